@@ -1,0 +1,54 @@
+// The application's entry point. Until the windows exist it runs headless: it brings up what
+// exists of the device link and prints every device notification it sees.
+
+#include "DeviceEvents.h"
+#include "DeviceMetaTypes.h"
+#include "IsPontrelHost.h"
+#include "NotificationCenter.h"
+#include "Zeugs.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <cstdio>
+
+namespace {
+
+QString Describe(const Notification& n) {
+  QStringList parts;
+  for (auto it = n.userInfo.cbegin(); it != n.userInfo.cend(); ++it) {
+    const QVariant& v = it.value();
+    QString text = v.metaType().id() == QMetaType::QByteArray ? v.toByteArray().toHex(' ')
+                   : v.canConvert<QString>()                  ? v.toString()
+                                                              : QString::fromLatin1(v.typeName());
+    parts << it.key() + u'=' + text;
+  }
+  return n.name + (parts.isEmpty() ? QString() : u' ' + parts.join(u' '));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("pontrel"));
+  std::puts("pontrel: headless mode, printing the device events it sees");
+  std::fflush(stdout);
+
+  SetIsPontrelHost(true);
+  RegisterDeviceMetaTypes();
+
+  const QString names[] = {
+      DeviceEvents::EventKeyDeviceAttached,        DeviceEvents::EventKeyDeviceRemoved,
+      DeviceEvents::EventKeyConnectionStateChanged, DeviceEvents::EventKeyMidiMessageReceived,
+      DeviceEvents::EventKeyConnectedInUpdateMode,  DeviceEvents::EventKeyDefaultPresetChanged,
+      DeviceEvents::EventKeyActivePresetChanged,    DeviceEvents::EventKeyActiveLayerChanged,
+      DeviceEvents::EventKeyConnectedSlavesChanged, DeviceEvents::EventKeyPresetNameChanged,
+      DeviceEvents::EventKeyCurrentPresetOptionsChanged, DeviceEvents::EventKeyBankRead,
+      DeviceEvents::EventKeySpecialBankRead,        DeviceEvents::deviceDisconnected,
+  };
+  for (const QString& name : names) {
+    NotificationCenter::Default().AddObserver(
+        name, [](const Notification& n) { Zeugs::DebugPrint(Describe(n)); });
+  }
+  return app.exec();
+}

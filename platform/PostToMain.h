@@ -1,0 +1,7 @@
+#pragma once
+// Runs a function later on the main (GUI) thread. Functions submitted from one thread run in
+// submission order; the caller returns at once, also when it is the main thread itself.
+
+#include <functional>
+
+void PostToMain(std::function<void()> fn);

@@ -1,0 +1,9 @@
+#include "DeviceMetaTypes.h"
+
+#include "MidiMessage.h"
+
+#include <QMetaType>
+
+void RegisterDeviceMetaTypes() {
+  qRegisterMetaType<MidiMessagePtr>("MidiMessagePtr");
+}

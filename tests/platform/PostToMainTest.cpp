@@ -1,0 +1,42 @@
+#include "PostToMain.h"
+
+#include "WaitFor.h"
+
+#include <gtest/gtest.h>
+
+#include <QThread>
+
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+TEST(PostToMain, RunsLaterOnTheMainThreadInSubmissionOrder) {
+  std::vector<int> order;
+  std::mutex m;
+  QThread* mainThread = QThread::currentThread();
+  bool allOnMain = true;
+  for (int i = 0; i < 3; ++i) {
+    PostToMain([&, i] {
+      allOnMain = allOnMain && QThread::currentThread() == mainThread;
+      order.push_back(i);
+    });
+  }
+  EXPECT_TRUE(order.empty()) << "must not run inside the call";
+
+  std::thread worker([&] {
+    for (int i = 3; i < 1003; ++i) {
+      PostToMain([&, i] {
+        allOnMain = allOnMain && QThread::currentThread() == mainThread;
+        order.push_back(i);
+      });
+    }
+  });
+  worker.join();
+  ASSERT_TRUE(WaitFor([&] { return order.size() == 1003; }));
+  for (int i = 0; i < 1003; ++i) ASSERT_EQ(order[static_cast<size_t>(i)], i);
+  EXPECT_TRUE(allOnMain);
+}
+
+}  // namespace
