@@ -1,0 +1,86 @@
+#include "Device.h"
+
+#include "DeviceEvents.h"
+#include "IsPontrelHost.h"
+#include "NotificationCenter.h"
+#include "UserInfoKeys.h"
+
+Device::Device() = default;
+
+Device::~Device() { CloseUsb(); }
+
+#define DEVICE_STRING_PROPERTY(Name, Storage)      \
+  QString Device::Name() const {                   \
+    std::lock_guard lock(mutex_);                  \
+    return Storage;                                \
+  }                                                \
+  void Device::Set##Name(const QString& v) {       \
+    std::lock_guard lock(mutex_);                  \
+    Storage = v;                                   \
+  }
+
+DEVICE_STRING_PROPERTY(DeviceName, DeviceName_)
+DEVICE_STRING_PROPERTY(DeviceManufacturer, DeviceManufacturer_)
+DEVICE_STRING_PROPERTY(DeviceSerial, _DeviceSerial)
+DEVICE_STRING_PROPERTY(ExtensionCount, ExtensionCount_)
+DEVICE_STRING_PROPERTY(DevicePath, DevicePath_)
+#undef DEVICE_STRING_PROPERTY
+
+void Device::SetIsAttached(bool v) {
+  if (_IsAttached.load() == v) return;
+  if (!v) {
+    NotificationCenter::Default().Post(DeviceEvents::EventKeyDeviceRemoved,
+                                       {{UserInfoKeys::Device, QVariant::fromValue(this)}});
+  }
+  _IsAttached.store(v);
+}
+
+std::shared_ptr<HIDDevice> Device::UsbDev() const {
+  std::lock_guard lock(mutex_);
+  return usbDev;
+}
+
+void Device::SendReport(const QByteArray& bytes) {
+  if (auto dev = UsbDev()) dev->sendReport(bytes);
+}
+
+void Device::OpenUsb(int vendorId, int productId) {
+  auto dev = std::make_shared<HIDDevice>(vendorId, productId);
+  dev->SetDelegate(this);
+  std::shared_ptr<HIDDevice> previous;
+  {
+    std::lock_guard lock(mutex_);
+    previous = std::exchange(usbDev, dev);
+  }
+  if (previous) previous->Stop();
+  dev->Start();
+}
+
+void Device::CloseUsb() {
+  if (auto dev = UsbDev()) dev->Stop();
+  NotificationCenter::Default().RemoveObserversOf(this);
+}
+
+void Device::ActivateDevice() { SetIsActivated(true); }
+
+void Device::HidAttached() {
+  SetIsAttached(true);
+  if (auto dev = UsbDev()) {
+    SetDeviceSerial(dev->SerialNo());
+    SetDeviceName(dev->DeviceName());
+  }
+  NotificationCenter::Default().Post(DeviceEvents::EventKeyDeviceAttached,
+                                     {{UserInfoKeys::Device, QVariant::fromValue(this)}});
+}
+
+void Device::HidRemoved() {
+  SetIsAttached(false);
+  NotificationCenter::Default().Post(DeviceEvents::EventKeyDeviceRemoved,
+                                     {{UserInfoKeys::Device, QVariant::fromValue(this)}});
+}
+
+void Device::HidDataReceived(const QByteArray& report) {
+  if (IsPontrelHost() && IsInUpdateMode()) return;
+  NotificationCenter::Default().Post(DeviceEvents::EventKeyDeviceDataReceived,
+                                     {{UserInfoKeys::Data, report}});
+}

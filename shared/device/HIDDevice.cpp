@@ -1,0 +1,80 @@
+#include "HIDDevice.h"
+
+#include "DeviceEvents.h"
+#include "NotificationCenter.h"
+#include "UserInfoKeys.h"
+
+#include <cstdio>
+
+namespace {
+void PrintLine(const char* text) {
+  std::printf("%s\n", text);
+  std::fflush(stdout);
+}
+}  // namespace
+
+HIDDevice::HIDDevice(int vendorId, int productId)
+    : HIDDevice(vendorId, productId, CreateHidTransport()) {}
+
+HIDDevice::HIDDevice(int vendorId, int productId, std::unique_ptr<HidTransport> transport)
+    : vendorId_(vendorId), productId_(productId), transport_(std::move(transport)) {}
+
+HIDDevice::~HIDDevice() { Stop(); }
+
+void HIDDevice::Start() {
+  std::lock_guard lock(threadMutex_);
+  if (thread_.joinable()) return;
+  thread_ = std::thread([this] { initUsb(); });
+}
+
+void HIDDevice::Stop() {
+  std::lock_guard lock(threadMutex_);
+  transport_->Stop();
+  if (thread_.joinable()) thread_.join();
+}
+
+void HIDDevice::initUsb() { transport_->Run(vendorId_, productId_, *this); }
+
+void HIDDevice::TransportAttached(const HidIdentity& identity) {
+  PrintLine("Device connected");
+  {
+    std::lock_guard lock(identityMutex_);
+    serialNo_ = identity.serialNumber;
+    deviceName_ = identity.productName;
+  }
+  if (HIDDeviceEvents* d = delHIDDeviceEvents_.load()) d->HidAttached();
+}
+
+void HIDDevice::TransportReport(const std::uint8_t* data, std::size_t size) {
+  if (size > static_cast<std::size_t>(kReportSize)) size = kReportSize;
+  if (HIDDeviceEvents* d = delHIDDeviceEvents_.load()) {
+    d->HidDataReceived(
+        QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+  }
+}
+
+void HIDDevice::TransportRemoved() {
+  PrintLine("Device removed");
+  NotificationCenter::Default().Post(DeviceEvents::deviceDisconnected,
+                                     {{UserInfoKeys::cls, QStringLiteral("HIDDevice")}});
+  if (HIDDeviceEvents* d = delHIDDeviceEvents_.load()) d->HidRemoved();
+}
+
+void HIDDevice::sendReport(const QByteArray& report) {
+  if (report.size() > kReportSize) {
+    PrintLine("output data too large for USB report");
+    return;
+  }
+  transport_->Write(reinterpret_cast<const std::uint8_t*>(report.constData()),
+                    static_cast<std::size_t>(report.size()));
+}
+
+QString HIDDevice::SerialNo() const {
+  std::lock_guard lock(identityMutex_);
+  return serialNo_;
+}
+
+QString HIDDevice::DeviceName() const {
+  std::lock_guard lock(identityMutex_);
+  return deviceName_;
+}

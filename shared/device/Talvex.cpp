@@ -1,0 +1,163 @@
+// Talvex: construction, the connection watchdog, removal and activation.
+
+#include "Talvex.h"
+
+#include "DeviceEvents.h"
+#include "NotificationCenter.h"
+#include "PostToMain.h"
+#include "UserInfoKeys.h"
+
+#include <QTimer>
+
+namespace {
+constexpr int kWatchdogIntervalMs = 1000;
+// Ticks of silence before a connected link counts as lost (the sixth silent tick).
+constexpr int kSilentTicks = 6;
+// A handshake gets five ticks for its reply before the next one is sent.
+constexpr int kHandshakeTicks = 5;
+// Every seventh ping is followed by a keep-alive.
+constexpr int kPingsPerKeepAlive = 7;
+const QByteArray kPing("\x00", 1);
+const QByteArray kKeepAlive("\x2D", 1);
+}  // namespace
+
+Talvex::Talvex()
+    : connectionStateTimer(std::make_unique<QTimer>()),
+      dtBankReadErrorDetection(std::make_unique<QTimer>()),
+      self_(std::make_shared<Talvex*>(this)) {
+  RawSerial.fill(QChar(u' '));
+  connectionStateTimer->setSingleShot(true);
+  connectionStateTimer->setInterval(kWatchdogIntervalMs);
+  connectionStateTimer->callOnTimeout([this] { connectionStateTimer_Tick(); });
+  dtBankReadErrorDetection->setInterval(800);
+  dtBankReadErrorDetection->callOnTimeout([this] { dtBankReadErrorDetection_Tick(); });
+
+  auto& center = NotificationCenter::Default();
+  center.AddObserver(
+      DeviceEvents::EventKeyDeviceAttached, [this](const Notification& n) { DeviceAttached(n); },
+      this);
+  center.AddObserver(
+      DeviceEvents::EventKeyDeviceRemoved, [this](const Notification& n) { DeviceRemoved(n); },
+      this);
+  center.AddObserver(
+      DeviceEvents::EventKeyDeviceDataReceived,
+      [this](const Notification& n) { DeviceDataReceived(n); }, this);
+}
+
+Talvex::~Talvex() {
+  // The HID thread must be gone before the fields its observers use.
+  CloseUsb();
+  *self_ = nullptr;
+}
+
+void Talvex::SetGeometry(const BankGeometry& g) {
+  DataBankSize_ = g.dataBankSize;
+  PresetCount_ = g.presetCount;
+  PresetNameLength_ = g.presetNameLength;
+  PresetNameLengthStart_ = g.presetNameLengthStart;
+  FlashBankLowSettingsStart_ = g.flashBankLowSettingsStart;
+  FlashBankPresetNamesStart_ = g.flashBankPresetNamesStart;
+  FlashBankSettingsStart_ = g.flashBankSettingsStart;
+  FlashBankParts_ = g.flashBankParts;
+}
+
+void Talvex::SetConnectionState(ConnectionState state) {
+  if (_connectionState.exchange(state) == state) return;
+  NotificationCenter::Default().Post(DeviceEvents::EventKeyConnectionStateChanged,
+                                     {{UserInfoKeys::State, RawValue(state)}});
+}
+
+void Talvex::ActivateDevice() {
+  SetIsActivated(true);
+  StartConnectionStateTimer();
+}
+
+void Talvex::DeactivateDevice() { connectionStateTimer->stop(); }
+
+void Talvex::StartConnectionStateTimer() {
+  // A fresh one-second interval from now: the next tick comes one second after this one ends.
+  connectionStateTimer->start();
+}
+
+bool Talvex::IsConnectionStateTimerRunning() const { return connectionStateTimer->isActive(); }
+
+void Talvex::connectionStateTimer_Tick() { UpdateConnectionState(); }
+
+void Talvex::UpdateConnectionState() {
+  connectionStateTimer->stop();
+  switch (connectionState()) {
+    case ConnectionState::connected:
+      if (disconnectCount_.fetch_sub(1) - 1 <= 0) {
+        SetConnectionState(ConnectionState::connectionLost);
+      } else {
+        SendCommand(kPing);
+        if (++everyFewTimesCnt_ == kPingsPerKeepAlive) {
+          everyFewTimesCnt_ = 0;
+          SendCommand(kKeepAlive);
+        }
+      }
+      break;
+    case ConnectionState::waitingForDevice:
+      if (disconnectCount_.fetch_sub(1) - 1 <= 0) {
+        SetConnectionState(ConnectionState::potentiallyConnected);
+      }
+      break;
+    case ConnectionState::connectionLost:
+    case ConnectionState::potentiallyConnected:
+      Reconnect();
+      break;
+    case ConnectionState::connecting:
+    case ConnectionState::disconnected:
+    case ConnectionState::occupied:
+    case ConnectionState::error:
+      break;
+  }
+  StartConnectionStateTimer();
+}
+
+void Talvex::Reconnect() {
+  SetConnectionState(ConnectionState::connecting);
+  if (!IsAttached()) {
+    SetConnectionState(ConnectionState::connectionLost);
+    return;
+  }
+  ResetUsbHook();
+  // Messages still waiting from the lost link must never reach the surface after the handshake.
+  ClearSendBuffer();
+  SetConnectionState(ConnectionState::waitingForDevice);
+  disconnectCount_.store(kHandshakeTicks);
+  SendHandshake();
+}
+
+void Talvex::MarkDisconnected() {
+  if (Transport_) Transport_->SetIsConnected(false);
+  for (std::size_t i = 0; i < 8; ++i) {
+    if (i < Extensions_.size()) Extensions_[i]->SetIsConnected(false);
+    if (i < Displays_.size()) Displays_[i]->SetIsConnected(false);
+    PostConnectedSlavesChanged();
+  }
+  SetConnectionState(ConnectionState::connectionLost);
+  SetIsInUpdateMode(false);
+  SetCurrentPreset(nullptr);
+}
+
+void Talvex::RemoveObservers() {
+  NotificationCenter::Default().RemoveObserversOf(this);
+  if (Transport_) Transport_->RemoveObservers();
+  for (const auto& unit : Extensions_) unit->RemoveObservers();
+}
+
+void Talvex::DeviceAttached(const Notification&) {}
+
+void Talvex::DeviceRemoved(const Notification&) { MarkDisconnected(); }
+
+void Talvex::DeviceDataReceived(const Notification& n) {
+  HandleReceivedData(n.userInfo.value(UserInfoKeys::Data).toByteArray());
+}
+
+void Talvex::HandleReceivedData(const QByteArray& report) {
+  disconnectCount_.store(kSilentTicks);
+  PostToMain([self = std::weak_ptr<Talvex*>(self_), report] {
+    if (auto alive = self.lock(); alive && *alive != nullptr) (*alive)->ProcessIncomingReport(report);
+  });
+}

@@ -1,0 +1,243 @@
+#pragma once
+// The engine of the surface family: a Device with the send queue, the command set, the
+// connection watchdog, the input-report decoder, the flash data banks and the preset slots.
+// The models (Orvane, Pellix) derive from it, set the bank geometry, create units and preset
+// slots, and call OpenUsb() last.
+//
+// Threads: the watchdog, report decoding, bank reads and preset handling run on the main
+// thread; removal and the watchdog reset run on the HID thread; senders may run anywhere.
+
+#include "BankReadResult.h"
+#include "ComMessage.h"
+#include "ConnectionState.h"
+#include "DataBank.h"
+#include "Device.h"
+#include "MidiMessageType.h"
+#include "PresetElement.h"
+#include "TalvexX.h"
+
+#include <QByteArray>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class QTimer;
+struct Notification;
+
+class Talvex : public Device {
+ public:
+  Talvex();
+  ~Talvex() override;
+
+  // --- Connection (main thread unless noted).
+  ConnectionState connectionState() const { return _connectionState.load(); }
+  // Posts "mvk.EventKeyConnectionStateChanged" on the calling thread when the state changes.
+  void SetConnectionState(ConnectionState state);
+  void ActivateDevice() override;
+  void DeactivateDevice() override;
+  void StartConnectionStateTimer();
+  bool IsConnectionStateTimerRunning() const;
+  void connectionStateTimer_Tick();
+  void UpdateConnectionState();
+  void Reconnect();
+  // HID thread: the surface was removed.
+  void MarkDisconnected();
+  void RemoveObservers();
+  int disconnectCount() const { return disconnectCount_.load(); }
+  int everyFewTimesCnt() const { return everyFewTimesCnt_; }
+
+  // --- Send queue. Every sender may run on any thread.
+  // Queues one MIDI event; for pitchBend `value` is 14 bits and `data2` is ignored. Nothing
+  // happens while MidiAppOutputDisabled is set.
+  void SendMidi(MidiMessageType type, int value, int data2, int channel, int cable);
+  // A short frame [8 or 16, '*', payload...]; the payload has at least one byte.
+  void SendCommand(const QByteArray& payload, bool longHeader = false);
+  // A 33-byte frame [0x20, '*', payload..., zeros]; the payload has 1 to 31 bytes.
+  void SendLongCommand(const QByteArray& payload);
+  void SendRaw(const QByteArray& bytes);
+  void EnqueueMessage(const ComMessagePtr& message);
+  // Writes what is queued, newest first, while the surface is attached.
+  void ProcessSendBuffer();
+  // Drops every queued message unwritten.
+  void ClearSendBuffer();
+  std::size_t SendBufferSize() const;
+
+  // --- Command set. Int arguments outside 0..255 are refused (nothing sent).
+  void SetActivePreset(int id);
+  void SendCmd20C4(int v);
+  void SendCmd2211(std::uint8_t v);
+  void SendCmd2213();
+  void SendCmd2212(std::uint8_t v);
+  void SendCmd0AA1();
+  void SendCmd0AA2();
+  void SendCmd0AA3();
+  void SendReset();
+  void SendCmd0AB3();
+  void SendCmd0AB480();
+  void SendCmd0AB4(std::uint8_t v);
+  void SendCmd0AB5();
+  void SendCmd0AB001();
+  void SendCmd0AB002();
+  void SendCmd0AB003(std::uint8_t v);
+  void SendCmd0AB1();
+  void RequestPresetOptions();
+  virtual void ResetDevice();
+  void SendHandshake();
+  void SendCmd200A();
+  void SendCmd3B03(std::uint8_t v);
+  void SendCmd200B01();
+  void SendCmd200B02();
+  void SendCmd200B03(std::uint8_t v);
+  void SendCmd200B04(std::uint8_t v);
+  void SendCmd2009();
+  virtual void EmptyHook2() {}
+  virtual void EmptyHook3() {}
+  void RequestExtensionStatus();
+  void SendCmd0A72(std::uint8_t v);
+  void RequestStatus();
+  void PrepareBankWrite(std::uint8_t bank);
+
+  // --- Input decoding.
+  // HID thread: resets the watchdog count and hands the report to the main thread.
+  void HandleReceivedData(const QByteArray& report);
+  // Main thread: decodes one input report of any length and content.
+  void ProcessIncomingReport(const QByteArray& report);
+  void SetSerialChar(int position, QChar c);
+
+  // Main-queue posters: they return at once; the post runs later on the main thread.
+  static void PostConnectedSlavesChanged();
+  static void PostPresetNameChanged();
+  static void PostDefaultPresetChanged(const PresetElementPtr& preset);
+  static void PostActivePresetChanged(const PresetElementPtr& preset);
+  static void PostActiveLayerChanged(std::uint8_t layer);
+  static void PostCurrentPresetOptionsChanged(std::uint8_t mode);
+
+  // --- Flash data banks (main thread).
+  void QueuePresetBankRead(std::uint8_t bank);
+  void QueueRawBankRead(std::uint8_t bank);
+  void QueueBankRead(std::uint8_t bank, bool isPreset);
+  void ReadNextBankChunk();
+  void dtBankReadErrorDetection_Tick();
+  bool IsBankReadTimerRunning() const;
+  void BankChunkReceived(const QByteArray& frame, std::uint8_t bank, bool isPreset);
+  void WriteDataBank(std::uint8_t bank, const QByteArray& data);
+  void WriteDataBankChunks(std::uint8_t bank, const QByteArray& data);
+  void SendDataBankChunks(std::uint8_t bank, const QByteArray& data);
+  const std::vector<std::shared_ptr<DataBank>>& DataBanksToRead() const { return DataBanksToRead_; }
+
+  // --- Preset slots (main thread).
+  void SelectCurrentPreset(int id);
+  void ApplyPresetNames(const QByteArray& bank);
+  void WritePresetNames();
+  std::uint8_t PresetBankOf() const;
+  int PresetOffsetOf() const;
+  QByteArray PresetBlockOf(const QByteArray& bytes) const;
+  const std::vector<PresetElementPtr>& lsPresets() const { return lsPresets_; }
+  PresetElementPtr CurrentPreset() const;
+  void SetCurrentPreset(const PresetElementPtr& preset);
+
+  // --- State the decoder keeps.
+  std::uint8_t CurrentLayerNo() const { return CurrentLayerNo_.load(); }
+  bool IsInPontrelMode() const { return IsInPontrelMode_.load(); }
+  bool MidiAppInputDisabled() const { return MidiAppInputDisabled_.load(); }
+  void SetMidiAppInputDisabled(bool v) { MidiAppInputDisabled_.store(v); }
+  bool MidiAppOutputDisabled() const { return MidiAppOutputDisabled_.load(); }
+  void SetMidiAppOutputDisabled(bool v) { MidiAppOutputDisabled_.store(v); }
+  bool HIDAppOutputDisabled() const { return HIDAppOutputDisabled_.load(); }
+  void SetHIDAppOutputDisabled(bool v) { HIDAppOutputDisabled_.store(v); }
+  bool MidiDeviceInputOutputDisabled() const { return MidiDeviceInputOutputDisabled_.load(); }
+  void SetMidiDeviceInputOutputDisabled(bool v) { MidiDeviceInputOutputDisabled_.store(v); }
+  bool TestModeEnabled() const { return TestModeEnabled_.load(); }
+  void SetTestModeEnabled(bool v) { TestModeEnabled_.store(v); }
+  bool DisplayIsStatic() const { return DisplayIsStatic_.load(); }
+  void SetDisplayIsStatic(bool v) { DisplayIsStatic_.store(v); }
+
+  // --- Geometry and units, set by the model before OpenUsb().
+  int DataBankSize() const { return DataBankSize_; }
+  std::uint8_t PresetCount() const { return PresetCount_; }
+  std::uint8_t PresetNameLength() const { return PresetNameLength_; }
+  std::uint8_t PresetNameLengthStart() const { return PresetNameLengthStart_; }
+  std::uint8_t FlashBankLowSettingsStart() const { return FlashBankLowSettingsStart_; }
+  std::uint8_t FlashBankPresetNamesStart() const { return FlashBankPresetNamesStart_; }
+  std::uint8_t FlashBankSettingsStart() const { return FlashBankSettingsStart_; }
+  std::uint8_t FlashBankParts() const { return FlashBankParts_; }
+  const std::shared_ptr<TalvexX>& Transport() const { return Transport_; }
+  const std::vector<std::shared_ptr<TalvexX>>& Extensions() const { return Extensions_; }
+  const std::vector<std::shared_ptr<TalvexX>>& Displays() const { return Displays_; }
+
+ protected:
+  struct BankGeometry {
+    int dataBankSize;
+    std::uint8_t presetCount;
+    std::uint8_t presetNameLength;
+    std::uint8_t presetNameLengthStart;
+    std::uint8_t flashBankLowSettingsStart;
+    std::uint8_t flashBankPresetNamesStart;
+    std::uint8_t flashBankSettingsStart;
+    std::uint8_t flashBankParts;
+  };
+  void SetGeometry(const BankGeometry& g);
+  void SetTransport(std::shared_ptr<TalvexX> unit) { Transport_ = std::move(unit); }
+  void AddExtension(std::shared_ptr<TalvexX> unit) { Extensions_.push_back(std::move(unit)); }
+  void AddDisplay(std::shared_ptr<TalvexX> unit) { Displays_.push_back(std::move(unit)); }
+  // Creates PresetCount slots with IDs 0.. and 60 zero name bytes.
+  void CreatePresetSlots();
+
+ private:
+  void DeviceAttached(const Notification& n);
+  void DeviceRemoved(const Notification& n);
+  void DeviceDataReceived(const Notification& n);
+  void DecodeStatus(const QByteArray& r);
+  void DecodePresetReply(const QByteArray& r);
+  void DecodeHandshakeReply();
+  void DecodeUpdateModeReply(const QByteArray& r);
+  void DecodeSerialChar(const QByteArray& r);
+  void ScheduleBankReadTimer();
+  void SendChunkRequest(const DataBank& bank, int cellIndex);
+  // Chooses and removes the next message to write in one locked step, so two threads draining
+  // at once never write one message twice. Null when nothing is to be written.
+  ComMessagePtr TakeNextMessage();
+
+  mutable std::mutex bufferQueue;  // guards HIDSendBuffer
+  std::vector<ComMessagePtr> HIDSendBuffer;
+
+  std::vector<PresetElementPtr> lsPresets_;
+  mutable std::mutex presetMutex_;  // guards CurrentPreset, cleared on the HID thread
+  PresetElementPtr CurrentPreset_;
+  std::atomic<std::uint8_t> CurrentLayerNo_{1};
+
+  std::unique_ptr<QTimer> connectionStateTimer;
+  std::unique_ptr<QTimer> dtBankReadErrorDetection;
+
+  int DataBankSize_ = 0;
+  std::uint8_t PresetCount_ = 0;
+  std::uint8_t PresetNameLength_ = 0;
+  std::uint8_t PresetNameLengthStart_ = 0;
+  std::uint8_t FlashBankLowSettingsStart_ = 0;
+  std::uint8_t FlashBankPresetNamesStart_ = 0;
+  std::uint8_t FlashBankSettingsStart_ = 0;
+  std::uint8_t FlashBankParts_ = 0;
+
+  std::atomic<bool> MidiAppInputDisabled_{true};
+  std::atomic<bool> MidiAppOutputDisabled_{true};
+  std::atomic<bool> HIDAppOutputDisabled_{false};
+  std::atomic<bool> MidiDeviceInputOutputDisabled_{false};
+  std::atomic<bool> TestModeEnabled_{false};
+  std::vector<std::shared_ptr<DataBank>> DataBanksToRead_;
+  std::atomic<int> disconnectCount_{6};
+  int everyFewTimesCnt_ = 0;
+  std::shared_ptr<TalvexX> Transport_;
+  std::vector<std::shared_ptr<TalvexX>> Extensions_;
+  std::vector<std::shared_ptr<TalvexX>> Displays_;
+  std::atomic<bool> IsInPontrelMode_{false};
+  std::atomic<bool> DisplayIsStatic_{false};
+  std::atomic<ConnectionState> _connectionState{ConnectionState::potentiallyConnected};
+  std::array<QChar, 12> RawSerial;
+
+  // Reports handed to the main thread check this, so none reaches a destroyed object.
+  std::shared_ptr<Talvex*> self_;
+};

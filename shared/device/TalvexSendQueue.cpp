@@ -1,0 +1,137 @@
+// Talvex: messages, frames and the send queue.
+
+#include "Talvex.h"
+
+#include "DeviceEvents.h"
+#include "NotificationCenter.h"
+#include "UserInfoKeys.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr char kFrameClass = 0x2A;  // '*'
+constexpr int kLongFramePayload = 31;
+constexpr int kLongFrameSize = 33;
+
+// A call outside the frame limits is a programming error: queue nothing and say so.
+void RefuseCall(const char* what) {
+  std::printf("%s; nothing queued\n", what);
+  std::fflush(stdout);
+}
+
+bool IsByte(int v) { return v >= 0 && v <= 255; }
+
+}  // namespace
+
+void Talvex::SendMidi(MidiMessageType type, int value, int data2, int channel, int cable) {
+  if (MidiAppOutputDisabled()) return;
+  int data1 = value;
+  if (type == MidiMessageType::pitchBend) {
+    if (value < 0 || value > 16383) return RefuseCall("SendMidi: pitch bend outside 0..16383");
+    data1 = value & 0x7F;
+    data2 = value >> 7;
+  }
+  if (!IsByte(data1) || !IsByte(data2) || !IsByte(channel) || !IsByte(cable)) {
+    return RefuseCall("SendMidi: channel, cable or data byte outside 0..255");
+  }
+  auto midi = std::make_shared<MidiMessage>();
+  midi->SetChannel(channel);
+  midi->SetData1(data1);
+  midi->SetData2(data2);
+  midi->SetType(type);
+  midi->SetIsIncoming(false);
+  midi->SetCable(cable);
+  auto message = std::make_shared<ComMessage>();
+  message->SetMidiMsg(midi);
+  EnqueueMessage(message);
+}
+
+void Talvex::SendCommand(const QByteArray& payload, bool longHeader) {
+  if (payload.isEmpty()) return RefuseCall("SendCommand: empty payload");
+  QByteArray frame;
+  frame.reserve(payload.size() + 2);
+  frame.append(static_cast<char>(longHeader ? 16 : 8));
+  frame.append(kFrameClass);
+  frame.append(payload);
+  auto message = std::make_shared<ComMessage>();
+  message->SetData(frame);
+  EnqueueMessage(message);
+}
+
+void Talvex::SendLongCommand(const QByteArray& payload) {
+  if (payload.isEmpty() || payload.size() > kLongFramePayload) {
+    return RefuseCall("SendLongCommand: payload outside 1..31 bytes");
+  }
+  QByteArray frame(kLongFrameSize, '\0');
+  frame[0] = 0x20;
+  frame[1] = kFrameClass;
+  std::copy(payload.cbegin(), payload.cend(), frame.begin() + 2);
+  auto message = std::make_shared<ComMessage>();
+  message->SetData(frame);
+  EnqueueMessage(message);
+}
+
+void Talvex::SendRaw(const QByteArray& bytes) {
+  auto message = std::make_shared<ComMessage>();
+  message->SetData(bytes);
+  EnqueueMessage(message);
+}
+
+void Talvex::EnqueueMessage(const ComMessagePtr& message) {
+  {
+    std::lock_guard lock(bufferQueue);
+    HIDSendBuffer.push_back(message);
+  }
+  ProcessSendBuffer();
+}
+
+void Talvex::ClearSendBuffer() {
+  std::lock_guard lock(bufferQueue);
+  HIDSendBuffer.clear();
+}
+
+std::size_t Talvex::SendBufferSize() const {
+  std::lock_guard lock(bufferQueue);
+  return HIDSendBuffer.size();
+}
+
+ComMessagePtr Talvex::TakeNextMessage() {
+  std::lock_guard lock(bufferQueue);
+  if (HIDSendBuffer.empty() || !IsAttached()) return nullptr;
+  if (HIDAppOutputDisabled()) {
+    HIDSendBuffer.clear();
+    return nullptr;
+  }
+  auto chosen = HIDSendBuffer.begin();
+  if (HIDSendBuffer.size() > 1) {
+    // Newest first: the latest time stamp among the messages of the highest count, the earliest
+    // in the buffer on a tie. Restricting the time to that count means a message always
+    // qualifies, however counts and times are mixed.
+    int highestCount = HIDSendBuffer.front()->MsgCount();
+    for (const auto& m : HIDSendBuffer) highestCount = std::max(highestCount, m->MsgCount());
+    chosen = HIDSendBuffer.end();
+    for (auto it = HIDSendBuffer.begin(); it != HIDSendBuffer.end(); ++it) {
+      if ((*it)->MsgCount() != highestCount) continue;
+      if (chosen == HIDSendBuffer.end() || (*it)->TimeStamp() > (*chosen)->TimeStamp()) chosen = it;
+    }
+  }
+  ComMessagePtr message = *chosen;
+  HIDSendBuffer.erase(chosen);
+  return message;
+}
+
+void Talvex::ProcessSendBuffer() {
+  // A loop instead of recursion, so a long backlog cannot exhaust the stack. Each message's
+  // event follows every later write of the same drain: events come in reverse write order.
+  std::vector<ComMessagePtr> written;
+  while (ComMessagePtr message = TakeNextMessage()) {
+    if (!IsAttached()) break;  // detached between choice and write: dropped, no event
+    SendReport(message->Data());
+    written.push_back(std::move(message));
+  }
+  for (auto it = written.rbegin(); it != written.rend(); ++it) {
+    NotificationCenter::Default().Post(DeviceEvents::EventKeyMessageSent,
+                                       {{UserInfoKeys::Msg, QVariant::fromValue(*it)}});
+  }
+}

@@ -1,0 +1,48 @@
+#include "TalvexX.h"
+
+#include "NotificationCenter.h"
+
+#include <optional>
+
+TalvexX::TalvexX(Talvex* main, int id) : ID_(id), Main_(main) {
+  RawSerial.fill(QChar(u' '));
+  SetIsConnected(false);
+}
+
+TalvexX::~TalvexX() { NotificationCenter::Default().RemoveObserversOf(this); }
+
+QString TalvexX::DeviceSerial() const {
+  std::lock_guard lock(serialMutex_);
+  return _DeviceSerial;
+}
+
+void TalvexX::SetDeviceSerial(const QString& v) {
+  std::lock_guard lock(serialMutex_);
+  _DeviceSerial = v;
+}
+
+QString TalvexX::DeviceVersion() const {
+  const int no = DeviceVersionAsNo();
+  if (no == 0) return QStringLiteral("-");
+  const QString t = QString::number(no);
+  return t.left(1) + u'.' + t.mid(1);
+}
+
+void TalvexX::SetSerialChar(int position, QChar c) {
+  if (position < 1 || position > 12) return;
+  RawSerial[static_cast<std::size_t>(position - 1)] = c;
+  if (auto serial = CompleteSerial(RawSerial)) SetDeviceSerial(*serial);
+}
+
+void TalvexX::RemoveObservers() { NotificationCenter::Default().RemoveObserversOf(this); }
+
+std::optional<QString> CompleteSerial(const std::array<QChar, 12>& raw) {
+  if (raw[0] != u'Q') return std::nullopt;
+  QString serial;
+  serial.reserve(12);
+  for (QChar c : raw) {
+    if (c == u' ') return std::nullopt;
+    serial.append(c);
+  }
+  return serial;
+}

@@ -1,0 +1,169 @@
+#include "FirmwareModel.h"
+
+#include "SurfaceSimulator.h"
+
+namespace {
+
+QByteArray Frame(std::initializer_list<int> bytes) {
+  QByteArray out;
+  for (int b : bytes) out.append(static_cast<char>(b));
+  return out;
+}
+
+std::uint8_t At(const QByteArray& b, int i) { return static_cast<std::uint8_t>(b[i]); }
+
+}  // namespace
+
+QByteArray FirmwareModel::StatusFrame(const Status& s, std::uint8_t flags) {
+  return Frame({8, 0x2A, 0x21, 0x01, s.defaultPreset, s.activePreset,
+                (s.layer << 4) | (flags & 0x0F), s.mode});
+}
+
+void FirmwareModel::OnFrame(SurfaceSimulator& sim, const QByteArray& frame) {
+  if (frame.size() >= 3 && (At(frame, 0) == 8 || At(frame, 0) == 16) && At(frame, 1) == 0x2A) {
+    OnCommand(sim, frame.mid(2));
+  } else if (frame.size() == 33 && At(frame, 0) == 0x20 && At(frame, 1) == 0x2A &&
+             At(frame, 2) == 0x2A) {
+    std::lock_guard lock(mutex_);
+    flash_.StoreChunkFrame(frame);
+  }
+}
+
+void FirmwareModel::OnCommand(SurfaceSimulator& sim, const QByteArray& p) {
+  std::unique_lock lock(mutex_);
+  const auto is = [&](std::initializer_list<int> prefix) {
+    if (p.size() < static_cast<qsizetype>(prefix.size())) return false;
+    int i = 0;
+    for (int b : prefix) {
+      if (At(p, i++) != b) return false;
+    }
+    return true;
+  };
+  if (is({0x2B, 0x29, 0x2C, 0x28})) {
+    if (!answersHandshake_) return;
+    const QByteArray reply = updateMode_ ? Frame({5, 0x2A, 0x2C, 0x2D, 0x2E}) : Frame({3, 0x2A, 0x2B});
+    lock.unlock();
+    sim.InjectReport(reply);
+  } else if (is({0x00})) {
+    if (!answersPings_) return;
+    lock.unlock();
+    sim.InjectReport(Frame({3, 0x2A, 0x00}));
+  } else if (is({0x21, 0x01})) {
+    const QByteArray reply = StatusFrame(status_, 0);
+    lock.unlock();
+    sim.InjectReport(reply);
+  } else if (is({0x22, 0x42})) {
+    const int mode = status_.mode;
+    lock.unlock();
+    sim.InjectReport(Frame({5, 0x2A, 0x22, 0x42, mode}));
+  } else if (is({0x22, 0x41, 0x00})) {
+    lock.unlock();
+    sim.InjectReport(Frame({5, 0x2A, 0x22, 0x41, 0x00}));
+  } else if (p.size() >= 3 && At(p, 0) == 0x20 && (At(p, 1) == 0x03 || At(p, 1) == 0x04)) {
+    // Preset switch: code 4 also makes the preset the default, as the Pontrel host expects.
+    const std::uint8_t id = At(p, 2);
+    const bool defaultChanged = At(p, 1) == 0x04 && status_.defaultPreset != id;
+    if (At(p, 1) == 0x04) status_.defaultPreset = id;
+    status_.activePreset = id;
+    const QByteArray reply = StatusFrame(status_, defaultChanged ? 1 : 0);
+    lock.unlock();
+    sim.InjectReport(reply);
+  } else if (p.size() >= 4 && At(p, 0) == 0x22 &&
+             (At(p, 1) == 0x22 || At(p, 1) == 0x23 || At(p, 1) == 0x3A)) {
+    lock.unlock();
+    OnChunkRequest(sim, At(p, 1), At(p, 2), At(p, 3));
+  }
+}
+
+void FirmwareModel::OnChunkRequest(SurfaceSimulator& sim, std::uint8_t code, std::uint8_t bank,
+                                   std::uint8_t chunk) {
+  QByteArray reply;
+  {
+    std::lock_guard lock(mutex_);
+    ++chunkRequests_;
+    if (dropAllChunks_) return;
+    if (auto it = dropOnce_.find(chunk); it != dropOnce_.end()) {
+      dropOnce_.erase(it);
+      return;
+    }
+    std::uint8_t kind = code == 0x23 ? 0xE5 : (code == 0x22 ? 0xE3 : 0xE4);
+    if (chunkKindOverride_ != 0) kind = chunkKindOverride_;
+    reply = flash_.ChunkReply(kind, bank, chunk);
+  }
+  sim.InjectReport(reply);
+}
+
+void FirmwareModel::SetUpdateMode(bool on) {
+  std::lock_guard lock(mutex_);
+  updateMode_ = on;
+}
+
+void FirmwareModel::SetAnswersPings(bool on) {
+  std::lock_guard lock(mutex_);
+  answersPings_ = on;
+}
+
+void FirmwareModel::SetAnswersHandshake(bool on) {
+  std::lock_guard lock(mutex_);
+  answersHandshake_ = on;
+}
+
+void FirmwareModel::SetStatus(const Status& status) {
+  std::lock_guard lock(mutex_);
+  status_ = status;
+}
+
+FirmwareModel::Status FirmwareModel::GetStatus() const {
+  std::lock_guard lock(mutex_);
+  return status_;
+}
+
+QByteArray FirmwareModel::Bank(std::uint8_t bank) const {
+  std::lock_guard lock(mutex_);
+  return flash_.Bank(bank);
+}
+
+void FirmwareModel::SetBank(std::uint8_t bank, const QByteArray& bytes) {
+  std::lock_guard lock(mutex_);
+  flash_.SetBank(bank, bytes);
+}
+
+void FirmwareModel::DropChunkOnce(std::uint8_t chunk) {
+  std::lock_guard lock(mutex_);
+  dropOnce_.insert(chunk);
+}
+
+void FirmwareModel::SetDropAllChunks(bool on) {
+  std::lock_guard lock(mutex_);
+  dropAllChunks_ = on;
+}
+
+void FirmwareModel::SetChunkKindOverride(std::uint8_t kind) {
+  std::lock_guard lock(mutex_);
+  chunkKindOverride_ = kind;
+}
+
+int FirmwareModel::ChunkRequestCount() const {
+  std::lock_guard lock(mutex_);
+  return chunkRequests_;
+}
+
+void FirmwareModel::SendStatus(SurfaceSimulator& sim, std::uint8_t flags) const {
+  sim.InjectReport(StatusFrame(GetStatus(), flags));
+}
+
+void FirmwareModel::SendHandshakeRequest(SurfaceSimulator& sim) const {
+  sim.InjectReport(Frame({2, 0x2B}));
+}
+
+void FirmwareModel::SendSerial(SurfaceSimulator& sim, std::uint8_t unit,
+                               const QString& serial) const {
+  for (int i = 0; i < serial.size() && i < 12; ++i) {
+    sim.InjectReport(Frame({6, 0x2A, 0xBE, unit, i + 1, serial.at(i).toLatin1()}));
+  }
+}
+
+void FirmwareModel::SendMidi(SurfaceSimulator& sim, std::uint8_t cable, std::uint8_t status,
+                             std::uint8_t data1, std::uint8_t data2) {
+  sim.InjectReport(Frame({4, cable, status, data1, data2}));
+}

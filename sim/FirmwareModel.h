@@ -1,0 +1,75 @@
+#pragma once
+// The surface's firmware as the host sees it: it answers the handshake (normally or from
+// update mode), pings, status and preset-options requests, preset switches and flash-bank
+// reads and writes, and can speak on its own (status frames, serial characters, its own
+// handshake request, MIDI from any unit). Faults can be injected.
+//
+// Every reply avoids the lengths 4 and 32 as its first byte: a report starting with 4 is
+// always MIDI and one starting with 0x20 always a bank chunk.
+
+#include "FlashModel.h"
+#include "SimResponder.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <mutex>
+#include <set>
+#include <vector>
+
+class FirmwareModel : public SimResponder {
+ public:
+  struct Status {
+    std::uint8_t defaultPreset = 0;
+    std::uint8_t activePreset = 0;
+    std::uint8_t layer = 1;
+    std::uint8_t mode = 3;  // 3: Pontrel mode
+  };
+
+  explicit FirmwareModel(int bankSize = 2048) : flash_(bankSize) {}
+
+  void OnFrame(SurfaceSimulator& sim, const QByteArray& frame) override;
+
+  // Behaviour switches.
+  void SetUpdateMode(bool on);
+  void SetAnswersPings(bool on);
+  void SetAnswersHandshake(bool on);
+  void SetStatus(const Status& status);
+  Status GetStatus() const;
+
+  // Flash.
+  QByteArray Bank(std::uint8_t bank) const;
+  void SetBank(std::uint8_t bank, const QByteArray& bytes);
+  // Each listed chunk's next reply is lost (once per listing).
+  void DropChunkOnce(std::uint8_t chunk);
+  void SetDropAllChunks(bool on);
+  // Answer chunk requests with this kind instead of the right one (0 restores).
+  void SetChunkKindOverride(std::uint8_t kind);
+  int ChunkRequestCount() const;
+
+  // Unsolicited reports.
+  void SendStatus(SurfaceSimulator& sim, std::uint8_t flags = 0) const;
+  void SendHandshakeRequest(SurfaceSimulator& sim) const;
+  void SendSerial(SurfaceSimulator& sim, std::uint8_t unit, const QString& serial) const;
+  static void SendMidi(SurfaceSimulator& sim, std::uint8_t cable, std::uint8_t status,
+                       std::uint8_t data1, std::uint8_t data2);
+
+  static QByteArray StatusFrame(const Status& s, std::uint8_t flags);
+
+ private:
+  void OnCommand(SurfaceSimulator& sim, const QByteArray& payload);
+  void OnChunkRequest(SurfaceSimulator& sim, std::uint8_t code, std::uint8_t bank,
+                      std::uint8_t chunk);
+
+  mutable std::mutex mutex_;
+  FlashModel flash_;
+  Status status_;
+  bool updateMode_ = false;
+  bool answersPings_ = true;
+  bool answersHandshake_ = true;
+  bool dropAllChunks_ = false;
+  std::uint8_t chunkKindOverride_ = 0;
+  std::multiset<std::uint8_t> dropOnce_;
+  int chunkRequests_ = 0;
+};

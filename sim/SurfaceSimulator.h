@@ -1,0 +1,71 @@
+#pragma once
+// An in-process stand-in for the USB surface, behind HidTransport: identity, plugging in and
+// out, input reports injected from any thread and delivered by the HID thread, a record of
+// every output frame, and a pluggable firmware behaviour (SimResponder).
+
+#include "HidTransport.h"
+#include "SimResponder.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+// What the simulated surface tells the USB bus about itself.
+struct SimIdentity {
+  int vendorId = 0x04D8;
+  int productId = 0xE9E6;
+  QString serialNumber = QStringLiteral("QSIM00000001");
+  QString productName = QStringLiteral("Orvane");
+};
+
+class SurfaceSimulator {
+ public:
+  using Identity = SimIdentity;
+
+  explicit SurfaceSimulator(Identity identity = Identity{});
+  ~SurfaceSimulator();
+  SurfaceSimulator(const SurfaceSimulator&) = delete;
+  SurfaceSimulator& operator=(const SurfaceSimulator&) = delete;
+
+  // A transport bound to this simulator. It stays safe to use after the simulator is gone.
+  std::unique_ptr<HidTransport> CreateTransport();
+  // Makes every HID connection created from now on use this simulator, until the simulator
+  // is destroyed.
+  void InstallAsDefaultTransport();
+
+  void SetIdentity(const Identity& identity);
+  Identity GetIdentity() const;
+
+  // Plugging: delivered to the host on its HID thread.
+  void Attach();
+  void Detach();
+  bool IsPluggedIn() const;
+  // True while the host's HID thread has the device open (between attach and removal).
+  bool IsOpenByHost() const;
+
+  // Queues one input report; the HID thread delivers it after everything queued before.
+  void InjectReport(const QByteArray& report);
+
+  std::vector<QByteArray> Frames() const;
+  std::size_t FrameCount() const;
+  void ClearFrames();
+  void SetRecordFrames(bool record);
+  // Bounded wait for at least n recorded frames.
+  bool WaitForFrameCount(std::size_t n,
+                         std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
+
+  void SetResponder(std::shared_ptr<SimResponder> responder);
+
+  // Shared with the transports; public only so they can name it.
+  struct Link;
+
+ private:
+  std::shared_ptr<Link> link_;
+  bool installed_ = false;
+};

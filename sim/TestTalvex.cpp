@@ -1,0 +1,17 @@
+#include "TestTalvex.h"
+
+TestTalvex::TestTalvex(bool openUsb) {
+  SetGeometry({.dataBankSize = 2048,
+               .presetCount = 20,
+               .presetNameLength = 64,
+               .presetNameLengthStart = 64,
+               .flashBankLowSettingsStart = 20,
+               .flashBankPresetNamesStart = 21,
+               .flashBankSettingsStart = 22,
+               .flashBankParts = 85});
+  SetTransport(std::make_shared<TalvexX>(this, 0));
+  for (int i = 0; i < 8; ++i) AddExtension(std::make_shared<TalvexX>(this, i + 1));
+  for (int i = 0; i < 8; ++i) AddDisplay(std::make_shared<TalvexX>(this, i + 9));
+  CreatePresetSlots();
+  if (openUsb) OpenUsb(kVendorId, kProductId);
+}

@@ -1,0 +1,48 @@
+#pragma once
+// A TestTalvex connected to a SurfaceSimulator that is plugged in, with the HID thread running;
+// the Pontrel host switch is set as the application sets it.
+
+#include "EventRecorder.h"
+#include "FakeClock.h"
+#include "IsPontrelHost.h"
+#include "SurfaceSimulator.h"
+#include "TestTalvex.h"
+#include "WaitFor.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class SimTalvexFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetIsPontrelHost(true);
+    sim = std::make_unique<SurfaceSimulator>();
+    sim->InstallAsDefaultTransport();
+    device = std::make_unique<TestTalvex>();
+    sim->Attach();
+    ASSERT_TRUE(WaitFor([&] { return device->IsAttached(); }));
+  }
+  void TearDown() override {
+    device.reset();
+    DrainEvents();
+    sim.reset();
+    SetIsPontrelHost(false);
+  }
+
+  // Frames written since the last call.
+  std::vector<QByteArray> TakeFrames() {
+    auto frames = sim->Frames();
+    sim->ClearFrames();
+    return frames;
+  }
+
+  std::unique_ptr<SurfaceSimulator> sim;
+  std::unique_ptr<TestTalvex> device;
+};
+
+inline QByteArray Bytes(std::initializer_list<int> bytes) {
+  QByteArray out;
+  for (int b : bytes) out.append(static_cast<char>(b));
+  return out;
+}
