@@ -1,7 +1,13 @@
 // The main() of every test binary: a headless Qt application object, a private runtime folder
 // and GoogleTest.
 
+#ifdef PONTREL_TEST_WIDGETS
+#include <QApplication>
+using TestApplication = QApplication;
+#else
 #include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#endif
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -20,7 +26,7 @@ int main(int argc, char** argv) {
     setenv("XDG_RUNTIME_DIR", QDir::toNativeSeparators(runtime.path()).toLocal8Bit().constData(),
            1);
   }
-  QCoreApplication app(argc, argv);
+  TestApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -1,0 +1,74 @@
+// The Widgets panels and alert, driven the way a user would answer them.
+
+#include "WidgetsPresetFileUi.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+// Runs `answer` on the modal dialog once it is shown.
+void AnswerNextModal(std::function<void(QWidget*)> answer) {
+  auto* timer = new QTimer(qApp);
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr) return;
+    timer->stop();
+    timer->deleteLater();
+    answer(modal);
+  });
+  timer->start();
+}
+
+TEST(WidgetsPresetFileUi, ErrorAlertHasTheTextsAndOneOkButton) {
+  QString title, text, informative;
+  int buttons = -1;
+  AnswerNextModal([&](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    ASSERT_NE(box, nullptr);
+    title = box->windowTitle();
+    text = box->text();
+    informative = box->informativeText();
+    buttons = static_cast<int>(box->buttons().size());
+    box->button(QMessageBox::Ok)->click();
+  });
+  WidgetsPresetFileUi ui;
+  ui.ShowError(QStringLiteral("Error"), QStringLiteral("Error while saving."));
+  EXPECT_EQ(text, QStringLiteral("Error"));
+  EXPECT_EQ(informative, QStringLiteral("Error while saving."));
+  EXPECT_EQ(buttons, 1);
+}
+
+TEST(WidgetsPresetFileUi, SaveDialogAddsTheExtensionAndCancelGivesNothing) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  AnswerNextModal([&](QWidget* w) {
+    auto* dialog = qobject_cast<QFileDialog*>(w);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->nameFilters(), QStringList{WidgetsPresetFileUi::kNameFilter});
+    dialog->setDirectory(dir.path());
+    dialog->selectFile(QStringLiteral("Strings"));
+    QMetaObject::invokeMethod(dialog, "accept");
+  });
+  WidgetsPresetFileUi ui;
+  auto chosen = ui.ChooseSaveLocation(QStringLiteral("Strings"));
+  ASSERT_TRUE(chosen);
+  EXPECT_EQ(*chosen, QDir(dir.path()).filePath(QStringLiteral("Strings.qPres")));
+
+  AnswerNextModal([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
+  EXPECT_FALSE(ui.ChooseFileToOpen().has_value());
+}
+
+}  // namespace
