@@ -1,5 +1,5 @@
 # The README's commands. Each installs what is missing, configures, builds and runs.
-.PHONY: run test bench deps build-dev build-test build-bench clean
+.PHONY: run test bench fuzz deps build-dev build-test build-bench build-fuzz clean
 
 JOBS ?= $(shell nproc)
 
@@ -17,7 +17,10 @@ build-test: deps
 	@cmake --preset test >/dev/null
 	@cmake --build --preset test -j $(JOBS)
 
-test: build-test
+# A short fuzz run with a fixed seed proves the fuzz targets build and find nothing; ctest's
+# summary stays the last thing printed.
+test: build-test build-fuzz
+	@scripts/run-fuzz build/fuzz 3 1
 	cd build/test && ctest --output-on-failure -j $(JOBS)
 
 build-bench: deps
@@ -26,6 +29,16 @@ build-bench: deps
 
 bench: build-bench
 	@scripts/run-benchmarks build/bench/bench
+
+# Every fuzz target for FUZZ_SECONDS each; what it learns stays in build/fuzz/corpus/<target>.
+FUZZ_SECONDS ?= 60
+
+build-fuzz: deps
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
+
+fuzz: build-fuzz
+	@scripts/run-fuzz build/fuzz $(FUZZ_SECONDS)
 
 clean:
 	rm -rf build

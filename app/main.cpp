@@ -1,6 +1,7 @@
-// The application's entry point. Until the windows exist it runs headless: it brings up what
-// exists of the device link and prints every device notification it sees.
+// The application's entry point. Until the windows exist it runs headless: it opens the link to
+// the surface, keeps it alive and prints every device notification it sees.
 
+#include "BareOrvane.h"
 #include "DeviceEvents.h"
 #include "DeviceMetaTypes.h"
 #include "IsPontrelHost.h"
@@ -31,7 +32,7 @@ QString Describe(const Notification& n) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("pontrel"));
-  std::puts("pontrel: headless mode, printing the device events it sees");
+  std::puts("pontrel: headless mode, printing the device events it sees (Ctrl+C ends it)");
   std::fflush(stdout);
 
   SetIsPontrelHost(true);
@@ -50,5 +51,7 @@ int main(int argc, char** argv) {
     NotificationCenter::Default().AddObserver(
         name, [](const Notification& n) { Zeugs::DebugPrint(Describe(n)); });
   }
+  BareOrvane device;
+  device.ActivateDevice();
   return app.exec();
 }

@@ -47,6 +47,7 @@ Talvex::Talvex()
 Talvex::~Talvex() {
   // The HID thread must be gone before the fields its observers use.
   CloseUsb();
+  RemoveObservers();
   *self_ = nullptr;
 }
 

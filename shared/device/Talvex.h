@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <vector>
 
 class QTimer;
@@ -202,8 +203,25 @@ class Talvex : public Device {
   // at once never write one message twice. Null when nothing is to be written.
   ComMessagePtr TakeNextMessage();
 
-  mutable std::mutex bufferQueue;  // guards HIDSendBuffer
-  std::vector<ComMessagePtr> HIDSendBuffer;
+  // The send buffer, kept in the order of writing: highest count first, then the latest time
+  // stamp, then the earliest queued. Choosing the next message is then O(log n), so a backlog
+  // drains in linear time.
+  struct QueuedMessage {
+    int count;
+    TimePoint time;
+    std::uint64_t sequence;
+    ComMessagePtr message;
+  };
+  struct WriteOrder {
+    bool operator()(const QueuedMessage& a, const QueuedMessage& b) const {
+      if (a.count != b.count) return a.count > b.count;
+      if (a.time != b.time) return a.time > b.time;
+      return a.sequence < b.sequence;
+    }
+  };
+  mutable std::mutex bufferQueue;  // guards HIDSendBuffer and nextSequence_
+  std::set<QueuedMessage, WriteOrder> HIDSendBuffer;
+  std::uint64_t nextSequence_ = 0;
 
   std::vector<PresetElementPtr> lsPresets_;
   mutable std::mutex presetMutex_;  // guards CurrentPreset, cleared on the HID thread

@@ -79,9 +79,10 @@ void Talvex::SendRaw(const QByteArray& bytes) {
 }
 
 void Talvex::EnqueueMessage(const ComMessagePtr& message) {
+  if (!message) return;
   {
     std::lock_guard lock(bufferQueue);
-    HIDSendBuffer.push_back(message);
+    HIDSendBuffer.insert({message->MsgCount(), message->TimeStamp(), nextSequence_++, message});
   }
   ProcessSendBuffer();
 }
@@ -103,21 +104,12 @@ ComMessagePtr Talvex::TakeNextMessage() {
     HIDSendBuffer.clear();
     return nullptr;
   }
-  auto chosen = HIDSendBuffer.begin();
-  if (HIDSendBuffer.size() > 1) {
-    // Newest first: the latest time stamp among the messages of the highest count, the earliest
-    // in the buffer on a tie. Restricting the time to that count means a message always
-    // qualifies, however counts and times are mixed.
-    int highestCount = HIDSendBuffer.front()->MsgCount();
-    for (const auto& m : HIDSendBuffer) highestCount = std::max(highestCount, m->MsgCount());
-    chosen = HIDSendBuffer.end();
-    for (auto it = HIDSendBuffer.begin(); it != HIDSendBuffer.end(); ++it) {
-      if ((*it)->MsgCount() != highestCount) continue;
-      if (chosen == HIDSendBuffer.end() || (*it)->TimeStamp() > (*chosen)->TimeStamp()) chosen = it;
-    }
-  }
-  ComMessagePtr message = *chosen;
-  HIDSendBuffer.erase(chosen);
+  // Newest first: the latest time stamp among the messages of the highest count, the earliest
+  // queued on a tie. Ranking time within the count means some message always qualifies,
+  // however counts and times are mixed.
+  auto first = HIDSendBuffer.begin();
+  ComMessagePtr message = first->message;
+  HIDSendBuffer.erase(first);
   return message;
 }
 

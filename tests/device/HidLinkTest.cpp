@@ -86,7 +86,7 @@ TEST_F(HidLinkTest, AttachStateSetterPostsOnlyOnAChangeToFalse) {
   EXPECT_EQ(rec.Count(DeviceEvents::EventKeyDeviceRemoved), 1u);
 
   // A device that was never attached posts once on removal.
-  TestTalvex never(false);
+  BareOrvane never(false);
   rec.Clear();
   never.HidRemoved();
   EXPECT_EQ(rec.Count(DeviceEvents::EventKeyDeviceRemoved), 1u);

@@ -1,12 +1,13 @@
 #pragma once
-// A TestTalvex connected to a SurfaceSimulator that is plugged in, with the HID thread running;
+// A BareOrvane connected to a SurfaceSimulator that is plugged in, with the HID thread running;
 // the Pontrel host switch is set as the application sets it.
 
+#include "DeviceEvents.h"
 #include "EventRecorder.h"
 #include "FakeClock.h"
 #include "IsPontrelHost.h"
 #include "SurfaceSimulator.h"
-#include "TestTalvex.h"
+#include "BareOrvane.h"
 #include "WaitFor.h"
 
 #include <gtest/gtest.h>
@@ -19,9 +20,12 @@ class SimTalvexFixture : public ::testing::Test {
     SetIsPontrelHost(true);
     sim = std::make_unique<SurfaceSimulator>();
     sim->InstallAsDefaultTransport();
-    device = std::make_unique<TestTalvex>();
+    device = std::make_unique<BareOrvane>();
+    // Waiting for the event rather than the flag: the flag is set before the event is posted,
+    // and a test's own recorder must not catch this attach.
+    EventRecorder attached({DeviceEvents::EventKeyDeviceAttached});
     sim->Attach();
-    ASSERT_TRUE(WaitFor([&] { return device->IsAttached(); }));
+    ASSERT_TRUE(attached.WaitForCount(DeviceEvents::EventKeyDeviceAttached, 1));
   }
   void TearDown() override {
     device.reset();
@@ -38,7 +42,7 @@ class SimTalvexFixture : public ::testing::Test {
   }
 
   std::unique_ptr<SurfaceSimulator> sim;
-  std::unique_ptr<TestTalvex> device;
+  std::unique_ptr<BareOrvane> device;
 };
 
 inline QByteArray Bytes(std::initializer_list<int> bytes) {

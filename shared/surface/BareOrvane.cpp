@@ -1,6 +1,6 @@
-#include "TestTalvex.h"
+#include "BareOrvane.h"
 
-TestTalvex::TestTalvex(bool openUsb) {
+BareOrvane::BareOrvane(bool openUsb) {
   SetGeometry({.dataBankSize = 2048,
                .presetCount = 20,
                .presetNameLength = 64,
