@@ -57,8 +57,11 @@ TEST_F(EngineEndToEndTest, ConnectsDecodesReconnects) {
   // Unplugged: lost at once. Plugged in again: the watchdog reconnects by itself.
   rec.Clear();
   sim->Detach();
-  ASSERT_TRUE(WaitFor([&] { return device->connectionState() == ConnectionState::connectionLost; }));
-  EXPECT_EQ(device->CurrentPreset(), nullptr);
+  // The removal handling on the HID thread sets the state first, then clears the preset.
+  ASSERT_TRUE(WaitFor([&] {
+    return device->connectionState() == ConnectionState::connectionLost &&
+           device->CurrentPreset() == nullptr;
+  }));
   sim->Attach();
   ASSERT_TRUE(WaitFor([&] { return device->connectionState() == ConnectionState::connected; },
                       10s));
