@@ -39,13 +39,20 @@ int main(int argc, char** argv) {
   RegisterDeviceMetaTypes();
 
   const QString names[] = {
-      DeviceEvents::EventKeyDeviceAttached,        DeviceEvents::EventKeyDeviceRemoved,
-      DeviceEvents::EventKeyConnectionStateChanged, DeviceEvents::EventKeyMidiMessageReceived,
-      DeviceEvents::EventKeyConnectedInUpdateMode,  DeviceEvents::EventKeyDefaultPresetChanged,
-      DeviceEvents::EventKeyActivePresetChanged,    DeviceEvents::EventKeyActiveLayerChanged,
-      DeviceEvents::EventKeyConnectedSlavesChanged, DeviceEvents::EventKeyPresetNameChanged,
-      DeviceEvents::EventKeyCurrentPresetOptionsChanged, DeviceEvents::EventKeyBankRead,
-      DeviceEvents::EventKeySpecialBankRead,        DeviceEvents::deviceDisconnected,
+      DeviceEvents::EventKeyDeviceAttached,
+      DeviceEvents::EventKeyDeviceRemoved,
+      DeviceEvents::EventKeyConnectionStateChanged,
+      DeviceEvents::EventKeyMidiMessageReceived,
+      DeviceEvents::EventKeyConnectedInUpdateMode,
+      DeviceEvents::EventKeyDefaultPresetChanged,
+      DeviceEvents::EventKeyActivePresetChanged,
+      DeviceEvents::EventKeyActiveLayerChanged,
+      DeviceEvents::EventKeyConnectedSlavesChanged,
+      DeviceEvents::EventKeyPresetNameChanged,
+      DeviceEvents::EventKeyCurrentPresetOptionsChanged,
+      DeviceEvents::EventKeyBankRead,
+      DeviceEvents::EventKeySpecialBankRead,
+      DeviceEvents::deviceDisconnected,
   };
   for (const QString& name : names) {
     NotificationCenter::Default().AddObserver(

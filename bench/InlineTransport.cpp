@@ -47,9 +47,7 @@ class ParkedTransport final : public HidTransport {
 
 InlineTransport::InlineTransport() : state_(std::make_shared<State>()) {}
 
-InlineTransport::~InlineTransport() {
-  SetHidTransportFactory({});
-}
+InlineTransport::~InlineTransport() { SetHidTransportFactory({}); }
 
 void InlineTransport::Install() {
   SetHidTransportFactory([state = state_] { return std::make_unique<ParkedTransport>(state); });
@@ -67,10 +65,6 @@ void InlineTransport::Deliver(const std::uint8_t* data, std::size_t size) {
   state_->events->TransportReport(data, size);
 }
 
-std::uint64_t InlineTransport::Writes() const {
-  return state_->writes.load();
-}
+std::uint64_t InlineTransport::Writes() const { return state_->writes.load(); }
 
-std::uint64_t InlineTransport::BytesWritten() const {
-  return state_->bytes.load();
-}
+std::uint64_t InlineTransport::BytesWritten() const { return state_->bytes.load(); }

@@ -1,10 +1,10 @@
 // Talvex::ProcessIncomingReport on the main thread: the decoding half of an input report's
 // way, without the thread hand-offs that dominate its latency.
 
+#include "BareOrvane.h"
 #include "DeviceEvents.h"
 #include "MidiMessage.h"
 #include "NotificationCenter.h"
-#include "BareOrvane.h"
 #include "UserInfoKeys.h"
 
 #include <QByteArray>
@@ -34,8 +34,7 @@ void BM_DecodeMidiReport(benchmark::State& state) {
   std::int64_t seen = 0;
   const auto token = NotificationCenter::Default().AddObserver(
       DeviceEvents::EventKeyMidiMessageReceived, [&](const Notification& n) {
-        if (n.userInfo.value(UserInfoKeys::Msg).value<MidiMessagePtr>())
-          ++seen;
+        if (n.userInfo.value(UserInfoKeys::Msg).value<MidiMessagePtr>()) ++seen;
       });
   const QByteArray report = Bytes({4, 0, 0xB0, 7, 100});
 
@@ -43,8 +42,7 @@ void BM_DecodeMidiReport(benchmark::State& state) {
     device.ProcessIncomingReport(report);
 
   NotificationCenter::Default().RemoveObserver(token);
-  if (seen != state.iterations())
-    state.SkipWithError("the observer missed events");
+  if (seen != state.iterations()) state.SkipWithError("the observer missed events");
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_DecodeMidiReport);
@@ -64,8 +62,7 @@ void BM_DecodeStatusFrame(benchmark::State& state) {
     }
   }
   QCoreApplication::sendPostedEvents();
-  if (!device.IsInPontrelMode())
-    state.SkipWithError("the status frame was not decoded");
+  if (!device.IsInPontrelMode()) state.SkipWithError("the status frame was not decoded");
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_DecodeStatusFrame);

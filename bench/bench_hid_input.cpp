@@ -2,11 +2,11 @@
 // "mvk.EventKeyDeviceDataReceived", on the thread that read it: the HID connection's copy of
 // the report, the device's notification with its user info, and the observers.
 
+#include "BareOrvane.h"
 #include "Device.h"
 #include "DeviceEvents.h"
 #include "InlineTransport.h"
 #include "NotificationCenter.h"
-#include "BareOrvane.h"
 #include "UserInfoKeys.h"
 
 #include <QCoreApplication>
@@ -73,8 +73,7 @@ void BM_ReportToDataObserver(benchmark::State& state) {
   transport.Install();
   auto device = std::make_unique<Device>();
   device->OpenUsb(BareOrvane::kVendorId, BareOrvane::kProductId);
-  if (!transport.WaitUntilRunning())
-    return state.SkipWithError("HID thread did not start");
+  if (!transport.WaitUntilRunning()) return state.SkipWithError("HID thread did not start");
   DataObserver observer;
   const auto report = MakeReport(size);
 
@@ -93,8 +92,7 @@ void BM_ReportToDataObserverWithTalvex(benchmark::State& state) {
   InlineTransport transport;
   transport.Install();
   auto device = std::make_unique<BareOrvane>();
-  if (!transport.WaitUntilRunning())
-    return state.SkipWithError("HID thread did not start");
+  if (!transport.WaitUntilRunning()) return state.SkipWithError("HID thread did not start");
   DataObserver observer;
   const auto report = MakeReport(size);
 

@@ -7,6 +7,7 @@
 // Google Benchmark's own flags (--benchmark_*) are accepted and ignored, so one runner can
 // start every bench_* program the same way.
 
+#include "BareOrvane.h"
 #include "DeviceEvents.h"
 #include "DeviceMetaTypes.h"
 #include "IsPontrelHost.h"
@@ -14,7 +15,6 @@
 #include "NotificationCenter.h"
 #include "PostToMain.h"
 #include "SurfaceSimulator.h"
-#include "BareOrvane.h"
 #include "UserInfoKeys.h"
 
 #include <QCoreApplication>
@@ -58,8 +58,7 @@ bool ParseNumber(std::string_view text, T& out) {
 bool ParseOptions(int argc, char** argv, Options& options) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg(argv[i]);
-    if (arg.starts_with("--benchmark_"))
-      continue;
+    if (arg.starts_with("--benchmark_")) continue;
     bool parsed = false;
     if (arg.starts_with("--seconds=")) {
       parsed = ParseNumber(arg.substr(10), options.seconds);
@@ -131,8 +130,7 @@ Figures Measure(const Options& options, int total, const std::function<void(int 
         const auto index = static_cast<std::size_t>(sequence);
         latencies[index] = now - injectedAt[index].load(std::memory_order_acquire);
         arrivals[index] = now;
-        if (++received == total)
-          QCoreApplication::quit();
+        if (++received == total) QCoreApplication::quit();
       });
 
   // A report that never arrives must not keep the program waiting for ever.
@@ -146,8 +144,7 @@ Figures Measure(const Options& options, int total, const std::function<void(int 
     const auto period = std::chrono::nanoseconds(1'000'000'000 / options.rate);
     const auto start = SteadyClock::now();
     for (int i = 0; i < total; ++i) {
-      if (i == kWarmUpReports)
-        cpuStart = ProcessCpuNs();
+      if (i == kWarmUpReports) cpuStart = ProcessCpuNs();
       std::this_thread::sleep_until(start + i * period);
       injectedAt[static_cast<std::size_t>(i)].store(NowNs(), std::memory_order_release);
       inject(i);
@@ -161,8 +158,7 @@ Figures Measure(const Options& options, int total, const std::function<void(int 
 
   for (int i = kWarmUpReports; i < total; ++i) {
     const auto index = static_cast<std::size_t>(i);
-    if (latencies[index] < 0)
-      continue;
+    if (latencies[index] < 0) continue;
     figures.sorted.push_back(latencies[index]);
     if (hidAt != nullptr) {
       const std::int64_t atHid = (*hidAt)[index].load(std::memory_order_acquire);
@@ -206,8 +202,7 @@ bool Print(const Figures& f) {
 
 int main(int argc, char** argv) {
   Options options;
-  if (!ParseOptions(argc, argv, options))
-    return 2;
+  if (!ParseOptions(argc, argv, options)) return 2;
   const int measured = static_cast<int>(options.seconds * options.rate);
   const int total = kWarmUpReports + measured;
   if (measured < 1 || total > kMaxReports) {
@@ -227,8 +222,7 @@ int main(int argc, char** argv) {
       DeviceEvents::EventKeyDeviceDataReceived, [&](const Notification& n) {
         const std::int64_t now = NowNs();
         const QByteArray r = n.userInfo.value(UserInfoKeys::Data).toByteArray();
-        if (r.size() < 5 || r[0] != 4)
-          return;
+        if (r.size() < 5 || r[0] != 4) return;
         const int sequence =
             (static_cast<std::uint8_t>(r[3]) << 7) | static_cast<std::uint8_t>(r[4]);
         if (sequence < total)

@@ -2,9 +2,9 @@
 // the choice of the next message, the HID connection and the "message sent" post. The
 // transport only counts, so the write system call is not part of the figure.
 
+#include "BareOrvane.h"
 #include "InlineTransport.h"
 #include "MidiMessageType.h"
-#include "BareOrvane.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,15 +39,13 @@ class SendRig {
 };
 
 void CheckWritten(benchmark::State& state, const SendRig& rig, std::uint64_t expected) {
-  if (rig.Writes() != expected)
-    state.SkipWithError("not every report reached the transport");
+  if (rig.Writes() != expected) state.SkipWithError("not every report reached the transport");
   state.SetItemsProcessed(static_cast<std::int64_t>(expected));
 }
 
 void BM_SendMidiToWrite(benchmark::State& state) {
   SendRig rig;
-  if (!rig.Running())
-    return state.SkipWithError("HID thread did not start");
+  if (!rig.Running()) return state.SkipWithError("HID thread did not start");
   int value = 0;
   for (auto _ : state) {
     rig.Device().SendMidi(MidiMessageType::controller, value, 0, 0, 0);
@@ -61,8 +59,7 @@ BENCHMARK(BM_SendMidiToWrite);
 void BM_SendMidiBurst(benchmark::State& state) {
   const auto burst = static_cast<int>(state.range(0));
   SendRig rig;
-  if (!rig.Running())
-    return state.SkipWithError("HID thread did not start");
+  if (!rig.Running()) return state.SkipWithError("HID thread did not start");
   for (auto _ : state) {
     for (int i = 0; i < burst; ++i) {
       rig.Device().SendMidi(MidiMessageType::controller, i & 0x7F, (i >> 7) & 0x7F, i & 0x0F, 0);
@@ -77,8 +74,7 @@ BENCHMARK(BM_SendMidiBurst)->Arg(10000)->Unit(benchmark::kMillisecond);
 void BM_SendBacklogDrain(benchmark::State& state) {
   const auto backlog = static_cast<int>(state.range(0));
   SendRig rig;
-  if (!rig.Running())
-    return state.SkipWithError("HID thread did not start");
+  if (!rig.Running()) return state.SkipWithError("HID thread did not start");
   for (auto _ : state) {
     state.PauseTiming();
     rig.Device().SetIsAttached(false);

@@ -11,8 +11,7 @@ constexpr int kPostRounds = 8;
 namespace FuzzApplication {
 
 void Ensure() {
-  if (QCoreApplication::instance() != nullptr)
-    return;
+  if (QCoreApplication::instance() != nullptr) return;
   // Qt keeps references to argc and argv for the application's lifetime.
   static int argc = 1;
   static char name[] = "fuzz";

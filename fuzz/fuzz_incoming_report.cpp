@@ -7,6 +7,7 @@
 // rule depends on. A fresh device per input keeps every run independent and reproducible.
 
 #include "BankReadResult.h"
+#include "BareOrvane.h"
 #include "ComMessage.h"
 #include "ConnectionState.h"
 #include "DeviceEvents.h"
@@ -16,7 +17,6 @@
 #include "IsPontrelHost.h"
 #include "MidiMessage.h"
 #include "NotificationCenter.h"
-#include "BareOrvane.h"
 #include "UserInfoKeys.h"
 
 #include <algorithm>
@@ -48,20 +48,15 @@ void CheckPayloads() {
   auto& center = NotificationCenter::Default();
   center.AddObserver(DeviceEvents::EventKeyHIDMessageReceived, [](const Notification& n) {
     const auto message = n.userInfo.value(UserInfoKeys::Msg).value<ComMessagePtr>();
-    if (!message)
-      Fail("HID message without a message");
-    if (!message->IsIncoming())
-      Fail("received message marked outgoing");
+    if (!message) Fail("HID message without a message");
+    if (!message->IsIncoming()) Fail("received message marked outgoing");
     const qsizetype size = message->Data().size();
-    if (size < 1 || size > HIDDevice::kReportSize)
-      Fail("received message of impossible size");
+    if (size < 1 || size > HIDDevice::kReportSize) Fail("received message of impossible size");
   });
   center.AddObserver(DeviceEvents::EventKeyMidiMessageReceived, [](const Notification& n) {
     const auto midi = n.userInfo.value(UserInfoKeys::Msg).value<MidiMessagePtr>();
-    if (!midi)
-      Fail("MIDI notification without an event");
-    if (midi->Channel() < 0 || midi->Channel() > 15)
-      Fail("MIDI channel outside 0..15");
+    if (!midi) Fail("MIDI notification without an event");
+    if (midi->Channel() < 0 || midi->Channel() > 15) Fail("MIDI channel outside 0..15");
     if (midi->Data1() < 0 || midi->Data1() > 255 || midi->Data2() < 0 || midi->Data2() > 255) {
       Fail("MIDI data byte outside 0..255");
     }
@@ -70,8 +65,7 @@ void CheckPayloads() {
        {DeviceEvents::EventKeyBankRead, DeviceEvents::EventKeySpecialBankRead}) {
     center.AddObserver(name, [](const Notification& n) {
       const auto result = n.userInfo.value(UserInfoKeys::Result).value<BankReadResultPtr>();
-      if (!result)
-        Fail("bank notification without a result");
+      if (!result) Fail("bank notification without a result");
       if (!result->error() && result->rawData().size() > kLargestBank)
         Fail("bank larger than a bank");
     });
@@ -79,18 +73,14 @@ void CheckPayloads() {
 }
 
 void Prepare(BareOrvane& device, std::uint8_t flags, const QByteArray& report) {
-  if (flags & kWaitingForDevice)
-    device.SetConnectionState(ConnectionState::waitingForDevice);
+  if (flags & kWaitingForDevice) device.SetConnectionState(ConnectionState::waitingForDevice);
   device.SetIsInUpdateMode((flags & kUpdateMode) != 0);
   device.SetMidiAppInputDisabled((flags & kMidiInputEnabled) == 0);
-  if (flags & kAttached)
-    device.SetIsAttached(true);
+  if (flags & kAttached) device.SetIsAttached(true);
   // A chunk is only taken for a bank being read: read the one the report names.
   const auto bank = report.size() > 3 ? static_cast<std::uint8_t>(report[3]) : std::uint8_t{0};
-  if (flags & kPresetBankRead)
-    device.QueuePresetBankRead(bank);
-  if (flags & kRawBankRead)
-    device.QueueRawBankRead(bank);
+  if (flags & kPresetBankRead) device.QueuePresetBankRead(bank);
+  if (flags & kRawBankRead) device.QueueRawBankRead(bank);
 }
 
 }  // namespace

@@ -6,7 +6,8 @@ namespace {
 
 QByteArray Frame(std::initializer_list<int> bytes) {
   QByteArray out;
-  for (int b : bytes) out.append(static_cast<char>(b));
+  for (int b : bytes)
+    out.append(static_cast<char>(b));
   return out;
 }
 
@@ -41,7 +42,8 @@ void FirmwareModel::OnCommand(SurfaceSimulator& sim, const QByteArray& p) {
   };
   if (is({0x2B, 0x29, 0x2C, 0x28})) {
     if (!answersHandshake_) return;
-    const QByteArray reply = updateMode_ ? Frame({5, 0x2A, 0x2C, 0x2D, 0x2E}) : Frame({3, 0x2A, 0x2B});
+    const QByteArray reply =
+        updateMode_ ? Frame({5, 0x2A, 0x2C, 0x2D, 0x2E}) : Frame({3, 0x2A, 0x2B});
     lock.unlock();
     sim.InjectReport(reply);
   } else if (is({0x00})) {

@@ -43,10 +43,9 @@ class SimTransport final : public HidTransport {
       Event event = std::move(link_->events.front());
       link_->events.pop_front();
       if (std::holds_alternative<AttachEvent>(event)) {
-        const bool matches = link_->identity.vendorId == vendorId &&
-                             link_->identity.productId == productId &&
-                             !link_->identity.serialNumber.isEmpty() &&
-                             !link_->identity.productName.isEmpty();
+        const bool matches =
+            link_->identity.vendorId == vendorId && link_->identity.productId == productId &&
+            !link_->identity.serialNumber.isEmpty() && !link_->identity.productName.isEmpty();
         if (!link_->pluggedIn || link_->openByHost || !matches) continue;
         link_->openByHost = true;
         const HidIdentity identity{link_->identity.serialNumber, link_->identity.productName};

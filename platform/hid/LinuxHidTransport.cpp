@@ -31,14 +31,12 @@ LinuxHidTransport::LinuxHidTransport() : LinuxHidTransport(std::make_unique<Udev
 
 LinuxHidTransport::LinuxHidTransport(std::unique_ptr<HidDiscovery> discovery)
     : discovery_(std::move(discovery)), wakeFd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
-  if (wakeFd_ < 0)
-    qWarning("HID: eventfd failed: %s", std::strerror(errno));
+  if (wakeFd_ < 0) qWarning("HID: eventfd failed: %s", std::strerror(errno));
 }
 
 LinuxHidTransport::~LinuxHidTransport() {
   CloseDevice();
-  if (wakeFd_ >= 0)
-    ::close(wakeFd_);
+  if (wakeFd_ >= 0) ::close(wakeFd_);
 }
 
 void LinuxHidTransport::Stop() {
@@ -55,12 +53,10 @@ bool LinuxHidTransport::Write(const std::uint8_t* data, std::size_t size) {
   // split into several.
   std::vector<std::uint8_t> report(size + 1);
   report[0] = kReportId;
-  if (size > 0)
-    std::copy_n(data, size, report.begin() + 1);
+  if (size > 0) std::copy_n(data, size, report.begin() + 1);
 
   std::shared_lock lock(fdMutex_);
-  if (fd_ < 0)
-    return false;
+  if (fd_ < 0) return false;
   ssize_t n;
   do {
     n = ::write(fd_, report.data(), report.size());
@@ -69,8 +65,7 @@ bool LinuxHidTransport::Write(const std::uint8_t* data, std::size_t size) {
 }
 
 void LinuxHidTransport::Run(int vendorId, int productId, HidTransportEvents& events) {
-  if (stopRequested_.load())
-    return;
+  if (stopRequested_.load()) return;
   if (wakeFd_ < 0) {
     qWarning("HID: cannot wait for a surface without a wake-up descriptor");
     return;
@@ -85,20 +80,16 @@ void LinuxHidTransport::Run(int vendorId, int productId, HidTransportEvents& eve
     fds[count++] = {wakeFd_, POLLIN, 0};
     const int monitorFd = watchMonitor ? discovery_->MonitorFd() : -1;
     const nfds_t monitorIndex = count;
-    if (monitorFd >= 0)
-      fds[count++] = {monitorFd, POLLIN, 0};
+    if (monitorFd >= 0) fds[count++] = {monitorFd, POLLIN, 0};
     const nfds_t deviceIndex = count;
-    if (fd_ >= 0)
-      fds[count++] = {fd_, POLLIN, 0};
+    if (fd_ >= 0) fds[count++] = {fd_, POLLIN, 0};
 
     if (::poll(fds.data(), count, -1) < 0) {
-      if (errno == EINTR)
-        continue;
+      if (errno == EINTR) continue;
       qWarning("HID: poll failed: %s", std::strerror(errno));
       break;
     }
-    if (fds[0].revents != 0)
-      continue;  // Stop(): the loop condition ends it
+    if (fds[0].revents != 0) continue;  // Stop(): the loop condition ends it
     if (deviceIndex < count && fds[deviceIndex].revents != 0) {
       ServiceDevice(fds[deviceIndex].revents, events);
     }
@@ -120,10 +111,8 @@ void LinuxHidTransport::Run(int vendorId, int productId, HidTransportEvents& eve
 void LinuxHidTransport::OpenFirstOf(const std::vector<HidDiscovery::Device>& devices,
                                     const QString& skipSerial, HidTransportEvents& events) {
   for (const HidDiscovery::Device& device : devices) {
-    if (!skipSerial.isEmpty() && device.identity.serialNumber == skipSerial)
-      continue;
-    if (TryOpen(device, events))
-      return;
+    if (!skipSerial.isEmpty() && device.identity.serialNumber == skipSerial) continue;
+    if (TryOpen(device, events)) return;
   }
 }
 
@@ -171,8 +160,7 @@ void LinuxHidTransport::ServiceDevice(short revents, HidTransportEvents& events)
     }
     // n == 0: end of file after a hang-up, otherwise an empty report, which carries nothing.
   }
-  if ((revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)
-    Remove(events);
+  if ((revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) Remove(events);
 }
 
 void LinuxHidTransport::HandleChange(const HidDiscovery::Change& change,
@@ -182,12 +170,10 @@ void LinuxHidTransport::HandleChange(const HidDiscovery::Change& change,
       break;
     case HidDiscovery::Change::Kind::kAdded:
       // With a surface open, the newcomer waits until that one is removed.
-      if (fd_ < 0)
-        TryOpen(change.device, events);
+      if (fd_ < 0) TryOpen(change.device, events);
       break;
     case HidDiscovery::Change::Kind::kRemoved:
-      if (fd_ >= 0 && change.device.node == node_)
-        Remove(events);
+      if (fd_ >= 0 && change.device.node == node_) Remove(events);
       break;
   }
 }
@@ -196,8 +182,7 @@ void LinuxHidTransport::Remove(HidTransportEvents& events) {
   const QString lostSerial = identity_.serialNumber;
   CloseDevice();
   events.TransportRemoved();
-  if (stopRequested_.load())
-    return;
+  if (stopRequested_.load()) return;
   // Another matching surface may have been plugged in while this one was open; its addition
   // was passed over then. The one just lost can still be listed for a moment after its
   // hang-up, so it is skipped; when it comes back, its addition opens it.
@@ -207,8 +192,7 @@ void LinuxHidTransport::Remove(HidTransportEvents& events) {
 void LinuxHidTransport::CloseDevice() {
   {
     std::unique_lock lock(fdMutex_);
-    if (fd_ >= 0)
-      ::close(fd_);
+    if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
   }
   node_.clear();

@@ -11,35 +11,26 @@
 
 std::optional<int> UdevHidDiscovery::ParseUsbId(std::string_view text) {
   // A USB id is 16 bits: at most four hex digits, no prefix, sign or blank.
-  if (text.empty() || text.size() > 4)
-    return std::nullopt;
+  if (text.empty() || text.size() > 4) return std::nullopt;
   unsigned value = 0;
   const char* end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, value, 16);
-  if (ec != std::errc() || ptr != end)
-    return std::nullopt;
+  if (ec != std::errc() || ptr != end) return std::nullopt;
   return static_cast<int>(value);
 }
 
 std::optional<HidIdentity> UdevHidDiscovery::Match(const UsbAttributes& attributes, int vendorId,
                                                    int productId) {
-  if (attributes.idVendor == nullptr || attributes.idProduct == nullptr)
-    return std::nullopt;
-  if (ParseUsbId(attributes.idVendor) != vendorId)
-    return std::nullopt;
-  if (ParseUsbId(attributes.idProduct) != productId)
-    return std::nullopt;
+  if (attributes.idVendor == nullptr || attributes.idProduct == nullptr) return std::nullopt;
+  if (ParseUsbId(attributes.idVendor) != vendorId) return std::nullopt;
+  if (ParseUsbId(attributes.idProduct) != productId) return std::nullopt;
   HidIdentity identity;
-  if (attributes.serial != nullptr)
-    identity.serialNumber = QString::fromUtf8(attributes.serial);
-  if (attributes.product != nullptr)
-    identity.productName = QString::fromUtf8(attributes.product);
+  if (attributes.serial != nullptr) identity.serialNumber = QString::fromUtf8(attributes.serial);
+  if (attributes.product != nullptr) identity.productName = QString::fromUtf8(attributes.product);
   return identity;
 }
 
-UdevHidDiscovery::~UdevHidDiscovery() {
-  Finish();
-}
+UdevHidDiscovery::~UdevHidDiscovery() { Finish(); }
 
 void UdevHidDiscovery::Start(int vendorId, int productId) {
   Finish();
@@ -65,10 +56,8 @@ void UdevHidDiscovery::Start(int vendorId, int productId) {
 }
 
 void UdevHidDiscovery::Finish() {
-  if (monitor_ != nullptr)
-    monitor_ = udev_monitor_unref(monitor_);
-  if (udev_ != nullptr)
-    udev_ = udev_unref(udev_);
+  if (monitor_ != nullptr) monitor_ = udev_monitor_unref(monitor_);
+  if (udev_ != nullptr) udev_ = udev_unref(udev_);
 }
 
 int UdevHidDiscovery::MonitorFd() const {
@@ -77,11 +66,9 @@ int UdevHidDiscovery::MonitorFd() const {
 
 HidDiscovery::Change UdevHidDiscovery::HandleMonitorEvent() {
   Change change;
-  if (monitor_ == nullptr)
-    return change;
+  if (monitor_ == nullptr) return change;
   udev_device* device = udev_monitor_receive_device(monitor_);
-  if (device == nullptr)
-    return change;
+  if (device == nullptr) return change;
   const char* action = udev_device_get_action(device);
   const char* node = udev_device_get_devnode(device);
   if (action != nullptr && node != nullptr) {
@@ -101,20 +88,16 @@ HidDiscovery::Change UdevHidDiscovery::HandleMonitorEvent() {
 
 std::vector<HidDiscovery::Device> UdevHidDiscovery::Present() {
   std::vector<Device> devices;
-  if (udev_ == nullptr)
-    return devices;
+  if (udev_ == nullptr) return devices;
   udev_enumerate* enumerate = udev_enumerate_new(udev_);
-  if (enumerate == nullptr)
-    return devices;
+  if (enumerate == nullptr) return devices;
   if (udev_enumerate_add_match_subsystem(enumerate, "hidraw") >= 0 &&
       udev_enumerate_scan_devices(enumerate) >= 0) {
     udev_list_entry* entry = nullptr;
     udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(enumerate)) {
       udev_device* device = udev_device_new_from_syspath(udev_, udev_list_entry_get_name(entry));
-      if (device == nullptr)
-        continue;
-      if (std::optional<Device> found = DeviceOf(device))
-        devices.push_back(std::move(*found));
+      if (device == nullptr) continue;
+      if (std::optional<Device> found = DeviceOf(device)) devices.push_back(std::move(*found));
       udev_device_unref(device);
     }
   }
@@ -128,19 +111,16 @@ int UdevHidDiscovery::Open(const std::string& node) {
 
 std::optional<HidDiscovery::Device> UdevHidDiscovery::DeviceOf(udev_device* hidraw) const {
   const char* node = udev_device_get_devnode(hidraw);
-  if (node == nullptr)
-    return std::nullopt;
+  if (node == nullptr) return std::nullopt;
   // Owned by the child device; no unref.
   udev_device* usb = udev_device_get_parent_with_subsystem_devtype(hidraw, "usb", "usb_device");
-  if (usb == nullptr)
-    return std::nullopt;
+  if (usb == nullptr) return std::nullopt;
   UsbAttributes attributes;
   attributes.idVendor = udev_device_get_sysattr_value(usb, "idVendor");
   attributes.idProduct = udev_device_get_sysattr_value(usb, "idProduct");
   attributes.serial = udev_device_get_sysattr_value(usb, "serial");
   attributes.product = udev_device_get_sysattr_value(usb, "product");
   std::optional<HidIdentity> identity = Match(attributes, vendorId_, productId_);
-  if (!identity)
-    return std::nullopt;
+  if (!identity) return std::nullopt;
   return Device{node, std::move(*identity)};
 }

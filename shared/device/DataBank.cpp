@@ -16,7 +16,8 @@ DataBank::DataBank(std::uint8_t id, int size, bool isPresetNotRawData)
 
 QByteArray DataBank::RawData() const {
   QByteArray bytes(Size, '\0');
-  for (const auto& cell : Data) bytes[cell.Index] = static_cast<char>(cell.Data);
+  for (const auto& cell : Data)
+    bytes[cell.Index] = static_cast<char>(cell.Data);
   return bytes;
 }
 

@@ -9,14 +9,14 @@ Device::Device() = default;
 
 Device::~Device() { CloseUsb(); }
 
-#define DEVICE_STRING_PROPERTY(Name, Storage)      \
-  QString Device::Name() const {                   \
-    std::lock_guard lock(mutex_);                  \
-    return Storage;                                \
-  }                                                \
-  void Device::Set##Name(const QString& v) {       \
-    std::lock_guard lock(mutex_);                  \
-    Storage = v;                                   \
+#define DEVICE_STRING_PROPERTY(Name, Storage) \
+  QString Device::Name() const {              \
+    std::lock_guard lock(mutex_);             \
+    return Storage;                           \
+  }                                           \
+  void Device::Set##Name(const QString& v) {  \
+    std::lock_guard lock(mutex_);             \
+    Storage = v;                              \
   }
 
 DEVICE_STRING_PROPERTY(DeviceName, DeviceName_)

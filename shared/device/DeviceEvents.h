@@ -1,6 +1,9 @@
 #pragma once
 // The names of the notifications the device library posts on NotificationCenter::Default().
 // The strings are fixed: the application and the library's own observers match on them.
+// Attach, removal, "deviceDisconnected", raw device data, the calibration names and the state
+// changes caused by a removal arrive on the HID thread: an observer there must not touch the user
+// interface and hops to the main thread with PostToMain first.
 
 #include <QString>
 

@@ -34,8 +34,7 @@ int Funcs::InRangeOrDefault(std::uint8_t v, std::uint8_t lo, std::uint8_t hi, in
   return (lo <= v && v <= hi) ? v : fallback;
 }
 
-double Funcs::InRangeOrDefault(std::uint8_t v, std::uint8_t lo, std::uint8_t hi,
-                               double fallback) {
+double Funcs::InRangeOrDefault(std::uint8_t v, std::uint8_t lo, std::uint8_t hi, double fallback) {
   return (lo <= v && v <= hi) ? v : fallback;
 }
 

@@ -21,8 +21,7 @@ class Funcs {
   static std::uint8_t InRangeOrDefault(std::uint8_t v, std::uint8_t lo, std::uint8_t hi,
                                        std::uint8_t fallback);
   static int InRangeOrDefault(std::uint8_t v, std::uint8_t lo, std::uint8_t hi, int fallback);
-  static double InRangeOrDefault(std::uint8_t v, std::uint8_t lo, std::uint8_t hi,
-                                 double fallback);
+  static double InRangeOrDefault(std::uint8_t v, std::uint8_t lo, std::uint8_t hi, double fallback);
   static int InRangeOrDefault(int v, int lo, int hi, int fallback);
   static double Lerp(double t, double from, double to);
 };

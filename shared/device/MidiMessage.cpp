@@ -18,22 +18,33 @@ MidiMessage::MidiMessage(int channel, int data1, int data2, MidiMessageType type
 
 std::optional<MidiMessageType> MidiMessageTypeFromRaw(int raw) {
   switch (raw) {
-    case 4: return MidiMessageType::sysEx;
-    case 8: return MidiMessageType::noteOff;
-    case 9: return MidiMessageType::noteOn;
-    case 11: return MidiMessageType::controller;
-    case 13: return MidiMessageType::channelPreasure;
-    case 14: return MidiMessageType::pitchBend;
-    default: return std::nullopt;
+    case 4:
+      return MidiMessageType::sysEx;
+    case 8:
+      return MidiMessageType::noteOff;
+    case 9:
+      return MidiMessageType::noteOn;
+    case 11:
+      return MidiMessageType::controller;
+    case 13:
+      return MidiMessageType::channelPreasure;
+    case 14:
+      return MidiMessageType::pitchBend;
+    default:
+      return std::nullopt;
   }
 }
 
 std::optional<MidiMessageTypeKnob> MidiMessageTypeKnobFromRaw(int raw) {
   switch (raw) {
-    case 8: return MidiMessageTypeKnob::noteOff;
-    case 9: return MidiMessageTypeKnob::noteOn;
-    case 11: return MidiMessageTypeKnob::controller;
-    default: return std::nullopt;
+    case 8:
+      return MidiMessageTypeKnob::noteOff;
+    case 9:
+      return MidiMessageTypeKnob::noteOn;
+    case 11:
+      return MidiMessageTypeKnob::controller;
+    default:
+      return std::nullopt;
   }
 }
 

@@ -55,7 +55,9 @@ bool PresetElement::SetName(const QString& name) {
   return true;
 }
 
-bool IsValidPresetName(const QString& name) { return name.size() * 2 <= PresetElement::kNameCapacity; }
+bool IsValidPresetName(const QString& name) {
+  return name.size() * 2 <= PresetElement::kNameCapacity;
+}
 
 void PostPresetNameChangedNow() {
   NotificationCenter::Default().Post(DeviceEvents::EventKeyPresetNameChanged);

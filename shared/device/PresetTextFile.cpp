@@ -30,14 +30,16 @@ QByteArray PresetTextFile::Format(const QString& name, const QByteArray& bank) {
 std::optional<int> PresetTextFile::ParseHexPair(QChar first, QChar second) {
   const QChar text[2] = {first, second};
   int i = 0;
-  while (i < 2 && IsCSpace(text[i])) ++i;
+  while (i < 2 && IsCSpace(text[i]))
+    ++i;
   bool negative = false;
   if (i < 2 && (text[i] == u'+' || text[i] == u'-')) {
     negative = text[i] == u'-';
     ++i;
   }
   long value = 0;
-  for (; i < 2 && HexDigit(text[i]) >= 0; ++i) value = value * 16 + HexDigit(text[i]);
+  for (; i < 2 && HexDigit(text[i]) >= 0; ++i)
+    value = value * 16 + HexDigit(text[i]);
   // strtoul negates in unsigned arithmetic: a minus before a non-zero value wraps far past 255.
   if (negative && value != 0) return std::nullopt;
   return static_cast<int>(value);

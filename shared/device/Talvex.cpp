@@ -145,7 +145,8 @@ void Talvex::MarkDisconnected() {
 void Talvex::RemoveObservers() {
   NotificationCenter::Default().RemoveObserversOf(this);
   if (Transport_) Transport_->RemoveObservers();
-  for (const auto& unit : Extensions_) unit->RemoveObservers();
+  for (const auto& unit : Extensions_)
+    unit->RemoveObservers();
 }
 
 void Talvex::DeviceAttached(const Notification&) {}
@@ -159,6 +160,7 @@ void Talvex::DeviceDataReceived(const Notification& n) {
 void Talvex::HandleReceivedData(const QByteArray& report) {
   disconnectCount_.store(kSilentTicks);
   PostToMain([self = std::weak_ptr<Talvex*>(self_), report] {
-    if (auto alive = self.lock(); alive && *alive != nullptr) (*alive)->ProcessIncomingReport(report);
+    if (auto alive = self.lock(); alive && *alive != nullptr)
+      (*alive)->ProcessIncomingReport(report);
   });
 }

@@ -12,7 +12,8 @@ namespace {
 QByteArray Payload(std::initializer_list<int> bytes) {
   QByteArray p;
   p.reserve(static_cast<qsizetype>(bytes.size()));
-  for (int b : bytes) p.append(static_cast<char>(b));
+  for (int b : bytes)
+    p.append(static_cast<char>(b));
   return p;
 }
 

@@ -91,12 +91,23 @@ void Talvex::ProcessIncomingReport(const QByteArray& report) {
   }
   if (At(report, 1) != kFrameClassReply || size < 3) return;
   switch (At(report, 2)) {
-    case kKindStatus: DecodeStatus(report); break;
-    case kKindPresetReply: DecodePresetReply(report); break;
-    case kKindHandshake: DecodeHandshakeReply(); break;
-    case kKindUpdateHandshake: DecodeUpdateModeReply(report); break;
-    case kKindSerialChar: DecodeSerialChar(report); break;
-    default: break;  // the models' own kinds, or unknown
+    case kKindStatus:
+      DecodeStatus(report);
+      break;
+    case kKindPresetReply:
+      DecodePresetReply(report);
+      break;
+    case kKindHandshake:
+      DecodeHandshakeReply();
+      break;
+    case kKindUpdateHandshake:
+      DecodeUpdateModeReply(report);
+      break;
+    case kKindSerialChar:
+      DecodeSerialChar(report);
+      break;
+    default:
+      break;  // the models' own kinds, or unknown
   }
 }
 
@@ -115,7 +126,8 @@ void Talvex::DecodeStatus(const QByteArray& r) {
     SetMidiAppInputDisabled(false);
   }
   const int defaultId = At(r, 4) < PresetCount() ? At(r, 4) : 0;
-  for (const auto& p : lsPresets_) p->SetIsDefault(false);
+  for (const auto& p : lsPresets_)
+    p->SetIsDefault(false);
   for (const auto& p : lsPresets_) {
     if (p->ID() == defaultId) {
       p->SetIsDefault(true);
@@ -160,7 +172,8 @@ void Talvex::DecodeUpdateModeReply(const QByteArray& r) {
   if (r.size() < 5 || At(r, 3) != 0x2D || At(r, 4) != 0x2E) return;
   if (connectionState() != ConnectionState::waitingForDevice) return;
   SetIsInUpdateMode(true);
-  if (IsPontrelHost()) return;  // stays waiting; reports are dropped until the surface is re-plugged
+  if (IsPontrelHost())
+    return;  // stays waiting; reports are dropped until the surface is re-plugged
   SetConnectionState(ConnectionState::connected);
   SendCmd2009();
   SendCmd200A();

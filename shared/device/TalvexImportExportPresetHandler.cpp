@@ -62,8 +62,8 @@ bool TalvexImportExportPresetHandler::WritePresetFile(const std::optional<QByteA
   // Written through a temporary file, so a failure never leaves half a preset behind.
   QSaveFile file(*location);
   const QByteArray text = PresetTextFile::Format(name, *bytes);
-  const bool ok = file.open(QIODevice::WriteOnly) && file.write(text) == text.size() &&
-                  file.commit();
+  const bool ok =
+      file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();
   if (!ok) ShowPresetFileError(kSaveFailed);
   return true;
 }

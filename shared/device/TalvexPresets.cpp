@@ -4,8 +4,10 @@
 
 namespace {
 // Four 256-byte presets per shared 1024-byte bank.
-constexpr std::uint8_t kPresetBank[15] = {18, 18, 18, 18, 19, 19, 19, 19, 20, 20, 20, 20, 21, 21, 21};
-constexpr int kPresetOffset[15] = {0, 256, 512, 768, 0, 256, 768, 512, 0, 256, 768, 512, 0, 256, 512};
+constexpr std::uint8_t kPresetBank[15] = {18, 18, 18, 18, 19, 19, 19, 19,
+                                          20, 20, 20, 20, 21, 21, 21};
+constexpr int kPresetOffset[15] = {0, 256, 512, 768, 0, 256, 768, 512,
+                                   0, 256, 768, 512, 0, 256, 512};
 constexpr int kPresetBlockSize = 256;
 }  // namespace
 

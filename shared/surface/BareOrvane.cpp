@@ -10,8 +10,10 @@ BareOrvane::BareOrvane(bool openUsb) {
                .flashBankSettingsStart = 22,
                .flashBankParts = 85});
   SetTransport(std::make_shared<TalvexX>(this, 0));
-  for (int i = 0; i < 8; ++i) AddExtension(std::make_shared<TalvexX>(this, i + 1));
-  for (int i = 0; i < 8; ++i) AddDisplay(std::make_shared<TalvexX>(this, i + 9));
+  for (int i = 0; i < 8; ++i)
+    AddExtension(std::make_shared<TalvexX>(this, i + 1));
+  for (int i = 0; i < 8; ++i)
+    AddDisplay(std::make_shared<TalvexX>(this, i + 9));
   CreatePresetSlots();
   if (openUsb) OpenUsb(kVendorId, kProductId);
 }

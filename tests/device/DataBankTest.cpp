@@ -19,7 +19,8 @@ bool IsChunkRequest(const QByteArray& f) {
 
 QByteArray TestBank(int seed) {
   QByteArray b(2048, '\0');
-  for (int i = 0; i < b.size(); ++i) b[i] = static_cast<char>((i * 7 + seed) & 0xFF);
+  for (int i = 0; i < b.size(); ++i)
+    b[i] = static_cast<char>((i * 7 + seed) & 0xFF);
   return b;
 }
 
@@ -36,8 +37,8 @@ class DataBankTest : public SimTalvexFixture {
         const int chunk = static_cast<std::uint8_t>(f[5]);
         asked.push_back(chunk);
         if (chunk == lostChunk) continue;
-        device->ProcessIncomingReport(
-            flash.ChunkReply(kind, static_cast<std::uint8_t>(f[4]), static_cast<std::uint8_t>(chunk)));
+        device->ProcessIncomingReport(flash.ChunkReply(kind, static_cast<std::uint8_t>(f[4]),
+                                                       static_cast<std::uint8_t>(chunk)));
         more = true;
       }
     }
@@ -105,7 +106,8 @@ TEST_F(DataBankTest, ReplyFillsCellsAndAsksForTheNextChunkAtOnce) {
   TakeFrames();
   device->ProcessIncomingReport(flash.ChunkReply(0xE5, 21, 0));
   const auto& bank = *device->DataBanksToRead().at(0);
-  for (int i = 0; i < 24; ++i) ASSERT_TRUE(bank.Data[static_cast<std::size_t>(i)].Read) << i;
+  for (int i = 0; i < 24; ++i)
+    ASSERT_TRUE(bank.Data[static_cast<std::size_t>(i)].Read) << i;
   EXPECT_FALSE(bank.Data[24].Read);
   EXPECT_EQ(TakeFrames(), std::vector<QByteArray>{Bytes({0x08, 0x2A, 0x22, 0x23, 0x15, 0x01})});
 
@@ -143,8 +145,10 @@ TEST_F(DataBankTest, LostChunkIsRetriedThenTheBankFails) {
       asked.insert(asked.end(), more.begin(), more.end());
     }
     std::vector<int> expected;
-    for (int i = 0; i <= 84; ++i) expected.push_back(i);
-    for (int i = 0; i < 6; ++i) expected.push_back(5);
+    for (int i = 0; i <= 84; ++i)
+      expected.push_back(i);
+    for (int i = 0; i < 6; ++i)
+      expected.push_back(5);
     EXPECT_EQ(asked, expected);
     EXPECT_EQ(ticks, 7);  // one for chunk 6, five re-asks of chunk 5, one that fails the bank
     EXPECT_TRUE(device->DataBanksToRead().empty());
@@ -173,10 +177,12 @@ TEST_F(DataBankTest, LostChunkRecoveredByTheTimer) {
   EventRecorder rec({DeviceEvents::EventKeyBankRead});
   device->QueuePresetBankRead(4);
   // The real retry timer runs here; the fake clock makes every re-ask count as stale.
-  ASSERT_TRUE(WaitFor([&] {
-    clock.Advance(100ms);
-    return rec.Count(DeviceEvents::EventKeyBankRead) == 1;
-  }, 20s));
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        clock.Advance(100ms);
+        return rec.Count(DeviceEvents::EventKeyBankRead) == 1;
+      },
+      20s));
   auto r = rec.Events().at(0).userInfo.value(UserInfoKeys::Result).value<BankReadResultPtr>();
   EXPECT_EQ(r->rawData(), TestBank(4));
   // Both lost chunks were asked again (a tick racing a reply may add a request).
@@ -222,8 +228,9 @@ TEST_F(DataBankTest, WrittenBankReadsBackFromTheSimulator) {
   EventRecorder rec({DeviceEvents::EventKeyBankRead});
   device->QueuePresetBankRead(11);
   ASSERT_TRUE(rec.WaitForCount(DeviceEvents::EventKeyBankRead, 1, 10s));
-  EXPECT_EQ(rec.Events().at(0).userInfo.value(UserInfoKeys::Result).value<BankReadResultPtr>()->rawData(),
-            TestBank(11));
+  EXPECT_EQ(
+      rec.Events().at(0).userInfo.value(UserInfoKeys::Result).value<BankReadResultPtr>()->rawData(),
+      TestBank(11));
 }
 
 TEST_F(DataBankTest, WrongKindOfReplyNeverCompletesARead) {
@@ -240,7 +247,8 @@ TEST_F(DataBankTest, WrongKindOfReplyNeverCompletesARead) {
     DrainEvents();
   }
   ASSERT_EQ(rec.Count(DeviceEvents::EventKeySpecialBankRead), 1u);
-  EXPECT_TRUE(rec.Events().at(0).userInfo.value(UserInfoKeys::Result).value<BankReadResultPtr>()->error());
+  EXPECT_TRUE(
+      rec.Events().at(0).userInfo.value(UserInfoKeys::Result).value<BankReadResultPtr>()->error());
   EXPECT_EQ(firmware->ChunkRequestCount(), 85 + 6 * 86);
 }
 

@@ -69,9 +69,9 @@ TEST_F(DecodingTest, MidiReportsThatAreNotPassedOn) {
   // Unknown kinds and short reports: nothing at all.
   device->SetMidiAppInputDisabled(false);
   rec->Clear();
-  for (const auto& r : {Bytes({0x04, 0x00, 0xA0, 0x10, 0x01}), Bytes({0x04, 0x00, 0xC0, 0x10, 0x01}),
-                        Bytes({0x04, 0x00, 0x10, 0x10, 0x01}), Bytes({0x04, 0x00, 0x90, 0x10}),
-                        Bytes({0x04})}) {
+  for (const auto& r :
+       {Bytes({0x04, 0x00, 0xA0, 0x10, 0x01}), Bytes({0x04, 0x00, 0xC0, 0x10, 0x01}),
+        Bytes({0x04, 0x00, 0x10, 0x10, 0x01}), Bytes({0x04, 0x00, 0x90, 0x10}), Bytes({0x04})}) {
     Decode(r);
   }
   EXPECT_TRUE(rec->Names().isEmpty()) << rec->Names().join(u' ').toStdString();
@@ -130,7 +130,8 @@ TEST_F(DecodingTest, StatusFrameForThePontrelHost) {
   ASSERT_EQ(def.size(), 1u);
   EXPECT_EQ(def[0].userInfo.value(UserInfoKeys::Preset).value<PresetElementPtr>()->ID(), 0);
   EXPECT_EQ(device->CurrentPreset()->ID(), 4);
-  for (const auto& p : device->lsPresets()) EXPECT_EQ(p->IsDefault(), p->ID() == 4);
+  for (const auto& p : device->lsPresets())
+    EXPECT_EQ(p->IsDefault(), p->ID() == 4);
 
   // The same frame again: no second layer or preset event.
   rec->Clear();
@@ -197,10 +198,11 @@ TEST_F(DecodingTest, HandshakeRequestAndReplies) {
   device->SetConnectionState(ConnectionState::waitingForDevice);
   Decode(Bytes({0x03, 0x2A, 0x2B}));
   EXPECT_EQ(device->connectionState(), ConnectionState::connected);
-  EXPECT_EQ(TakeFrames(), (std::vector<QByteArray>{
-                              Bytes({0x08, 0x2A, 0x2D}), Bytes({0x08, 0x2A, 0x21, 0x01}),
-                              Bytes({0x08, 0x2A, 0x22, 0x23, 21, 0x00}),
-                              Bytes({0x08, 0x2A, 0x20, 0x0B, 0x02}), Bytes({0x08, 0x2A, 0x20, 0x0A})}));
+  EXPECT_EQ(TakeFrames(),
+            (std::vector<QByteArray>{Bytes({0x08, 0x2A, 0x2D}), Bytes({0x08, 0x2A, 0x21, 0x01}),
+                                     Bytes({0x08, 0x2A, 0x22, 0x23, 21, 0x00}),
+                                     Bytes({0x08, 0x2A, 0x20, 0x0B, 0x02}),
+                                     Bytes({0x08, 0x2A, 0x20, 0x0A})}));
 
   // Malformed update-mode replies are ignored.
   device->SetConnectionState(ConnectionState::waitingForDevice);
@@ -233,8 +235,10 @@ TEST_F(DecodingTest, SerialCharactersAssembleSerialNumbers) {
   EXPECT_EQ(device->Extensions().at(0)->DeviceSerial(), QStringLiteral("-"));
 
   // Not starting with Q, unit 17, positions 0 and 13: nothing taken.
-  for (int pos = 1; pos <= 12; ++pos) Decode(Bytes({0x06, 0x2A, 0xBE, 0x01, pos, 'X'}));
-  for (int pos = 1; pos <= 12; ++pos) Decode(Bytes({0x06, 0x2A, 0xBE, 17, pos, 'Q'}));
+  for (int pos = 1; pos <= 12; ++pos)
+    Decode(Bytes({0x06, 0x2A, 0xBE, 0x01, pos, 'X'}));
+  for (int pos = 1; pos <= 12; ++pos)
+    Decode(Bytes({0x06, 0x2A, 0xBE, 17, pos, 'Q'}));
   Decode(Bytes({0x06, 0x2A, 0xBE, 0x00, 0x00, 'Z'}));
   Decode(Bytes({0x06, 0x2A, 0xBE, 0x00, 0x0D, 'Z'}));
   EXPECT_EQ(device->Extensions().at(0)->DeviceSerial(), QStringLiteral("-"));
@@ -267,7 +271,8 @@ TEST_F(DecodingTest, ArbitraryReportsAreSafe) {
   device->SetMidiAppInputDisabled(false);
   for (int i = 0; i < 3000; ++i) {
     QByteArray r(static_cast<qsizetype>(rng() % 66), '\0');
-    for (auto& b : r) b = static_cast<char>(rng());
+    for (auto& b : r)
+      b = static_cast<char>(rng());
     if (!r.isEmpty() && i % 3 == 0) r[0] = static_cast<char>(r.size());  // a plausible frame
     if (r.size() > 2 && i % 5 == 0) r[1] = 0x2A;
     device->ProcessIncomingReport(r);

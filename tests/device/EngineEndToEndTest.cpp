@@ -18,10 +18,9 @@ TEST_F(EngineEndToEndTest, ConnectsDecodesReconnects) {
   auto firmware = std::make_shared<FirmwareModel>();
   firmware->SetStatus({.defaultPreset = 6, .activePreset = 6, .layer = 1, .mode = 3});
   sim->SetResponder(firmware);
-  EventRecorder rec({DeviceEvents::EventKeyConnectionStateChanged,
-                     DeviceEvents::EventKeyMidiMessageReceived,
-                     DeviceEvents::EventKeyActivePresetChanged,
-                     DeviceEvents::EventKeyPresetNameChanged});
+  EventRecorder rec(
+      {DeviceEvents::EventKeyConnectionStateChanged, DeviceEvents::EventKeyMidiMessageReceived,
+       DeviceEvents::EventKeyActivePresetChanged, DeviceEvents::EventKeyPresetNameChanged});
   auto states = [&] {
     std::vector<int> out;
     for (const auto& e : rec.Events(DeviceEvents::EventKeyConnectionStateChanged)) {
@@ -32,8 +31,8 @@ TEST_F(EngineEndToEndTest, ConnectsDecodesReconnects) {
 
   EXPECT_EQ(device->connectionState(), ConnectionState::potentiallyConnected);
   device->ActivateDevice();
-  ASSERT_TRUE(WaitFor([&] { return device->connectionState() == ConnectionState::connected; },
-                      10s));
+  ASSERT_TRUE(
+      WaitFor([&] { return device->connectionState() == ConnectionState::connected; }, 10s));
   EXPECT_EQ(states(), (std::vector<int>{2, 1, 0}));
 
   // The status reply sets the preset, the mode and the gates; the names bank follows.
@@ -63,8 +62,8 @@ TEST_F(EngineEndToEndTest, ConnectsDecodesReconnects) {
            device->CurrentPreset() == nullptr;
   }));
   sim->Attach();
-  ASSERT_TRUE(WaitFor([&] { return device->connectionState() == ConnectionState::connected; },
-                      10s));
+  ASSERT_TRUE(
+      WaitFor([&] { return device->connectionState() == ConnectionState::connected; }, 10s));
   auto seen = states();
   ASSERT_GE(seen.size(), 3u);
   EXPECT_EQ(seen.front(), 4);
@@ -76,19 +75,19 @@ TEST_F(EngineEndToEndTest, SilentSurfaceIsLostAndRecoveredWhenItAnswersAgain) {
   auto firmware = std::make_shared<FirmwareModel>();
   sim->SetResponder(firmware);
   device->ActivateDevice();
-  ASSERT_TRUE(WaitFor([&] { return device->connectionState() == ConnectionState::connected; },
-                      10s));
+  ASSERT_TRUE(
+      WaitFor([&] { return device->connectionState() == ConnectionState::connected; }, 10s));
   ASSERT_TRUE(WaitFor([&] { return device->DataBanksToRead().empty(); }, 10s));
 
   firmware->SetAnswersPings(false);
   firmware->SetAnswersHandshake(false);
   // Six silent ticks.
-  ASSERT_TRUE(WaitFor(
-      [&] { return device->connectionState() != ConnectionState::connected; }, 15s));
+  ASSERT_TRUE(
+      WaitFor([&] { return device->connectionState() != ConnectionState::connected; }, 15s));
   firmware->SetAnswersPings(true);
   firmware->SetAnswersHandshake(true);
-  ASSERT_TRUE(WaitFor([&] { return device->connectionState() == ConnectionState::connected; },
-                      15s));
+  ASSERT_TRUE(
+      WaitFor([&] { return device->connectionState() == ConnectionState::connected; }, 15s));
 }
 
 }  // namespace

@@ -20,7 +20,8 @@ TEST(Funcs, BitsAndNibbles) {
 
 TEST(Funcs, RelativeValueAndClamps) {
   const std::pair<int, int> relative[] = {{0, 0}, {63, 63}, {64, 0}, {65, -1}, {127, -63}};
-  for (auto [in, out] : relative) EXPECT_EQ(Funcs::RelativeValue(in), out) << in;
+  for (auto [in, out] : relative)
+    EXPECT_EQ(Funcs::RelativeValue(in), out) << in;
 
   EXPECT_EQ(Funcs::Clamp7Bit(-5), 0);
   EXPECT_EQ(Funcs::Clamp7Bit(64), 64);
@@ -45,8 +46,7 @@ TEST(Funcs, RangesAndLerp) {
             7);
   EXPECT_EQ(Funcs::InRangeOrDefault(std::uint8_t{100}, std::uint8_t{0}, std::uint8_t{127}, 0.5),
             100.0);
-  EXPECT_EQ(Funcs::InRangeOrDefault(std::uint8_t{130}, std::uint8_t{0}, std::uint8_t{127}, -1),
-            -1);
+  EXPECT_EQ(Funcs::InRangeOrDefault(std::uint8_t{130}, std::uint8_t{0}, std::uint8_t{127}, -1), -1);
 
   EXPECT_DOUBLE_EQ(Funcs::Lerp(0.5, 10, 20), 15);
   EXPECT_DOUBLE_EQ(Funcs::Lerp(2, 10, 20), 20);

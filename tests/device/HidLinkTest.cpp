@@ -50,12 +50,13 @@ TEST_F(HidLinkTest, RemovalPostsDisconnectedThenRemovedTwice) {
   NotificationCenter::Default().RemoveObserver(token);
 
   EXPECT_NE(out.find("Device removed\n"), std::string::npos);
-  EXPECT_EQ(rec.Names(), (QStringList{DeviceEvents::deviceDisconnected,
-                                      DeviceEvents::EventKeyDeviceRemoved,
-                                      DeviceEvents::EventKeyDeviceRemoved}));
+  EXPECT_EQ(rec.Names(),
+            (QStringList{DeviceEvents::deviceDisconnected, DeviceEvents::EventKeyDeviceRemoved,
+                         DeviceEvents::EventKeyDeviceRemoved}));
   EXPECT_EQ(rec.Events().at(0).userInfo.value(UserInfoKeys::cls).toString(),
             QStringLiteral("HIDDevice"));
-  for (const auto& e : rec.Events()) EXPECT_NE(e.thread, std::this_thread::get_id());
+  for (const auto& e : rec.Events())
+    EXPECT_NE(e.thread, std::this_thread::get_id());
   std::lock_guard lock(m);
   EXPECT_EQ(attachedDuringRemoved, (std::vector<bool>{true, false}));
   EXPECT_FALSE(device->IsAttached());
@@ -99,8 +100,8 @@ TEST_F(HidLinkTest, InputReportsAreDroppedOnlyInUpdateModeOfThePontrelHost) {
     bool updateMode;
     bool delivered;
   };
-  const Case cases[] = {{true, true, false}, {true, false, true}, {false, true, true},
-                        {false, false, true}};
+  const Case cases[] = {
+      {true, true, false}, {true, false, true}, {false, true, true}, {false, false, true}};
   for (const auto& c : cases) {
     EventRecorder rec({DeviceEvents::EventKeyDeviceDataReceived});
     SetIsPontrelHost(c.pontrelHost);

@@ -102,8 +102,8 @@ TEST_F(PresetSlotTest, NamesAreReadAfterEveryHandshake) {
 
   device->ActivateDevice();
   ASSERT_TRUE(rec.WaitForCount(DeviceEvents::EventKeyPresetNameChanged, 1, 10s));
-  EXPECT_EQ(rec.Names(), (QStringList{DeviceEvents::EventKeyBankRead,
-                                      DeviceEvents::EventKeyPresetNameChanged}));
+  EXPECT_EQ(rec.Names(),
+            (QStringList{DeviceEvents::EventKeyBankRead, DeviceEvents::EventKeyPresetNameChanged}));
   EXPECT_EQ(device->lsPresets().at(0)->Name(), QStringLiteral("Mix"));
   EXPECT_EQ(device->lsPresets().at(19)->Name(), QStringLiteral("Überall"));
   EXPECT_EQ(device->lsPresets().at(5)->Name(), QString());
@@ -130,7 +130,8 @@ TEST_F(PresetSlotTest, WritingTheNamesBank) {
   ASSERT_GE(frames.size(), 89u);
   EXPECT_EQ(frames[0], Bytes({0x08, 0x2A, 0x22, 0x44, 21}));
   EXPECT_EQ(frames[1], Bytes({0x08, 0x2A, 0x22, 0x44, 21}));
-  for (std::size_t i = 2; i < 88; ++i) ASSERT_EQ(frames[i].size(), 33) << i;
+  for (std::size_t i = 2; i < 88; ++i)
+    ASSERT_EQ(frames[i].size(), 33) << i;
   EXPECT_EQ(frames[88], Bytes({0x08, 0x2A, 0x22, 0x41, 0x00}));
 
   const QByteArray bank = firmware->Bank(21);
@@ -148,7 +149,8 @@ TEST_F(PresetSlotTest, SharedBankTables) {
   const int banks[] = {18, 18, 18, 18, 19, 19, 19, 19, 20, 20, 20, 20, 21, 21, 21, 18};
   const int offsets[] = {0, 256, 512, 768, 0, 256, 768, 512, 0, 256, 768, 512, 0, 256, 512, 0};
   QByteArray bytes(1024, '\0');
-  for (int i = 0; i < 1024; ++i) bytes[i] = static_cast<char>(i / 256);
+  for (int i = 0; i < 1024; ++i)
+    bytes[i] = static_cast<char>(i / 256);
   for (int id = 0; id < 16; ++id) {
     device->SetCurrentPreset(device->lsPresets().at(static_cast<std::size_t>(id)));
     EXPECT_EQ(device->PresetBankOf(), banks[id]) << id;

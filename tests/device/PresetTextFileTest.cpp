@@ -20,7 +20,8 @@ using namespace std::chrono_literals;
 
 QByteArray Bank(int seed) {
   QByteArray b(2048, '\0');
-  for (int i = 0; i < b.size(); ++i) b[i] = static_cast<char>((i * 13 + seed) & 0xFF);
+  for (int i = 0; i < b.size(); ++i)
+    b[i] = static_cast<char>((i * 13 + seed) & 0xFF);
   return b;
 }
 
@@ -28,7 +29,8 @@ QString Hex(const QByteArray& bank) { return QString::fromLatin1(bank.toHex().to
 
 QByteArray File(const QStringList& lines) {
   QString text;
-  for (const auto& l : lines) text += l + QStringLiteral("\r\n");
+  for (const auto& l : lines)
+    text += l + QStringLiteral("\r\n");
   return text.toUtf8();
 }
 
@@ -51,10 +53,10 @@ TEST(PresetTextFile, HexPairsReadLikeStrtoul) {
     const char16_t* pair;
     std::optional<int> value;
   };
-  const Case cases[] = {{u"00", 0},   {u"ff", 255},          {u"Fa", 250}, {u"G0", 0},
-                        {u"1G", 1},   {u" 5", 5},            {u"\t7", 7},  {u"+9", 9},
-                        {u"-0", 0},   {u"-1", std::nullopt}, {u"- ", 0},   {u"0x", 0},
-                        {u"  ", 0},   {u"\u00e9A", 0}};
+  const Case cases[] = {
+      {u"00", 0}, {u"ff", 255}, {u"Fa", 250}, {u"G0", 0},     {u"1G", 1},
+      {u" 5", 5}, {u"\t7", 7},  {u"+9", 9},   {u"-0", 0},     {u"-1", std::nullopt},
+      {u"- ", 0}, {u"0x", 0},   {u"  ", 0},   {u"\u00e9A", 0}};
   for (const auto& c : cases) {
     EXPECT_EQ(PresetTextFile::ParseHexPair(QChar(c.pair[0]), QChar(c.pair[1])), c.value)
         << QString::fromUtf16(c.pair).toStdString();
@@ -73,12 +75,12 @@ TEST(PresetTextFile, InvalidFilesAreRejected) {
       {"LF line ends", File({QStringLiteral("Orvane Preset"), QStringLiteral("1.0"),
                              QStringLiteral("A"), hex, QString()})
                            .replace("\r\n", "\n")},
-      {"empty name drops a line", File({QStringLiteral("Orvane Preset"), QStringLiteral("1.0"),
-                                        QString(), hex, QString()})},
-      {"wrong title", File({QStringLiteral("Orvane preset"), QStringLiteral("1.0"),
-                            QStringLiteral("A"), hex})},
-      {"wrong version", File({QStringLiteral("Orvane Preset"), QStringLiteral("1.1"),
-                              QStringLiteral("A"), hex})},
+      {"empty name drops a line",
+       File({QStringLiteral("Orvane Preset"), QStringLiteral("1.0"), QString(), hex, QString()})},
+      {"wrong title",
+       File({QStringLiteral("Orvane preset"), QStringLiteral("1.0"), QStringLiteral("A"), hex})},
+      {"wrong version",
+       File({QStringLiteral("Orvane Preset"), QStringLiteral("1.1"), QStringLiteral("A"), hex})},
       {"4095 digits", File({QStringLiteral("Orvane Preset"), QStringLiteral("1.0"),
                             QStringLiteral("A"), hex.left(4095)})},
       {"4097 digits", File({QStringLiteral("Orvane Preset"), QStringLiteral("1.0"),
@@ -88,14 +90,15 @@ TEST(PresetTextFile, InvalidFilesAreRejected) {
       {"not UTF-8", QByteArray("Orvane Preset\r\n1.0\r\n\xFF\xFE\r\n") + hex.toLatin1()},
       {"empty", QByteArray()},
   };
-  for (const auto& c : cases) EXPECT_FALSE(PresetTextFile::Parse(c.bytes)) << c.what;
+  for (const auto& c : cases)
+    EXPECT_FALSE(PresetTextFile::Parse(c.bytes)) << c.what;
 
   // Bad hex digits are not an error: they read as far as they go.
   QString lax = hex;
   lax.replace(0, 4, QStringLiteral("G01G"));
-  auto parsed = PresetTextFile::Parse(
-      File({QStringLiteral("Orvane Preset"), QStringLiteral("1.0"), QStringLiteral("A"),
-            lax.toLower(), QStringLiteral("ignored")}));
+  auto parsed =
+      PresetTextFile::Parse(File({QStringLiteral("Orvane Preset"), QStringLiteral("1.0"),
+                                  QStringLiteral("A"), lax.toLower(), QStringLiteral("ignored")}));
   ASSERT_TRUE(parsed);
   EXPECT_EQ(parsed->bank.left(2), QByteArray("\x00\x01", 2));
   EXPECT_EQ(parsed->bank.mid(2), Bank(1).mid(2));
@@ -123,8 +126,8 @@ class PresetFileHandlerTest : public SimTalvexFixture {
   }
   // The bank frames written to the surface, reassembled.
   static int CountBankWrites(const std::vector<QByteArray>& frames, int bank) {
-    return static_cast<int>(std::count(frames.begin(), frames.end(),
-                                       Bytes({0x08, 0x2A, 0x22, 0x44, bank})));
+    return static_cast<int>(
+        std::count(frames.begin(), frames.end(), Bytes({0x08, 0x2A, 0x22, 0x44, bank})));
   }
 
   QTemporaryDir dir;
@@ -171,8 +174,8 @@ TEST_F(PresetFileHandlerTest, ExportEndsWithoutAFileOnAnotherBankOrACancel) {
   // A location that cannot be written: the alert, and still "attempted".
   ui->saveAnswers.push_back(Path(QStringLiteral("missing/folder/x.qPres")));
   EXPECT_TRUE(handler->WritePresetFile(Bank(1), QStringLiteral("A")));
-  EXPECT_EQ(ui->errors, QStringList{QStringLiteral("Error|") +
-                                    TalvexImportExportPresetHandler::kSaveFailed});
+  EXPECT_EQ(ui->errors,
+            QStringList{QStringLiteral("Error|") + TalvexImportExportPresetHandler::kSaveFailed});
 }
 
 TEST_F(PresetFileHandlerTest, ImportWritesBankNameAndFollowUps) {
@@ -192,8 +195,8 @@ TEST_F(PresetFileHandlerTest, ImportWritesBankNameAndFollowUps) {
   // The import's follow-ups come after the writes, in this order.
   const std::vector<QByteArray> tail(frames.end() - 3, frames.end());
   EXPECT_EQ(tail, (std::vector<QByteArray>{Bytes({0x08, 0x2A, 0x22, 0x11, 0x02}),
-                                          Bytes({0x08, 0x2A, 0x22, 0x13}),
-                                          Bytes({0x08, 0x2A, 0x22, 0x42})}));
+                                           Bytes({0x08, 0x2A, 0x22, 0x13}),
+                                           Bytes({0x08, 0x2A, 0x22, 0x42})}));
   EXPECT_EQ(handler->importedPresetName(), QStringLiteral("Brass"));
   EXPECT_EQ(handler->rawBankData(), Bank(5));
 }
@@ -229,10 +232,10 @@ TEST_F(PresetFileHandlerTest, RejectedImportsWriteNothing) {
     int errors;
   };
   const Case cases[] = {
-      {std::nullopt, 0},                            // cancelled
-      {Path(QStringLiteral("nofile.qPres")), 0},    // unreadable
-      {Path(QStringLiteral("badutf8.qPres")), 0},   // undecodable
-      {Path(QStringLiteral("lf.qPres")), 1},        // invalid
+      {std::nullopt, 0},                           // cancelled
+      {Path(QStringLiteral("nofile.qPres")), 0},   // unreadable
+      {Path(QStringLiteral("badutf8.qPres")), 0},  // undecodable
+      {Path(QStringLiteral("lf.qPres")), 1},       // invalid
   };
   for (const auto& c : cases) {
     ui->errors.clear();

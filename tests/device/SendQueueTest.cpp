@@ -70,7 +70,8 @@ TEST_F(SendQueueTest, CommandFrames) {
   device->SendCommand(Bytes({0x21, 0x01}), true);
   device->SendLongCommand(Bytes({1, 2, 3}));
   QByteArray full;
-  for (int i = 1; i <= 31; ++i) full.append(static_cast<char>(i));
+  for (int i = 1; i <= 31; ++i)
+    full.append(static_cast<char>(i));
   device->SendLongCommand(full);
   device->SendRaw(Bytes({9, 8, 7}));
 
@@ -100,7 +101,8 @@ TEST_F(SendQueueTest, BacklogDrainsNewestFirstWithEventsInQueueingOrder) {
   ASSERT_TRUE(WaitFor([&] { return device->IsAttached(); }));
   EventRecorder rec({DeviceEvents::EventKeyMessageSent});
   device->SendRaw(Bytes({4}));
-  EXPECT_EQ(TakeFrames(), (std::vector<QByteArray>{Bytes({4}), Bytes({3}), Bytes({2}), Bytes({1})}));
+  EXPECT_EQ(TakeFrames(),
+            (std::vector<QByteArray>{Bytes({4}), Bytes({3}), Bytes({2}), Bytes({1})}));
   QByteArray eventOrder;
   for (const auto& e : rec.Events()) {
     eventOrder += e.userInfo.value(UserInfoKeys::Msg).value<ComMessagePtr>()->Data();
@@ -150,7 +152,8 @@ TEST_F(SendQueueTest, ConcurrentSendersWriteEveryReportExactlyOnce) {
       }
     });
   }
-  for (auto& th : threads) th.join();
+  for (auto& th : threads)
+    th.join();
   device->ProcessSendBuffer();
 
   const auto frames = sim->Frames();
@@ -164,7 +167,8 @@ TEST_F(SendQueueTest, ConcurrentSendersWriteEveryReportExactlyOnce) {
 TEST_F(SendQueueTest, LongBacklogDrainsWithoutRecursion) {
   sim->Detach();
   ASSERT_TRUE(WaitFor([&] { return !device->IsAttached(); }));
-  for (int i = 0; i < 5000; ++i) device->SendRaw(Bytes({i & 0xFF}));
+  for (int i = 0; i < 5000; ++i)
+    device->SendRaw(Bytes({i & 0xFF}));
   sim->Attach();
   ASSERT_TRUE(WaitFor([&] { return device->IsAttached(); }));
   device->ProcessSendBuffer();

@@ -89,7 +89,8 @@ TEST_F(WatchdogTest, SilentLinkGivesFivePingsThenLostThenHandshake) {
 TEST_F(WatchdogTest, HandshakeWithoutReplyIsRepeatedEverySixTicks) {
   device->UpdateConnectionState();
   EXPECT_EQ(TakeFrames(), std::vector<QByteArray>{kHandshake});
-  for (int tick = 1; tick <= 4; ++tick) device->UpdateConnectionState();
+  for (int tick = 1; tick <= 4; ++tick)
+    device->UpdateConnectionState();
   EXPECT_EQ(device->connectionState(), ConnectionState::waitingForDevice);
   device->UpdateConnectionState();
   EXPECT_EQ(device->connectionState(), ConnectionState::potentiallyConnected);
@@ -131,8 +132,10 @@ TEST_F(WatchdogTest, DetachedTicksPostConnectingThenLost) {
 TEST_F(WatchdogTest, RemovalDisconnectsEveryUnitOnce) {
   Connect();
   device->Transport()->SetIsConnected(true);
-  for (const auto& u : device->Extensions()) u->SetIsConnected(true);
-  for (const auto& u : device->Displays()) u->SetIsConnected(true);
+  for (const auto& u : device->Extensions())
+    u->SetIsConnected(true);
+  for (const auto& u : device->Displays())
+    u->SetIsConnected(true);
   device->SetCurrentPreset(device->lsPresets().at(3));
   device->SetIsInUpdateMode(true);
 
@@ -145,8 +148,10 @@ TEST_F(WatchdogTest, RemovalDisconnectsEveryUnitOnce) {
   DrainEvents();
 
   EXPECT_FALSE(device->Transport()->IsConnected());
-  for (const auto& u : device->Extensions()) EXPECT_FALSE(u->IsConnected());
-  for (const auto& u : device->Displays()) EXPECT_FALSE(u->IsConnected());
+  for (const auto& u : device->Extensions())
+    EXPECT_FALSE(u->IsConnected());
+  for (const auto& u : device->Displays())
+    EXPECT_FALSE(u->IsConnected());
   EXPECT_FALSE(device->IsInUpdateMode());
   EXPECT_EQ(device->CurrentPreset(), nullptr);
   EXPECT_EQ(device->connectionState(), ConnectionState::connectionLost);
@@ -157,7 +162,8 @@ TEST_F(WatchdogTest, RemovalDisconnectsEveryUnitOnce) {
   EXPECT_NE(states[0].thread, std::this_thread::get_id());
   auto slaves = rec.Events(DeviceEvents::EventKeyConnectedSlavesChanged);
   EXPECT_EQ(slaves.size(), 16u);
-  for (const auto& e : slaves) EXPECT_EQ(e.thread, std::this_thread::get_id());
+  for (const auto& e : slaves)
+    EXPECT_EQ(e.thread, std::this_thread::get_id());
 }
 
 TEST_F(WatchdogTest, SettingTheSameStatePostsNothing) {
@@ -184,8 +190,8 @@ TEST_F(WatchdogTest, UpdateModeReplyDependsOnTheHost) {
   const QByteArray updateReply = Bytes({0x05, 0x2A, 0x2C, 0x2D, 0x2E});
   // The Pontrel host stays waiting and hears nothing more from the surface.
   {
-    EventRecorder rec({DeviceEvents::EventKeyConnectedInUpdateMode,
-                       DeviceEvents::EventKeyDeviceDataReceived});
+    EventRecorder rec(
+        {DeviceEvents::EventKeyConnectedInUpdateMode, DeviceEvents::EventKeyDeviceDataReceived});
     device->UpdateConnectionState();
     TakeFrames();
     Receive(updateReply);

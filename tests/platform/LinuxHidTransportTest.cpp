@@ -63,8 +63,7 @@ struct FakeWorld {
   int wakePipe[2] = {-1, -1};  // one byte per queued change
 
   FakeWorld() {
-    if (::pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0)
-      std::abort();
+    if (::pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) std::abort();
   }
   ~FakeWorld() {
     for (auto& [node, fd] : endsToHandOut)
@@ -91,8 +90,7 @@ class FakeDiscovery final : public HidDiscovery {
   int MonitorFd() const override { return world_->wakePipe[0]; }
   Change HandleMonitorEvent() override {
     char byte;
-    if (::read(world_->wakePipe[0], &byte, 1) != 1)
-      return {};
+    if (::read(world_->wakePipe[0], &byte, 1) != 1) return {};
     std::lock_guard lock(world_->mutex);
     ++world_->handledChanges;
     Change change = world_->changes.front();
@@ -171,12 +169,10 @@ bool Send(int peer, const Bytes& report) {
 
 std::optional<Bytes> Receive(int peer) {
   pollfd pfd{peer, POLLIN, 0};
-  if (::poll(&pfd, 1, kGenerousMs) != 1)
-    return std::nullopt;
+  if (::poll(&pfd, 1, kGenerousMs) != 1) return std::nullopt;
   Bytes buffer(256);
   const ssize_t n = ::recv(peer, buffer.data(), buffer.size(), MSG_DONTWAIT);
-  if (n <= 0)
-    return std::nullopt;
+  if (n <= 0) return std::nullopt;
   buffer.resize(static_cast<std::size_t>(n));
   return buffer;
 }
@@ -185,14 +181,11 @@ std::optional<Bytes> Receive(int peer) {
 bool SeesHangUp(int peer) {
   for (;;) {
     pollfd pfd{peer, POLLIN, 0};
-    if (::poll(&pfd, 1, kGenerousMs) != 1)
-      return false;
+    if (::poll(&pfd, 1, kGenerousMs) != 1) return false;
     std::uint8_t buffer[256];
     const ssize_t n = ::recv(peer, buffer, sizeof buffer, MSG_DONTWAIT);
-    if (n == 0)
-      return true;
-    if (n < 0 && errno != EAGAIN && errno != EINTR)
-      return false;
+    if (n == 0) return true;
+    if (n < 0 && errno != EAGAIN && errno != EINTR) return false;
   }
 }
 
@@ -225,8 +218,7 @@ class LinuxHidTransportTest : public testing::Test {
   // A node the fake can open; returns the surface's end.
   int AddNode(const std::string& node) {
     int ends[2];
-    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0)
-      std::abort();
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) std::abort();
     std::lock_guard lock(world_->mutex);
     world_->endsToHandOut[node] = ends[0];
     peers_.push_back(ends[1]);
@@ -262,8 +254,7 @@ class LinuxHidTransportTest : public testing::Test {
     std::lock_guard lock(world_->mutex);
     world_->changes.push_back(change);
     const char byte = 1;
-    if (::write(world_->wakePipe[1], &byte, 1) != 1)
-      std::abort();
+    if (::write(world_->wakePipe[1], &byte, 1) != 1) std::abort();
   }
 
   void ClosePeer(int peer) {

@@ -30,8 +30,10 @@ TEST(NotificationCenter, RemovalByTokenAndOwner) {
   int a = 0, b = 0, c = 0;
   const int ownerB = 0;
   auto tokenA = center.AddObserver(kName, [&](const Notification&) { ++a; });
-  center.AddObserver(kName, [&](const Notification&) { ++b; }, &ownerB);
-  center.AddObserver(kOther, [&](const Notification&) { ++b; }, &ownerB);
+  center.AddObserver(
+      kName, [&](const Notification&) { ++b; }, &ownerB);
+  center.AddObserver(
+      kOther, [&](const Notification&) { ++b; }, &ownerB);
   center.AddObserver(kName, [&](const Notification&) { ++c; });
 
   center.RemoveObserver(tokenA);
@@ -52,9 +54,8 @@ TEST(NotificationCenter, ObserverRemovedDuringPostIsNotCalledAgain) {
     calls.push_back(QStringLiteral("first"));
     center.RemoveObserver(second);  // removes a later observer of the same post
   });
-  second = center.AddObserver(kName, [&](const Notification&) {
-    calls.push_back(QStringLiteral("second"));
-  });
+  second = center.AddObserver(
+      kName, [&](const Notification&) { calls.push_back(QStringLiteral("second")); });
   center.Post(kName);
   center.Post(kName);
   EXPECT_EQ(calls, (std::vector<QString>{QStringLiteral("first"), QStringLiteral("first")}));
@@ -71,7 +72,8 @@ TEST(NotificationCenter, ObserverMayRemoveItselfAddOthersAndPostAgain) {
     center.Post(kOther);  // re-entrant post of another name
     center.Post(kName);   // and of the same name: the new observer is already registered
   });
-  center.AddObserver(kOther, [&](const Notification&) { calls.push_back(QStringLiteral("other")); });
+  center.AddObserver(kOther,
+                     [&](const Notification&) { calls.push_back(QStringLiteral("other")); });
 
   center.Post(kName);
   EXPECT_EQ(calls, (std::vector<QString>{QStringLiteral("self"), QStringLiteral("other"),
@@ -89,7 +91,8 @@ TEST(NotificationCenter, ConcurrentPostsAndRegistrations) {
   constexpr int kPosts = 20000;
   std::atomic<bool> posting{true};
   std::thread poster([&] {
-    for (int i = 0; i < kPosts; ++i) center.Post(kName, {{QStringLiteral("i"), i}});
+    for (int i = 0; i < kPosts; ++i)
+      center.Post(kName, {{QStringLiteral("i"), i}});
     posting = false;
   });
   int rounds = 0;
@@ -114,8 +117,10 @@ TEST(NotificationCenter, DeliversOnThePostingThread) {
     if (expected != std::hash<std::thread::id>{}(std::this_thread::get_id())) ++wrongThread;
   });
   auto run = [&] {
-    const auto id = static_cast<qulonglong>(std::hash<std::thread::id>{}(std::this_thread::get_id()));
-    for (int i = 0; i < 5000; ++i) center.Post(kName, {{QStringLiteral("thread"), id}});
+    const auto id =
+        static_cast<qulonglong>(std::hash<std::thread::id>{}(std::this_thread::get_id()));
+    for (int i = 0; i < 5000; ++i)
+      center.Post(kName, {{QStringLiteral("thread"), id}});
   };
   std::thread a(run), b(run);
   a.join();

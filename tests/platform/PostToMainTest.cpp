@@ -35,7 +35,8 @@ TEST(PostToMain, RunsLaterOnTheMainThreadInSubmissionOrder) {
   });
   worker.join();
   ASSERT_TRUE(WaitFor([&] { return order.size() == 1003; }));
-  for (int i = 0; i < 1003; ++i) ASSERT_EQ(order[static_cast<size_t>(i)], i);
+  for (int i = 0; i < 1003; ++i)
+    ASSERT_EQ(order[static_cast<size_t>(i)], i);
   EXPECT_TRUE(allOnMain);
 }
 

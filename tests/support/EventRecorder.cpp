@@ -4,15 +4,17 @@
 
 EventRecorder::EventRecorder(const QStringList& names) {
   for (const QString& name : names) {
-    tokens_.push_back(NotificationCenter::Default().AddObserver(name, [this](const Notification& n) {
-      std::lock_guard lock(mutex_);
-      events_.push_back({n.name, n.userInfo, std::this_thread::get_id()});
-    }));
+    tokens_.push_back(
+        NotificationCenter::Default().AddObserver(name, [this](const Notification& n) {
+          std::lock_guard lock(mutex_);
+          events_.push_back({n.name, n.userInfo, std::this_thread::get_id()});
+        }));
   }
 }
 
 EventRecorder::~EventRecorder() {
-  for (auto token : tokens_) NotificationCenter::Default().RemoveObserver(token);
+  for (auto token : tokens_)
+    NotificationCenter::Default().RemoveObserver(token);
 }
 
 std::vector<EventRecorder::Event> EventRecorder::Events() const {
@@ -32,7 +34,8 @@ std::vector<EventRecorder::Event> EventRecorder::Events(const QString& name) con
 QStringList EventRecorder::Names() const {
   std::lock_guard lock(mutex_);
   QStringList out;
-  for (const auto& e : events_) out << e.name;
+  for (const auto& e : events_)
+    out << e.name;
   return out;
 }
 

@@ -2,12 +2,12 @@
 // A BareOrvane connected to a SurfaceSimulator that is plugged in, with the HID thread running;
 // the Pontrel host switch is set as the application sets it.
 
+#include "BareOrvane.h"
 #include "DeviceEvents.h"
 #include "EventRecorder.h"
 #include "FakeClock.h"
 #include "IsPontrelHost.h"
 #include "SurfaceSimulator.h"
-#include "BareOrvane.h"
 #include "WaitFor.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +47,7 @@ class SimTalvexFixture : public ::testing::Test {
 
 inline QByteArray Bytes(std::initializer_list<int> bytes) {
   QByteArray out;
-  for (int b : bytes) out.append(static_cast<char>(b));
+  for (int b : bytes)
+    out.append(static_cast<char>(b));
   return out;
 }

@@ -22,5 +22,6 @@ inline bool WaitFor(const std::function<bool()>& condition,
 // Runs every event already queued for this thread, including functions posted to the main
 // thread, without waiting for anything new.
 inline void DrainEvents() {
-  for (int i = 0; i < 4; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
+  for (int i = 0; i < 4; ++i)
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
 }

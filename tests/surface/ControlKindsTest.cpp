@@ -15,8 +15,8 @@ TEST(ControlKinds, RawValuesAreTheFileFormat) {
     EXPECT_EQ(KeyElementTypeFromRaw(raw), t);
   }
   const std::pair<KeyElementOperatingMode, int> modes[] = {
-      {KeyElementOperatingMode::Off, 0},   {KeyElementOperatingMode::OSC, 1},
-      {KeyElementOperatingMode::Media, 2}, {KeyElementOperatingMode::Start, 3},
+      {KeyElementOperatingMode::Off, 0},     {KeyElementOperatingMode::OSC, 1},
+      {KeyElementOperatingMode::Media, 2},   {KeyElementOperatingMode::Start, 3},
       {KeyElementOperatingMode::Virtual, 4}, {KeyElementOperatingMode::MQTT, 5}};
   for (auto [m, raw] : modes) {
     EXPECT_EQ(RawValue(m), raw);
