@@ -45,16 +45,17 @@ std::optional<int> PresetTextFile::ParseHexPair(QChar first, QChar second) {
   return static_cast<int>(value);
 }
 
-bool PresetTextFile::IsValidUtf8(const QByteArray& bytes) {
+std::optional<QString> PresetTextFile::DecodeUtf8(const QByteArray& bytes) {
   QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  const QString text = decoder.decode(bytes);
-  return !decoder.hasError();
+  QString text = decoder.decode(bytes);
+  if (decoder.hasError()) return std::nullopt;
+  return text;
 }
 
 std::optional<PresetTextFile> PresetTextFile::Parse(const QByteArray& fileBytes) {
-  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  const QString text = decoder.decode(fileBytes);
-  if (decoder.hasError()) return std::nullopt;
+  const auto decoded = DecodeUtf8(fileBytes);
+  if (!decoded) return std::nullopt;
+  const QString& text = *decoded;
   // Only a CR LF pair separates lines; a lone CR or LF is part of a line.
   const QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
   if (lines.size() < 4 || lines[0] != kTitle || lines[1] != kVersion) return std::nullopt;

@@ -22,5 +22,9 @@ struct PresetTextFile {
   // Two characters read as strtoul reads base 16: leading white space and a sign allowed,
   // stopping at the first non-digit, no digit giving 0. Nothing when the value exceeds a byte.
   static std::optional<int> ParseHexPair(QChar first, QChar second);
-  static bool IsValidUtf8(const QByteArray& bytes);
+  static bool IsValidUtf8(const QByteArray& bytes) { return DecodeUtf8(bytes).has_value(); }
+
+ private:
+  // Strict: any malformed sequence gives nothing.
+  static std::optional<QString> DecodeUtf8(const QByteArray& bytes);
 };

@@ -18,7 +18,6 @@ constexpr int kHandshakeTicks = 5;
 // Every seventh ping is followed by a keep-alive.
 constexpr int kPingsPerKeepAlive = 7;
 const QByteArray kPing("\x00", 1);
-const QByteArray kKeepAlive("\x2D", 1);
 }  // namespace
 
 Talvex::Talvex()
@@ -94,7 +93,7 @@ void Talvex::UpdateConnectionState() {
         SendCommand(kPing);
         if (++everyFewTimesCnt_ == kPingsPerKeepAlive) {
           everyFewTimesCnt_ = 0;
-          SendCommand(kKeepAlive);
+          SendKeepAlive();
         }
       }
       break;
@@ -115,6 +114,8 @@ void Talvex::UpdateConnectionState() {
   }
   StartConnectionStateTimer();
 }
+
+void Talvex::SendKeepAlive() { SendCommand(QByteArray("\x2D", 1)); }
 
 void Talvex::Reconnect() {
   SetConnectionState(ConnectionState::connecting);

@@ -197,6 +197,7 @@ class Talvex : public Device {
   void DecodeHandshakeReply();
   void DecodeUpdateModeReply(const QByteArray& r);
   void DecodeSerialChar(const QByteArray& r);
+  void SendKeepAlive();
   void ScheduleBankReadTimer();
   void SendChunkRequest(const DataBank& bank, int cellIndex);
   // Chooses and removes the next message to write in one locked step, so two threads draining

@@ -162,7 +162,7 @@ void Talvex::DecodeHandshakeReply() {
   if (IsInUpdateMode() || connectionState() != ConnectionState::waitingForDevice) return;
   SetConnectionState(ConnectionState::connected);
   SetIsInUpdateMode(false);
-  SendCommand(QByteArray("\x2D", 1));
+  SendKeepAlive();
   RequestStatus();
   SendCmd200B02();
   SendCmd200A();
@@ -199,9 +199,7 @@ void Talvex::DecodeSerialChar(const QByteArray& r) {
 }
 
 void Talvex::SetSerialChar(int position, QChar c) {
-  if (position < 1 || position > 12) return;
-  RawSerial[static_cast<std::size_t>(position - 1)] = c;
-  if (auto serial = CompleteSerial(RawSerial)) SetDeviceSerial(*serial);
+  if (auto serial = StoreSerialChar(RawSerial, position, c)) SetDeviceSerial(*serial);
 }
 
 void Talvex::PostConnectedSlavesChanged() {

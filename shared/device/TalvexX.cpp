@@ -29,14 +29,14 @@ QString TalvexX::DeviceVersion() const {
 }
 
 void TalvexX::SetSerialChar(int position, QChar c) {
-  if (position < 1 || position > 12) return;
-  RawSerial[static_cast<std::size_t>(position - 1)] = c;
-  if (auto serial = CompleteSerial(RawSerial)) SetDeviceSerial(*serial);
+  if (auto serial = StoreSerialChar(RawSerial, position, c)) SetDeviceSerial(*serial);
 }
 
 void TalvexX::RemoveObservers() { NotificationCenter::Default().RemoveObserversOf(this); }
 
-std::optional<QString> CompleteSerial(const std::array<QChar, 12>& raw) {
+std::optional<QString> StoreSerialChar(std::array<QChar, 12>& raw, int position, QChar c) {
+  if (position < 1 || position > 12) return std::nullopt;
+  raw[static_cast<std::size_t>(position - 1)] = c;
   if (raw[0] != u'Q') return std::nullopt;
   QString serial;
   serial.reserve(12);

@@ -48,6 +48,7 @@ class TalvexX {
   std::array<QChar, 12> RawSerial;
 };
 
-// The serial rule shared by the engine and its units: the 12 characters joined, when the first
-// is "Q" and none is blank; otherwise no serial yet.
-std::optional<QString> CompleteSerial(const std::array<QChar, 12>& raw);
+// The serial rule shared by the engine and its units: stores one character at position 1..12
+// (other positions change nothing) and gives the 12 characters joined once the first is "Q" and
+// none is blank; otherwise no serial yet.
+std::optional<QString> StoreSerialChar(std::array<QChar, 12>& raw, int position, QChar c);
