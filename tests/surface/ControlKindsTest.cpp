@@ -1,3 +1,4 @@
+#include "EncoderAssignmentMode.h"
 #include "KeyElementOperatingMode.h"
 #include "KeyElementType.h"
 
@@ -22,6 +23,10 @@ TEST(ControlKinds, RawValuesAreTheFileFormat) {
     EXPECT_EQ(RawValue(m), raw);
     EXPECT_EQ(KeyElementOperatingModeFromRaw(raw), m);
   }
+  for (int raw = 0; raw <= 4; ++raw) {
+    EXPECT_EQ(RawValue(*EncoderAssignmentModeFromRaw(raw)), raw);
+  }
+  EXPECT_EQ(EncoderAssignmentModeFromRaw(4), EncoderAssignmentMode::FX);
 }
 
 TEST(ControlKinds, UnknownRawValuesGiveNoCase) {
@@ -30,6 +35,9 @@ TEST(ControlKinds, UnknownRawValuesGiveNoCase) {
   }
   for (int raw : {-1, 6, 99, 255}) {
     EXPECT_FALSE(KeyElementOperatingModeFromRaw(raw).has_value()) << raw;
+  }
+  for (int raw : {-1, 5, 99, 255}) {
+    EXPECT_FALSE(EncoderAssignmentModeFromRaw(raw).has_value()) << raw;
   }
 }
 
