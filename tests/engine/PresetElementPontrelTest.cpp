@@ -1,0 +1,101 @@
+#include "PresetElementPontrel.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+KeyElementList Concat(std::initializer_list<const KeyElementList*> lists) {
+  KeyElementList out;
+  for (const auto* l : lists)
+    out.insert(out.end(), l->begin(), l->end());
+  return out;
+}
+
+void ExpectListsInStep(const PresetElementPontrel& p) {
+  ASSERT_EQ(p.KeysExtensions.size(), 8u);
+  for (int e = 0; e < 8; ++e) {
+    for (const auto& k : p.KeysExtensions[static_cast<std::size_t>(e)]) {
+      if (!k->isGroup) {
+        ASSERT_EQ(k->IDExtension, e);
+      }
+    }
+  }
+  const auto& x = p.KeysExtensions;
+  EXPECT_EQ(p.KeysAll, Concat({&p.KeysTransport, &p.Keys1to8, &x[0], &x[1], &x[2], &x[3], &x[4],
+                               &x[5], &x[6], &x[7]}));
+  EXPECT_EQ(p.Keys,
+            Concat({&p.KeysTransport, &x[0], &x[1], &x[2], &x[3], &x[4], &x[5], &x[6], &x[7]}));
+  EXPECT_EQ(p.KeysAll.size(), 3349u);
+  EXPECT_EQ(p.Keys.size(), 3286u);
+}
+
+TEST(PresetElementPontrel, NewPresetHasFullListsAndNoNumber) {
+  PresetElementPontrel p;
+  EXPECT_EQ(p.ID, -1);
+  ExpectListsInStep(p);
+  EXPECT_TRUE(p.OSCEnabled);
+  EXPECT_EQ(p.OSCReceivePort, 7000);
+  EXPECT_EQ(p.OSCSendPort, 8000);
+  EXPECT_EQ(p.OSCSendIP, "127.0.0.1");
+  EXPECT_FALSE(p.MQTTEnabled);
+  EXPECT_EQ(p.MQTTIP, "127.0.0.1");
+  EXPECT_EQ(p.MQTTPort, 1883);
+  EXPECT_TRUE(p.StaticDisplayText.empty());
+}
+
+TEST(PresetElementPontrel, OneElementStandsInEveryListOfItsPreset) {
+  PresetElementPontrel p;
+  EXPECT_EQ(p.Keys.front(), p.KeysTransport.front());
+  EXPECT_EQ(p.KeysAll.front(), p.KeysTransport.front());
+  // A change through the flat list is the change in the unit's list.
+  const auto& inAll = p.KeysAll[38 + 63 + 406 + 5];
+  inAll->SetOSCPath(QStringLiteral("/mute/1"));
+  EXPECT_EQ(p.KeysExtensions[1][5]->OSCPath(), "/mute/1");
+  EXPECT_EQ(p.Keys[38 + 406 + 5]->OSCPath(), "/mute/1");
+}
+
+TEST(PresetElementPontrel, ResetRebuildsListsAndSettingsButKeepsNumberFileAndStaticTexts) {
+  PresetElementPontrel p;
+  p.ID = 5;
+  p.RawXML = QStringLiteral("<Preset/>");
+  // Only the list itself matters here, not what a display holds.
+  p.StaticDisplayText.push_back(nullptr);
+  p.OSCSendPort = 9000;
+  p.OSCReceivePort = 9001;
+  p.OSCSendIP = QStringLiteral("10.0.0.2");
+  p.OSCEnabled = false;
+  p.MQTTEnabled = true;
+  p.MQTTUser = QStringLiteral("u");
+  p.MQTTPassword = QStringLiteral("secret");
+  p.MQTTIP = QStringLiteral("10.0.0.3");
+  p.MQTTPort = 1884;
+  p.StaticTextActive = true;
+  p.VirtualEncoderAssignmentModeOn = true;
+  const auto old = p.KeysExtensions[2][10];
+  old->SetOperatingMode(KeyElementOperatingMode::OSC);
+
+  for (int i = 0; i < 2; ++i) {
+    p.ResetToDefaults();
+    ExpectListsInStep(p);
+  }
+  EXPECT_EQ(p.ID, 5);
+  EXPECT_EQ(p.RawXML, "<Preset/>");
+  EXPECT_EQ(p.StaticDisplayText.size(), 1u);
+  EXPECT_EQ(p.OSCSendPort, 8000);
+  EXPECT_EQ(p.OSCReceivePort, 7000);
+  EXPECT_EQ(p.OSCSendIP, "127.0.0.1");
+  EXPECT_TRUE(p.OSCEnabled);
+  EXPECT_FALSE(p.MQTTEnabled);
+  EXPECT_TRUE(p.MQTTUser.isEmpty());
+  EXPECT_TRUE(p.MQTTPassword.isEmpty());
+  EXPECT_EQ(p.MQTTIP, "127.0.0.1");
+  EXPECT_EQ(p.MQTTPort, 1883);
+  EXPECT_FALSE(p.StaticTextActive);
+  EXPECT_FALSE(p.VirtualEncoderAssignmentModeOn);
+  // The old element no longer belongs to the preset; its replacement has the default mode.
+  EXPECT_NE(p.KeysExtensions[2][10], old);
+  EXPECT_EQ(p.KeysExtensions[2][10]->OperatingMode(), KeyElementOperatingMode::Off);
+  EXPECT_EQ(old->OperatingMode(), KeyElementOperatingMode::OSC);
+}
+
+}  // namespace
