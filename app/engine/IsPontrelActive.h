@@ -1,0 +1,6 @@
+#pragma once
+// The application-wide switch of Pontrel mode: control events and received values are acted on
+// only while it is on. Set by the tray menu, the workstation scan and on connection.
+
+bool IsPontrelActive();
+void SetIsPontrelActive(bool value);

@@ -1,0 +1,69 @@
+#pragma once
+// The Pontrel-mode engine the main page holds: it observes the device's control events, finds
+// the element of the current preset each one addresses, decodes it and hands it to the actions.
+// Free of widgets; it runs on the main thread, one event at a time.
+
+#include "EncoderAssignmentMode.h"
+#include "KeyElementPontrel.h"
+#include "MidiMessage.h"
+
+#include <functional>
+
+class Talvex;
+struct Notification;
+
+class PontrelEngine {
+ public:
+  // The encoder layer the surface shows now.
+  using LayerReader = std::function<EncoderAssignmentMode()>;
+
+  // The device and the reader must outlive the engine.
+  PontrelEngine(Talvex* CurrentDevice, LayerReader currentLayer);
+  virtual ~PontrelEngine();
+  PontrelEngine(const PontrelEngine&) = delete;
+  PontrelEngine& operator=(const PontrelEngine&) = delete;
+
+  // Observes the device's events on NotificationCenter::Default() until destruction.
+  void AddDeviceObservers();
+
+  // The control-event dispatcher. Acts only while Pontrel mode is on in the application and on
+  // the surface, a preset is current and the cable names a unit.
+  void currentDevice_MidiMessageReceived(const Notification& notification);
+
+  // The Knob element a note-on addresses on the given layer, then on layer None.
+  KeyElementPontrelPtr FindKeyForMidiMessage(const MidiMessage& message,
+                                             EncoderAssignmentMode layer) const;
+
+  // The matchers give every match in list order. A message number outside 0..255 matches
+  // nothing.
+  static KeyElementList KnobKeysForMidi(const KeyElementList& list, const MidiMessage& message,
+                                        EncoderAssignmentMode layer);
+  static KeyElementList EncoderKeysForMidi(const KeyElementList& list, const MidiMessage& message);
+  KeyElementList EncoderKeysForLayer(const KeyElementList& list, const MidiMessage& message) const;
+  static KeyElementList FaderKeysForMidi(const KeyElementList& list, const MidiMessage& message);
+  // For an encoder's click key (notes 144 to 151): the encoder turned by that knob.
+  static KeyElementList EncoderKeysForClick(const KeyElementList& list, const MidiMessage& message);
+
+  // The actions, by the element's operating mode. Nothing acts yet: until the actions exist a
+  // control event ends here.
+  virtual void RunKeyAction(const KeyElementPontrelPtr& element, bool pressed,
+                            const MidiMessage& message);
+  // step > 0 turns right, step < 0 left.
+  virtual void RunEncoderAction(const KeyElementPontrelPtr& element, int step);
+  // value is the pitch-bend value, -3 to 16383.
+  virtual void RunFaderAction(const KeyElementPontrelPtr& element, int value);
+
+  Talvex* CurrentDevice() const { return CurrentDevice_; }
+  EncoderAssignmentMode currentEncoderAssignmentMode() const { return currentLayer_(); }
+
+  // Steps of an encoder message: 1..63 to the right, 64 + k is k to the left, 0 and 64 none.
+  static int EncoderStep(int data2);
+
+ private:
+  void HandleKey(const MidiMessage& message);
+  void HandleEncoder(const MidiMessage& message);
+  void HandleFader(const MidiMessage& message);
+
+  Talvex* CurrentDevice_;
+  LayerReader currentLayer_;
+};
