@@ -9,6 +9,7 @@
 #include "EncoderAssignmentMode.h"
 #include "KeyElementOperatingMode.h"
 #include "KeyElementType.h"
+#include "MediaKey.h"
 
 #include <QString>
 
@@ -91,6 +92,9 @@ class KeyElementPontrel {
   QString ValueOffValue;
   double MQTTLastValueSent = 0;
   TimePoint ReceiveDeadTime;
+  // Pressed by a key, and by an encoder turned left; MediaKeySecond by an encoder turned right.
+  MediaKey MediaKeyProp = MediaKey::None;
+  MediaKey MediaKeySecond = MediaKey::None;
   std::uint8_t ID = 0;
   std::uint8_t IDLed = 0;
   // The unit, which is also its MIDI cable; kTemplateExtension marks a strips 1-8 template row.

@@ -65,6 +65,8 @@ TEST(KeyElementPontrel, FreshElementHasTheDefaults) {
   EXPECT_TRUE(e.AcceptsFeedback());
   EXPECT_EQ(e.OperatingMode(), KeyElementOperatingMode::Off);
   EXPECT_EQ(e.ElementType, KeyElementType::Empty);
+  EXPECT_EQ(e.MediaKeyProp, MediaKey::None);
+  EXPECT_EQ(e.MediaKeySecond, MediaKey::None);
   EXPECT_EQ(e.EncoderAssignmentModeProp, EncoderAssignmentMode::None);
   EXPECT_EQ(e.ReceiveDeadTime, clock.Now());
   EXPECT_FALSE(e.Is1to8());
