@@ -6,6 +6,7 @@
 #include "DeviceMetaTypes.h"
 #include "IsPontrelHost.h"
 #include "NotificationCenter.h"
+#include "Translations.h"
 #include "Zeugs.h"
 
 #include <QCoreApplication>
@@ -32,6 +33,7 @@ QString Describe(const Notification& n) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("pontrel"));
+  InstallTranslations();
   std::puts("pontrel: headless mode, printing the device events it sees (Ctrl+C ends it)");
   std::fflush(stdout);
 

@@ -151,6 +151,12 @@ TEST(DefaultKeyCatalogue, ExtensionRowsBelongToTheirUnitAndHeadersKeepZero) {
   EXPECT_NE(Find(list, 8, Type::Knob, Layer::None), Find(list, 8, Type::Fader, Layer::None));
   EXPECT_EQ(Find(list, 23, Type::Knob, Layer::None)->ReadableName, "Rec 8");
   EXPECT_EQ(Find(list, 23, Type::Display, Layer::None)->ReadableName, "No. 8 (Track No.)");
+  // Captions joined from fixed pieces and the string tables.
+  EXPECT_EQ(Find(list, 34, Type::Encoder, Layer::Pan)->ReadableName,
+            "Pot Channel 3 (Rotate pressed)");
+  EXPECT_EQ(Find(list, 71, Type::VUMeter, Layer::None)->ReadableName, "VU 8 (Left / Mono)");
+  EXPECT_EQ(Find(list, 151, Type::Knob, Layer::EQ)->GroupeName, "Encoder");
+  EXPECT_EQ(list[33]->GroupeName, "Knobs (Double Click)");
 }
 
 // The share-to-strips command finds strip k by the template's ID + k, type and layer.

@@ -8,6 +8,8 @@ using TestApplication = QApplication;
 #include <QCoreApplication>
 using TestApplication = QCoreApplication;
 #endif
+#include "Translations.h"
+
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -27,6 +29,7 @@ int main(int argc, char** argv) {
            1);
   }
   TestApplication app(argc, argv);
+  InstallTranslations();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
