@@ -135,6 +135,7 @@ QString MQTT::RandomString(int n) {
   thread_local std::mt19937 generator{std::random_device{}()};
   std::uniform_int_distribution<int> pick(0, static_cast<int>(sizeof kCharacters) - 2);
   QString out;
+  if (n <= 0) return out;
   out.reserve(n);
   for (int i = 0; i < n; ++i)
     out += QLatin1Char(kCharacters[pick(generator)]);

@@ -103,11 +103,13 @@ class MQTTEndpointTest : public ::testing::Test {
                                  payload);
   }
 
-  // The first n publications a new subscriber to topic sees, as "topic payload r=retain".
+  // The first n publications a new subscriber to topic sees, as "topic payload r=retain
+  // q=qos"; it asks for quality of service 1, so it sees what the publisher used.
   QStringList Sub(const QString& topic, int n) {
-    ChildProcess sub(u"mosquitto_sub"_s,
-                     {u"-h"_s, u"127.0.0.1"_s, u"-p"_s, QString::number(broker.Port()), u"-t"_s,
-                      topic, u"-F"_s, u"%t %p r=%r"_s, u"-C"_s, QString::number(n)});
+    ChildProcess sub(
+        u"mosquitto_sub"_s,
+        {u"-h"_s, u"127.0.0.1"_s, u"-p"_s, QString::number(broker.Port()), u"-t"_s, topic, u"-q"_s,
+         u"1"_s, u"-F"_s, u"%t %p r=%r q=%q"_s, u"-C"_s, QString::number(n)});
     return sub.WaitForLines(n);
   }
 
@@ -206,15 +208,15 @@ TEST_F(MQTTEndpointTest, WithoutACurrentPresetNothingIsSubscribed) {
 TEST_F(MQTTEndpointTest, PublishesRetainedUtf8WhileConnectedOnly) {
   ASSERT_TRUE(StartAndWait());
   mqtt->Publish(u"fader/1"_s, u"0.5"_s);
-  EXPECT_TRUE(LateSubscriberSees(u"fader/1"_s, {u"fader/1 0.5 r=1"_s}));
+  EXPECT_TRUE(LateSubscriberSees(u"fader/1"_s, {u"fader/1 0.5 r=1 q=0"_s}));
   mqtt->Publish(u"fader/1"_s, u"Grüße"_s);
-  EXPECT_TRUE(LateSubscriberSees(u"fader/1"_s, {u"fader/1 Grüße r=1"_s}));
+  EXPECT_TRUE(LateSubscriberSees(u"fader/1"_s, {u"fader/1 Grüße r=1 q=0"_s}));
 
   MQTT::ClearConnected();
   mqtt->Publish(u"fader/1"_s, u"dropped"_s);
   mqtt->Publish(u"fader/2"_s, u"dropped"_s);
   ASSERT_EQ(Pub(u"fader/2"_s, {u"-m"_s, u"marker"_s}), 0);
-  EXPECT_EQ(Sub(u"fader/+"_s, 2), QStringList({"fader/1 Grüße r=1", "fader/2 marker r=1"}));
+  EXPECT_EQ(Sub(u"fader/+"_s, 2), QStringList({"fader/1 Grüße r=1 q=0", "fader/2 marker r=1 q=0"}));
 }
 
 TEST_F(MQTTEndpointTest, PayloadsThatAreNotUtf8ChangeOnlyTheTimeAndEmptyTopicsNothing) {
