@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QStringList>
+#include <QTranslator>
 
 #include <cstdio>
 
@@ -40,6 +41,9 @@ void PrintWaiting() {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("pontrel"));
+  QTranslator texts;
+  if (texts.load(QStringLiteral(":/i18n/pontrel_en.qm")))
+    QCoreApplication::installTranslator(&texts);
   std::puts("pontrel: headless mode, printing the device events it sees (Ctrl+C ends it)");
   std::fflush(stdout);
 
