@@ -170,3 +170,57 @@ void FirmwareModel::SendMidi(SurfaceSimulator& sim, std::uint8_t cable, std::uin
                              std::uint8_t data1, std::uint8_t data2) {
   sim.InjectReport(Frame({4, cable, status, data1, data2}));
 }
+
+void FirmwareModel::SetTopology(const Topology& topology) {
+  std::lock_guard lock(mutex_);
+  topology_ = topology;
+}
+
+FirmwareModel::Topology FirmwareModel::GetTopology() const {
+  std::lock_guard lock(mutex_);
+  return topology_;
+}
+
+QByteArray FirmwareModel::UnitFlagsFrame(const Topology& t) {
+  QByteArray frame = Frame({12, 0x2A, 0x2D, t.transport.present ? 1 : 0});
+  for (std::size_t i = 0; i < 8; ++i) {
+    const int strip = (t.faders[i].present ? 0x01 : 0) | (t.displays[i].present ? 0x10 : 0);
+    frame.append(static_cast<char>(strip));
+  }
+  return frame;
+}
+
+void FirmwareModel::SendUnitVersions(SurfaceSimulator& sim) const {
+  const Topology t = GetTopology();
+  constexpr int kTransport = 1, kFader = 5, kDisplay = 8;
+  if (t.transport.present)
+    sim.InjectReport(Frame({7, 0x2A, 0x20, 0x0B, 0, kTransport, t.transport.version}));
+  for (int i = 0; i < 8; ++i) {
+    const auto& f = t.faders[static_cast<std::size_t>(i)];
+    const auto& d = t.displays[static_cast<std::size_t>(i)];
+    if (f.present) sim.InjectReport(Frame({7, 0x2A, 0x20, 0x0B, i + 1, kFader, f.version}));
+    if (d.present) sim.InjectReport(Frame({7, 0x2A, 0x20, 0x0B, i + 1, kDisplay, d.version}));
+  }
+}
+
+void FirmwareModel::SendUnitFlags(SurfaceSimulator& sim) const {
+  sim.InjectReport(UnitFlagsFrame(GetTopology()));
+}
+
+void FirmwareModel::SendUnitSerials(SurfaceSimulator& sim) const {
+  const Topology t = GetTopology();
+  // Serial reports number fader units 1..8 and display units 9..16.
+  for (int i = 0; i < 8; ++i) {
+    const auto& f = t.faders[static_cast<std::size_t>(i)];
+    const auto& d = t.displays[static_cast<std::size_t>(i)];
+    if (f.present && !f.serial.isEmpty())
+      SendSerial(sim, static_cast<std::uint8_t>(i + 1), f.serial);
+    if (d.present && !d.serial.isEmpty())
+      SendSerial(sim, static_cast<std::uint8_t>(i + 9), d.serial);
+  }
+}
+
+void FirmwareModel::SendCalibration(SurfaceSimulator& sim, std::uint8_t kind, std::uint8_t a,
+                                    std::uint8_t b, std::uint8_t c) {
+  sim.InjectReport(Frame({7, 0x2A, kind, 0, a, b, c}));
+}

@@ -43,5 +43,9 @@
         <source>Right</source>
         <translation>Right</translation>
     </message>
+    <message id="sDown">
+        <source>Down</source>
+        <translation>Down</translation>
+    </message>
 </context>
 </TS>

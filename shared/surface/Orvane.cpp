@@ -43,7 +43,8 @@ void Orvane::ConfigureModel(bool openUsb) {
                .flashBankPresetNamesStart = OrvaneConsts::FlashBankPresetNamesStart,
                .flashBankSettingsStart = OrvaneConsts::FlashBankSettingsStart,
                .flashBankParts = OrvaneConsts::FlashBankParts});
-  SetTransport(std::make_shared<OrvaneT>(this));
+  transport_ = std::make_shared<OrvaneT>(this);
+  SetTransport(transport_);
   for (int i = 0; i < 8; ++i)
     AddExtension(std::make_shared<OrvaneF>(this, i));
   for (int i = 0; i < 8; ++i) {
