@@ -6,6 +6,7 @@
 #include "DeviceMetaTypes.h"
 #include "IsPontrelHost.h"
 #include "NotificationCenter.h"
+#include "SingleInstance.h"
 #include "Zeugs.h"
 
 #include <QCoreApplication>
@@ -32,6 +33,13 @@ QString Describe(const Notification& n) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("pontrel"));
+  // A second instance would open the same surface and run its own handshake against this one.
+  const SingleInstance instance(QStringLiteral("pontrel.lock"));
+  if (!instance.IsFirst()) {
+    std::printf("pontrel: another instance is already running (lock %s); this one ends\n",
+                qUtf8Printable(instance.LockPath()));
+    return 1;
+  }
   std::puts("pontrel: headless mode, printing the device events it sees (Ctrl+C ends it)");
   std::fflush(stdout);
 

@@ -4,6 +4,7 @@
 
 #include "DeviceEvents.h"
 #include "IsPontrelHost.h"
+#include "MainThread.h"
 #include "NotificationCenter.h"
 #include "UserInfoKeys.h"
 
@@ -16,8 +17,6 @@ namespace {
 constexpr int kChunkSize = 24;
 // A cell gets six requests; the seventh attempt fails the bank.
 constexpr int kMaxRetries = 6;
-// A request younger than this is still awaited; the timer re-asks after 0.8 s.
-constexpr auto kFreshRequest = std::chrono::milliseconds(700);
 constexpr int kChunkDataOffset = 7;
 constexpr int kChunkLastByte = 30;
 
@@ -34,6 +33,7 @@ void Talvex::QueuePresetBankRead(std::uint8_t bank) { QueueBankRead(bank, true);
 void Talvex::QueueRawBankRead(std::uint8_t bank) { QueueBankRead(bank, false); }
 
 void Talvex::QueueBankRead(std::uint8_t bank, bool isPreset) {
+  AssertMainThread("Talvex::QueueBankRead");
   for (const auto& b : DataBanksToRead_) {
     if (b->ID == bank) return;
   }
@@ -42,6 +42,7 @@ void Talvex::QueueBankRead(std::uint8_t bank, bool isPreset) {
 }
 
 void Talvex::ScheduleBankReadTimer() {
+  AssertMainThread("Talvex::ScheduleBankReadTimer");
   if (!dtBankReadErrorDetection->isActive()) dtBankReadErrorDetection->start();
 }
 
@@ -63,7 +64,8 @@ void Talvex::SendChunkRequest(const DataBank& bank, int cellIndex) {
 }
 
 void Talvex::ReadNextBankChunk() {
-  const TimePoint now = Clock::Current().Now();
+  AssertMainThread("Talvex::ReadNextBankChunk");
+  const SteadyPoint now = Clock::Current().SteadyNow();
   for (const auto& bank : DataBanksToRead_) {
     DataBank& b = *bank;
     int candidate = -1;
@@ -76,7 +78,7 @@ void Talvex::ReadNextBankChunk() {
     if (candidate < 0) continue;
     ScheduleBankReadTimer();
     DataBankElement& cell = b.Data[static_cast<std::size_t>(candidate)];
-    if (cell.Index == b.LastElementRead && b.LastExecutedRead > now - kFreshRequest) break;
+    if (cell.Index == b.LastElementRead && b.LastExecutedRead > now - timing_.bankRequestFresh) break;
     if (++cell.RetryCount >= kMaxRetries) {
       b.ReadingFailed = true;
       continue;
@@ -99,6 +101,7 @@ void Talvex::ReadNextBankChunk() {
 }
 
 void Talvex::BankChunkReceived(const QByteArray& frame, std::uint8_t bankNo, bool isPreset) {
+  AssertMainThread("Talvex::BankChunkReceived");
   dtBankReadErrorDetection->stop();
   if (frame.size() <= kChunkLastByte) return;  // too short to hold a whole chunk
   std::shared_ptr<DataBank> bank;

@@ -82,7 +82,7 @@ void Talvex::EnqueueMessage(const ComMessagePtr& message) {
   if (!message) return;
   {
     std::lock_guard lock(bufferQueue);
-    HIDSendBuffer.insert({message->MsgCount(), message->TimeStamp(), nextSequence_++, message});
+    HIDSendBuffer.insert({message->MsgCount(), message->OrderStamp(), nextSequence_++, message});
   }
   ProcessSendBuffer();
 }
@@ -119,8 +119,8 @@ void Talvex::ProcessSendBuffer() {
   std::vector<ComMessagePtr> written;
   while (ComMessagePtr message = TakeNextMessage()) {
     if (!IsAttached()) break;  // detached between choice and write: dropped, no event
-    SendReport(message->Data());
-    written.push_back(std::move(message));
+    // A failed write said so in one line; it is dropped and not announced as sent.
+    if (SendReport(message->Data())) written.push_back(std::move(message));
   }
   for (auto it = written.rbegin(); it != written.rend(); ++it) {
     NotificationCenter::Default().Post(DeviceEvents::EventKeyMessageSent,

@@ -17,3 +17,5 @@ BareOrvane::BareOrvane(bool openUsb) {
   CreatePresetSlots();
   if (openUsb) OpenUsb(kVendorId, kProductId);
 }
+
+BareOrvane::~BareOrvane() { CloseUsb(); }

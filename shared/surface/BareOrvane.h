@@ -12,4 +12,6 @@ class BareOrvane : public Talvex {
   static constexpr int kProductId = 0xE9E6;
 
   explicit BareOrvane(bool openUsb = true);
+  // Closes the link before any member of the model goes.
+  ~BareOrvane() override;
 };

@@ -6,7 +6,6 @@
 
 #include <QThread>
 
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -14,7 +13,6 @@ namespace {
 
 TEST(PostToMain, RunsLaterOnTheMainThreadInSubmissionOrder) {
   std::vector<int> order;
-  std::mutex m;
   QThread* mainThread = QThread::currentThread();
   bool allOnMain = true;
   for (int i = 0; i < 3; ++i) {

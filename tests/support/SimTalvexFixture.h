@@ -1,6 +1,8 @@
 #pragma once
 // A BareOrvane connected to a SurfaceSimulator that is plugged in, with the HID thread running;
-// the Pontrel host switch is set as the application sets it.
+// the Pontrel host switch is set as the application sets it. The watchdog and bank timers are
+// set too long to fire during a test: tests call the tick handlers, or choose short intervals
+// (kShortTiming) to run the real timers end to end.
 
 #include "BareOrvane.h"
 #include "DeviceEvents.h"
@@ -12,7 +14,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+
+// Timers that never fire during a test; the freshness of a chunk request stays the real one,
+// so fake-clock tests see the real rule.
+inline constexpr Talvex::Timing kTicksByHand{std::chrono::hours(1), std::chrono::hours(1),
+                                             std::chrono::milliseconds(700)};
+// The real timers, fast: end-to-end runs take a fraction of a second.
+inline constexpr Talvex::Timing kShortTiming{std::chrono::milliseconds(40),
+                                             std::chrono::milliseconds(32),
+                                             std::chrono::milliseconds(28)};
 
 class SimTalvexFixture : public ::testing::Test {
  protected:
@@ -21,6 +33,7 @@ class SimTalvexFixture : public ::testing::Test {
     sim = std::make_unique<SurfaceSimulator>();
     sim->InstallAsDefaultTransport();
     device = std::make_unique<BareOrvane>();
+    device->SetTimingForTesting(kTicksByHand);
     // Waiting for the event rather than the flag: the flag is set before the event is posted,
     // and a test's own recorder must not catch this attach.
     EventRecorder attached({DeviceEvents::EventKeyDeviceAttached});
