@@ -24,14 +24,13 @@ test: build-test build-fuzz
 	cd build/test && ctest --output-on-failure -j $(JOBS)
 
 # The device, platform and simulator tests under ThreadSanitizer, built with clang (which also
-# keeps the tests clean under a second compiler). Death tests fork and are left to `make test`;
-# the hot-plug soak is not repeated here.
+# keeps the tests clean under a second compiler). Only those tests are built in that tree.
 build-tsan: deps
 	@cmake --preset tsan >/dev/null
 	@cmake --build --preset tsan -j $(JOBS)
 
 tsan: build-tsan
-	cd build/tsan && ctest --output-on-failure -j $(JOBS) -LE soak -E DeathTest
+	cd build/tsan && ctest --output-on-failure -j $(JOBS)
 
 build-bench: deps
 	@cmake --preset bench >/dev/null

@@ -1,5 +1,9 @@
 #include "NotificationCenter.h"
 
+#include "PostToMain.h"
+
+#include <QCoreApplication>
+
 #include <QObject>
 #include <QPointer>
 #include <QThread>
@@ -47,13 +51,16 @@ NotificationCenter::Token NotificationCenter::AddObserver(const QString& name, Q
       observer(n);
       return;
     }
-    // Queued to the context: Qt drops the call with the context's pending events.
-    QMetaObject::invokeMethod(
-        target,
-        [guard, observer, n] {
-          if (!guard.isNull()) observer(n);
-        },
-        Qt::QueuedConnection);
+    auto call = [guard, observer, n] {
+      if (!guard.isNull()) observer(n);
+    };
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (app != nullptr && target->thread() == app->thread()) {
+      PostToMain(std::move(call));  // a window's context: through the main thread's queue
+    } else {
+      // Queued to the context: Qt drops the call with the context's pending events.
+      QMetaObject::invokeMethod(target, std::move(call), Qt::QueuedConnection);
+    }
   };
   const Token token = AddObserver(name, std::move(deliver), context);
   auto connection =
