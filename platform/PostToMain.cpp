@@ -1,11 +1,12 @@
 #include "PostToMain.h"
 
+#include "PrintLine.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
 #include <QThread>
 
-#include <cstdio>
 #include <deque>
 #include <mutex>
 
@@ -77,8 +78,7 @@ void PostToMain(std::function<void()> fn) {
   if (app == nullptr) {
     // Without an event loop nothing would ever run the function; dropping it silently would
     // hide a wiring fault.
-    std::fputs("PostToMain: no application object, function dropped\n", stdout);
-    std::fflush(stdout);
+    PrintLine("PostToMain: no application object, function dropped");
     return;
   }
   MainQueue& queue = Queue();

@@ -1,22 +1,16 @@
 #include "FirmwareModel.h"
 
+#include "ByteList.h"
 #include "SurfaceSimulator.h"
 
 namespace {
-
-QByteArray Frame(std::initializer_list<int> bytes) {
-  QByteArray out;
-  for (int b : bytes)
-    out.append(static_cast<char>(b));
-  return out;
-}
 
 std::uint8_t At(const QByteArray& b, int i) { return static_cast<std::uint8_t>(b[i]); }
 
 }  // namespace
 
 QByteArray FirmwareModel::StatusFrame(const Status& s, std::uint8_t flags) {
-  return Frame({8, 0x2A, 0x21, 0x01, s.defaultPreset, s.activePreset,
+  return ByteList({8, 0x2A, 0x21, 0x01, s.defaultPreset, s.activePreset,
                 (s.layer << 4) | (flags & 0x0F), s.mode});
 }
 
@@ -43,13 +37,13 @@ void FirmwareModel::OnCommand(SurfaceSimulator& sim, const QByteArray& p) {
   if (is({0x2B, 0x29, 0x2C, 0x28})) {
     if (!answersHandshake_) return;
     const QByteArray reply =
-        updateMode_ ? Frame({5, 0x2A, 0x2C, 0x2D, 0x2E}) : Frame({3, 0x2A, 0x2B});
+        updateMode_ ? ByteList({5, 0x2A, 0x2C, 0x2D, 0x2E}) : ByteList({3, 0x2A, 0x2B});
     lock.unlock();
     sim.InjectReport(reply);
   } else if (is({0x00})) {
     if (!answersPings_) return;
     lock.unlock();
-    sim.InjectReport(Frame({3, 0x2A, 0x00}));
+    sim.InjectReport(ByteList({3, 0x2A, 0x00}));
   } else if (is({0x21, 0x01})) {
     const QByteArray reply = StatusFrame(status_, 0);
     lock.unlock();
@@ -57,10 +51,10 @@ void FirmwareModel::OnCommand(SurfaceSimulator& sim, const QByteArray& p) {
   } else if (is({0x22, 0x42})) {
     const int mode = status_.mode;
     lock.unlock();
-    sim.InjectReport(Frame({5, 0x2A, 0x22, 0x42, mode}));
+    sim.InjectReport(ByteList({5, 0x2A, 0x22, 0x42, mode}));
   } else if (is({0x22, 0x41, 0x00})) {
     lock.unlock();
-    sim.InjectReport(Frame({5, 0x2A, 0x22, 0x41, 0x00}));
+    sim.InjectReport(ByteList({5, 0x2A, 0x22, 0x41, 0x00}));
   } else if (p.size() >= 3 && At(p, 0) == 0x20 && (At(p, 1) == 0x03 || At(p, 1) == 0x04)) {
     // Preset switch: code 4 also makes the preset the default, as the Pontrel host expects.
     const std::uint8_t id = At(p, 2);
@@ -155,17 +149,17 @@ void FirmwareModel::SendStatus(SurfaceSimulator& sim, std::uint8_t flags) const 
 }
 
 void FirmwareModel::SendHandshakeRequest(SurfaceSimulator& sim) const {
-  sim.InjectReport(Frame({2, 0x2B}));
+  sim.InjectReport(ByteList({2, 0x2B}));
 }
 
 void FirmwareModel::SendSerial(SurfaceSimulator& sim, std::uint8_t unit,
                                const QString& serial) const {
   for (int i = 0; i < serial.size() && i < 12; ++i) {
-    sim.InjectReport(Frame({6, 0x2A, 0xBE, unit, i + 1, serial.at(i).toLatin1()}));
+    sim.InjectReport(ByteList({6, 0x2A, 0xBE, unit, i + 1, serial.at(i).toLatin1()}));
   }
 }
 
 void FirmwareModel::SendMidi(SurfaceSimulator& sim, std::uint8_t cable, std::uint8_t status,
                              std::uint8_t data1, std::uint8_t data2) {
-  sim.InjectReport(Frame({4, cable, status, data1, data2}));
+  sim.InjectReport(ByteList({4, cable, status, data1, data2}));
 }

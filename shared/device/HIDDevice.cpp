@@ -2,16 +2,9 @@
 
 #include "DeviceEvents.h"
 #include "NotificationCenter.h"
+#include "PrintLine.h"
 #include "UserInfoKeys.h"
 
-#include <cstdio>
-
-namespace {
-void PrintLine(const char* text) {
-  std::printf("%s\n", text);
-  std::fflush(stdout);
-}
-}  // namespace
 
 HIDDevice::HIDDevice(int vendorId, int productId)
     : HIDDevice(vendorId, productId, CreateHidTransport()) {}

@@ -6,11 +6,11 @@
 #include "MainThread.h"
 #include "NotificationCenter.h"
 #include "PostToMain.h"
+#include "PrintLine.h"
 #include "UserInfoKeys.h"
 
 #include <QTimer>
 
-#include <cstdio>
 
 namespace {
 // Ticks of silence before a connected link counts as lost (the sixth silent tick).
@@ -59,10 +59,8 @@ Talvex::Talvex()
 Talvex::~Talvex() {
   if (IsLinkRunning()) {
     // The model's own members are gone already, and the HID thread may be inside them.
-    std::fputs("Talvex: destroyed with the link still running; the model's destructor must "
-               "call CloseUsb() first\n",
-               stdout);
-    std::fflush(stdout);
+    PrintLine("Talvex: destroyed with the link still running; the model's destructor must call "
+              "CloseUsb() first");
     Q_ASSERT_X(false, "Talvex::~Talvex", "link still running");
   }
   CloseUsb();

@@ -2,6 +2,7 @@
 
 #include "Talvex.h"
 
+#include "ByteList.h"
 #include "DeviceEvents.h"
 #include "IsPontrelHost.h"
 #include "MainThread.h"
@@ -55,12 +56,7 @@ void Talvex::dtBankReadErrorDetection_Tick() {
 
 void Talvex::SendChunkRequest(const DataBank& bank, int cellIndex) {
   const int code = !bank.IsPresetNotRawData ? 0x3A : (IsPontrelHost() ? 0x23 : 0x22);
-  QByteArray payload;
-  payload.append(static_cast<char>(0x22));
-  payload.append(static_cast<char>(code));
-  payload.append(static_cast<char>(bank.ID));
-  payload.append(static_cast<char>(cellIndex / kChunkSize));
-  SendCommand(payload);
+  SendCommand(ByteList({0x22, code, bank.ID, cellIndex / kChunkSize}));
 }
 
 void Talvex::ReadNextBankChunk() {

@@ -4,9 +4,9 @@
 
 #include "DeviceEvents.h"
 #include "NotificationCenter.h"
+#include "PrintLine.h"
 #include "UserInfoKeys.h"
 
-#include <cstdio>
 
 namespace {
 
@@ -16,8 +16,7 @@ constexpr int kLongFrameSize = 33;
 
 // A call outside the frame limits is a programming error: queue nothing and say so.
 void RefuseCall(const char* what) {
-  std::printf("%s; nothing queued\n", what);
-  std::fflush(stdout);
+  PrintLine("%s; nothing queued", what);
 }
 
 bool IsByte(int v) { return v >= 0 && v <= 255; }

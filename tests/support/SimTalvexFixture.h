@@ -5,6 +5,7 @@
 // (kShortTiming) to run the real timers end to end.
 
 #include "BareOrvane.h"
+#include "ByteList.h"
 #include "DeviceEvents.h"
 #include "EventRecorder.h"
 #include "FakeClock.h"
@@ -58,9 +59,4 @@ class SimTalvexFixture : public ::testing::Test {
   std::unique_ptr<BareOrvane> device;
 };
 
-inline QByteArray Bytes(std::initializer_list<int> bytes) {
-  QByteArray out;
-  for (int b : bytes)
-    out.append(static_cast<char>(b));
-  return out;
-}
+inline constexpr auto& Bytes = ByteList;
