@@ -11,7 +11,7 @@ std::uint8_t At(const QByteArray& b, int i) { return static_cast<std::uint8_t>(b
 
 QByteArray FirmwareModel::StatusFrame(const Status& s, std::uint8_t flags) {
   return ByteList({8, 0x2A, 0x21, 0x01, s.defaultPreset, s.activePreset,
-                (s.layer << 4) | (flags & 0x0F), s.mode});
+                   (s.layer << 4) | (flags & 0x0F), s.mode});
 }
 
 void FirmwareModel::OnFrame(SurfaceSimulator& sim, const QByteArray& frame) {

@@ -9,11 +9,12 @@
 #include "HidDiscovery.h"
 #include "HidTransport.h"
 
+#include <poll.h>
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <poll.h>
 #include <shared_mutex>
 #include <string>
 #include <vector>

@@ -5,7 +5,6 @@
 #include "PrintLine.h"
 #include "UserInfoKeys.h"
 
-
 HIDDevice::HIDDevice(int vendorId, int productId)
     : HIDDevice(vendorId, productId, CreateHidTransport()) {}
 

@@ -11,7 +11,6 @@
 
 #include <QTimer>
 
-
 namespace {
 // Ticks of silence before a connected link counts as lost (the sixth silent tick).
 constexpr int kSilentTicks = 6;
@@ -59,8 +58,9 @@ Talvex::Talvex()
 Talvex::~Talvex() {
   if (IsLinkRunning()) {
     // The model's own members are gone already, and the HID thread may be inside them.
-    PrintLine("Talvex: destroyed with the link still running; the model's destructor must call "
-              "CloseUsb() first");
+    PrintLine(
+        "Talvex: destroyed with the link still running; the model's destructor must call "
+        "CloseUsb() first");
     Q_ASSERT_X(false, "Talvex::~Talvex", "link still running");
   }
   CloseUsb();

@@ -6,7 +6,6 @@
 #include "IsPontrelHost.h"
 #include "PrintLine.h"
 
-
 namespace {
 
 // A byte argument given as Int must fit one byte; a truncated value would address the wrong

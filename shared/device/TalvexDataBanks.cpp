@@ -74,7 +74,8 @@ void Talvex::ReadNextBankChunk() {
     if (candidate < 0) continue;
     ScheduleBankReadTimer();
     DataBankElement& cell = b.Data[static_cast<std::size_t>(candidate)];
-    if (cell.Index == b.LastElementRead && b.LastExecutedRead > now - timing_.bankRequestFresh) break;
+    if (cell.Index == b.LastElementRead && b.LastExecutedRead > now - timing_.bankRequestFresh)
+      break;
     if (++cell.RetryCount >= kMaxRetries) {
       b.ReadingFailed = true;
       continue;

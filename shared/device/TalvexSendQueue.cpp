@@ -7,7 +7,6 @@
 #include "PrintLine.h"
 #include "UserInfoKeys.h"
 
-
 namespace {
 
 constexpr char kFrameClass = 0x2A;  // '*'
@@ -15,9 +14,7 @@ constexpr int kLongFramePayload = 31;
 constexpr int kLongFrameSize = 33;
 
 // A call outside the frame limits is a programming error: queue nothing and say so.
-void RefuseCall(const char* what) {
-  PrintLine("%s; nothing queued", what);
-}
+void RefuseCall(const char* what) { PrintLine("%s; nothing queued", what); }
 
 bool IsByte(int v) { return v >= 0 && v <= 255; }
 

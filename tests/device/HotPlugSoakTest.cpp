@@ -32,7 +32,9 @@ std::size_t HeapInUse() {
 }
 
 qsizetype Entries(const char* folder) {
-  return QDir(QString::fromLatin1(folder)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size();
+  return QDir(QString::fromLatin1(folder))
+      .entryList(QDir::NoDotAndDotDot | QDir::AllEntries)
+      .size();
 }
 
 int Cycles() {

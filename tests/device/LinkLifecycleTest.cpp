@@ -43,7 +43,8 @@ TEST_F(LinkLifecycleTest, AStatusFrameHandedOverBeforeARemovalDoesNotActAfterIt)
   EventRecorder active({DeviceEvents::EventKeyActivePresetChanged});
   sim->Detach();
   // The second removal post comes after the removal's state changes.
-  ASSERT_TRUE(WaitOffTheEventLoop([&] { return removed.Count(DeviceEvents::EventKeyDeviceRemoved) == 2; }));
+  ASSERT_TRUE(
+      WaitOffTheEventLoop([&] { return removed.Count(DeviceEvents::EventKeyDeviceRemoved) == 2; }));
   DrainEvents();  // the frame handed over before the removal is decoded now
   EXPECT_EQ(device->CurrentPreset(), nullptr);
   EXPECT_EQ(device->CurrentLayerNo(), 2);

@@ -247,8 +247,8 @@ TEST_F(PresetFileHandlerTest, ImportRefusesAFileOfAnotherBankSize) {
   WriteFile(QStringLiteral("big.qPres"), PresetTextFile::Format(QStringLiteral("Big"), Bank(5)));
   ui->openAnswers.push_back(Path(QStringLiteral("big.qPres")));
   EXPECT_FALSE(smallHandler.ImportPresetFile());
-  EXPECT_EQ(ui->errors, QStringList{QStringLiteral("Error|") +
-                                    TalvexImportExportPresetHandler::kInvalidFile});
+  EXPECT_EQ(ui->errors,
+            QStringList{QStringLiteral("Error|") + TalvexImportExportPresetHandler::kInvalidFile});
   EXPECT_FALSE(smallHandler.rawBankData().has_value());
   EXPECT_EQ(small.lsPresets().at(1)->Name(), QString());
 }

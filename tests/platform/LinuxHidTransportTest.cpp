@@ -645,9 +645,11 @@ TEST_F(LinuxHidTransportTest, AChangeOfAMatchingNodeIsTriedAgainWhenNothingIsOpe
   ASSERT_TRUE(WaitFor([&] { return Opened().size() == 1; }, kGenerous));
   EXPECT_TRUE(events_.Attached().empty());
   AddNode("/dev/hidraw0");  // the rule now grants access
-  Announce({UdevHidDiscovery::KindOfAction("change"), {"/dev/hidraw0", Identity("ORV-0001", "Orvane")}});
+  Announce(
+      {UdevHidDiscovery::KindOfAction("change"), {"/dev/hidraw0", Identity("ORV-0001", "Orvane")}});
   ASSERT_TRUE(AttachedCount(1));
-  Announce({UdevHidDiscovery::KindOfAction("change"), {"/dev/hidraw0", Identity("ORV-0001", "Orvane")}});
+  Announce(
+      {UdevHidDiscovery::KindOfAction("change"), {"/dev/hidraw0", Identity("ORV-0001", "Orvane")}});
   ASSERT_TRUE(AllChangesHandled(2));
   EXPECT_EQ(events_.Attached().size(), 1u);
   EXPECT_EQ(Opened().size(), 2u);

@@ -23,9 +23,8 @@
 inline constexpr Talvex::Timing kTicksByHand{std::chrono::hours(1), std::chrono::hours(1),
                                              std::chrono::milliseconds(700)};
 // The real timers, fast: end-to-end runs take a fraction of a second.
-inline constexpr Talvex::Timing kShortTiming{std::chrono::milliseconds(40),
-                                             std::chrono::milliseconds(32),
-                                             std::chrono::milliseconds(28)};
+inline constexpr Talvex::Timing kShortTiming{
+    std::chrono::milliseconds(40), std::chrono::milliseconds(32), std::chrono::milliseconds(28)};
 
 class SimTalvexFixture : public ::testing::Test {
  protected:
