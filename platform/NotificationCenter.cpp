@@ -121,10 +121,12 @@ void NotificationCenter::RemoveIf(const std::function<bool(const Entry&)>& match
 void NotificationCenter::WaitForCallsElsewhere(Entry& entry) {
   const std::thread::id self = std::this_thread::get_id();
   std::unique_lock lock(entry.mutex);
+  ++entry.removersWaiting;
   entry.idle.wait(lock, [&] {
     return std::all_of(entry.running.begin(), entry.running.end(),
                        [&](std::thread::id id) { return id == self; });
   });
+  --entry.removersWaiting;
 }
 
 void NotificationCenter::Call(Entry& entry, const Notification& notification) {
@@ -140,7 +142,7 @@ void NotificationCenter::Call(Entry& entry, const Notification& notification) {
     ~Done() {
       std::lock_guard lock(entry.mutex);
       entry.running.erase(std::find(entry.running.begin(), entry.running.end(), self));
-      entry.idle.notify_all();
+      if (entry.removersWaiting > 0) entry.idle.notify_all();
     }
   } done{entry, self};
   entry.observer(notification);

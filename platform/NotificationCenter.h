@@ -60,10 +60,11 @@ class NotificationCenter {
     const void* owner = nullptr;
     Observer observer;
     QMetaObject::Connection contextConnection;  // the context's destroyed(), if any
-    std::mutex mutex;                           // guards alive and running
+    std::mutex mutex;                           // guards the three below
     std::condition_variable idle;
     bool alive = true;
     std::vector<std::thread::id> running;  // one per call in flight
+    int removersWaiting = 0;               // a call ending wakes only these
   };
   using List = std::vector<std::shared_ptr<Entry>>;
 

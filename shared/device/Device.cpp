@@ -51,7 +51,8 @@ bool Device::IsLinkRunning() const {
 }
 
 bool Device::IsSenderOf(const Notification& n) const {
-  return n.userInfo.value(UserInfoKeys::Device).value<Device*>() == this;
+  const auto it = n.userInfo.constFind(UserInfoKeys::Device);
+  return it != n.userInfo.constEnd() && it->value<Device*>() == this;
 }
 
 void Device::OpenUsb(int vendorId, int productId) {
