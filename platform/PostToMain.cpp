@@ -19,7 +19,8 @@ namespace {
 struct MainQueue {
   std::mutex mutex;
   std::deque<std::function<void()>> functions;
-  bool drainScheduled = false;
+  // A wake-up event is on its way and not yet delivered.
+  bool wakeUpPending = false;
 };
 
 MainQueue& Queue() {
@@ -27,16 +28,20 @@ MainQueue& Queue() {
   return queue;
 }
 
+// Runs what is queued, in order. The wake-up counts as delivered before the first function
+// runs: a function that runs a nested event loop (a modal dialog) still sees later posts, which
+// wake that loop and are drained there.
 void Drain() {
   MainQueue& queue = Queue();
+  {
+    std::lock_guard lock(queue.mutex);
+    queue.wakeUpPending = false;
+  }
   for (;;) {
     std::function<void()> fn;
     {
       std::lock_guard lock(queue.mutex);
-      if (queue.functions.empty()) {
-        queue.drainScheduled = false;
-        return;
-      }
+      if (queue.functions.empty()) return;
       fn = std::move(queue.functions.front());
       queue.functions.pop_front();
     }
@@ -86,7 +91,7 @@ void PostToMain(std::function<void()> fn) {
   {
     std::lock_guard lock(queue.mutex);
     queue.functions.push_back(std::move(fn));
-    schedule = !std::exchange(queue.drainScheduled, true);
+    schedule = !std::exchange(queue.wakeUpPending, true);
   }
   if (schedule) QCoreApplication::postEvent(MainDrainer(app), new QEvent(Drainer::kWakeUp));
 }

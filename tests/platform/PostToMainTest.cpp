@@ -38,4 +38,21 @@ TEST(PostToMain, RunsLaterOnTheMainThreadInSubmissionOrder) {
   EXPECT_TRUE(allOnMain);
 }
 
+// A posted function that runs a nested event loop (a modal dialog does) still sees what is
+// posted meanwhile, from any thread.
+TEST(PostToMain, PostsRunInsideANestedLoopOfAPostedFunction) {
+  bool innerRan = false;
+  bool workerRan = false;
+  bool outerSaw = false;
+  bool outerDone = false;
+  PostToMain([&] {
+    PostToMain([&] { innerRan = true; });
+    std::thread([&] { PostToMain([&] { workerRan = true; }); }).join();
+    outerSaw = WaitFor([&] { return innerRan && workerRan; });
+    outerDone = true;
+  });
+  ASSERT_TRUE(WaitFor([&] { return outerDone; }, std::chrono::seconds(10)));
+  EXPECT_TRUE(outerSaw);
+}
+
 }  // namespace
