@@ -131,6 +131,7 @@ TEST_F(OrvaneStatusFrames, OtherHostsQueryNewUnitsAndClearLostOnes) {
 }
 
 TEST_F(OrvaneStatusFrames, ShortFlagFramesChangeOnlyWhatTheyCarry) {
+  sim->SetExactLengthReports(true);
   SetIsPontrelHost(false);
   Inject(Bytes({10, 0x2A, 0x2D, 1, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11}));
   EXPECT_TRUE(device->Transport()->IsConnected());
@@ -148,6 +149,7 @@ TEST_F(OrvaneStatusFrames, ShortFlagFramesChangeOnlyWhatTheyCarry) {
 TEST_F(OrvaneStatusFrames, CalibrationResultsArePostedOnTheHidThread) {
   EventRecorder calibration(
       {DeviceEvents::EventKeyCalibrationMeasured, DeviceEvents::EventKeyCalibrationRGBReceived});
+  sim->SetExactLengthReports(true);
   FirmwareModel::SendCalibration(*sim, 0xFC, 2, 7, 200);
   FirmwareModel::SendCalibration(*sim, 0xFD, 10, 20, 30);
   sim->InjectReport(Bytes({6, 0x2A, 0xFC, 9, 2, 7}));  // too short
