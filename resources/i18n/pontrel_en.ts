@@ -19,6 +19,10 @@
         <source>Misc</source>
         <translation>Misc</translation>
     </message>
+    <message id="sUp">
+        <source>Up</source>
+        <translation>Up</translation>
+    </message>
     <message id="sDown">
         <source>Down</source>
         <translation>Down</translation>

@@ -1,0 +1,124 @@
+// Pellix: the status frames of the units, decoded on the HID thread. Every index is checked
+// against the frame's length; the unit fields written here are atomics.
+
+#include "Pellix.h"
+
+#include "DeviceEvents.h"
+#include "NotificationCenter.h"
+#include "PellixConsts.h"
+#include "UserInfoKeys.h"
+
+namespace {
+
+constexpr std::uint8_t kBankChunk = 0x20;
+constexpr std::uint8_t kFrameClass = 0x2A;  // '*'
+constexpr std::uint8_t kKindVersion = 0x20;
+constexpr std::uint8_t kKindUnitFlags = 0x2D;
+constexpr std::uint8_t kKindDisplayFlags = 0x2E;
+constexpr std::uint8_t kVersionSubKind = 0x0B;
+constexpr int kUnits = 8;
+// Version frames number fader units 1..8 and display units 9..16.
+constexpr int kFirstFaderUnit = 1;
+constexpr int kFirstDisplayUnit = 9;
+
+// Unit flags: byte 3 the transport, byte 4 + i fader unit i. Display flags: byte 3 + i display
+// unit i. A unit is connected when its byte is not 0.
+constexpr int kTransportFlagByte = 3;
+constexpr int kFirstFaderFlagByte = 4;
+constexpr int kMinUnitFlagsFrame = kFirstFaderFlagByte + kUnits;
+constexpr int kFirstDisplayFlagByte = 3;
+constexpr int kMinDisplayFlagsFrame = kFirstDisplayFlagByte + kUnits;
+
+std::uint8_t At(const QByteArray& b, int i) { return static_cast<std::uint8_t>(b[i]); }
+
+// A unit that comes or goes forgets its serial and version until the surface reports them again.
+void ForgetIdentity(TalvexX& unit) {
+  unit.SetDeviceSerial(QStringLiteral("-"));
+  unit.SetDeviceVersionAsNo(0);
+}
+
+}  // namespace
+
+void Pellix::DeviceDataReceivedOuter(const Notification& n) {
+  const QVariant data = n.userInfo.value(UserInfoKeys::Data);
+  if (data.metaType().id() != QMetaType::QByteArray) return;
+  DeviceDataReceivedInner(data.toByteArray());
+}
+
+void Pellix::DeviceDataReceivedInner(const QByteArray& bytes) {
+  if (bytes.size() < 3 || At(bytes, 0) == kBankChunk || At(bytes, 1) != kFrameClass) return;
+  switch (At(bytes, 2)) {
+    case kKindVersion:
+      return DecodeUnitVersion(bytes);
+    case kKindUnitFlags:
+      return DecodeUnitFlags(bytes);
+    case kKindDisplayFlags:
+      return DecodeDisplayFlags(bytes);
+    default:
+      return;
+  }
+}
+
+void Pellix::DecodeUnitVersion(const QByteArray& bytes) {
+  if (bytes.size() < 7 || At(bytes, 3) != kVersionSubKind) return;
+  const int u = At(bytes, 4);
+  const int version = At(bytes, 6);
+  const auto numbered = [u](int first, std::size_t count) {
+    return u >= first && static_cast<std::size_t>(u - first) < count;
+  };
+  switch (At(bytes, 5)) {
+    case PellixConsts::UnitKindTransport:
+      Transport()->SetDeviceVersionAsNo(version);
+      return;
+    case PellixConsts::UnitKindFader:
+      if (numbered(kFirstFaderUnit, Extensions().size()))
+        Extensions()[static_cast<std::size_t>(u - kFirstFaderUnit)]->SetDeviceVersionAsNo(version);
+      return;
+    case PellixConsts::UnitKindDisplay:
+      if (numbered(kFirstDisplayUnit, Displays().size()))
+        Displays()[static_cast<std::size_t>(u - kFirstDisplayUnit)]->SetDeviceVersionAsNo(version);
+      return;
+    default:
+      return;
+  }
+}
+
+void Pellix::DecodeUnitFlags(const QByteArray& bytes) {
+  const int size = static_cast<int>(bytes.size());
+  if (size <= kTransportFlagByte) return;
+  const bool transport = At(bytes, kTransportFlagByte) != 0;
+  if (transport != Transport()->IsConnected()) {
+    Transport()->SetIsConnected(transport);
+    PostConnectedSlavesChanged();
+  }
+  if (size < kMinUnitFlagsFrame) return;
+  for (int i = 0; i < kUnits && static_cast<std::size_t>(i) < Extensions().size(); ++i) {
+    const auto& fader = Extensions()[static_cast<std::size_t>(i)];
+    const bool connected = At(bytes, kFirstFaderFlagByte + i) != 0;
+    if (connected == fader->IsConnected()) continue;
+    fader->SetIsConnected(connected);
+    PostConnectedSlavesChanged();
+    if (connected) {
+      // Asks the unit for its serial and version.
+      SendCommand(QByteArray::fromRawData("\x0A\x71", 2) + static_cast<char>(i + 1));
+    } else {
+      // The unit's three key rows; it has no lower-left keys.
+      fader->SetKnobsRightsIsOn({});
+      fader->SetKnobsLeftsIsOn({});
+      fader->SetKnobsLowerRightsIsOn({});
+    }
+    ForgetIdentity(*fader);
+  }
+}
+
+void Pellix::DecodeDisplayFlags(const QByteArray& bytes) {
+  if (bytes.size() < kMinDisplayFlagsFrame) return;
+  for (int i = 0; i < kUnits && static_cast<std::size_t>(i) < Displays().size(); ++i) {
+    const auto& display = Displays()[static_cast<std::size_t>(i)];
+    const bool connected = At(bytes, kFirstDisplayFlagByte + i) != 0;
+    if (connected == display->IsConnected()) continue;
+    display->SetIsConnected(connected);
+    PostConnectedSlavesChanged();
+    ForgetIdentity(*display);
+  }
+}
