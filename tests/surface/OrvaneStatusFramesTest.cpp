@@ -77,8 +77,10 @@ TEST_F(OrvaneStatusFrames, TopologyOfTheSimulatedSurface) {
   EXPECT_FALSE(Fader(4)->IsConnected());
   EXPECT_TRUE(Display(5)->IsConnected());
   EXPECT_FALSE(Display(0)->IsConnected());
-  EXPECT_EQ(Fader(0)->DeviceSerial(), QStringLiteral("QFADER000001"));
-  EXPECT_EQ(Display(5)->DeviceSerial(), QStringLiteral("QDISPL000006"));
+  // Serial characters are decoded on the main thread, after the HID thread's marker.
+  EXPECT_TRUE(WaitFor([&] { return Fader(0)->DeviceSerial() == QStringLiteral("QFADER000001"); }));
+  EXPECT_TRUE(
+      WaitFor([&] { return Display(5)->DeviceSerial() == QStringLiteral("QDISPL000006"); }));
   // A unit whose flag changed is asked for its status and reads its version anew.
   EXPECT_EQ(Fader(5)->DeviceVersionAsNo(), 0);
   ASSERT_TRUE(
