@@ -6,16 +6,13 @@
 #include "DeviceEvents.h"
 #include "NotificationCenter.h"
 #include "PellixConsts.h"
-#include "UserInfoKeys.h"
+#include "UnitStatusFrame.h"
 
 namespace {
 
-constexpr std::uint8_t kBankChunk = 0x20;
-constexpr std::uint8_t kFrameClass = 0x2A;  // '*'
-constexpr std::uint8_t kKindVersion = 0x20;
-constexpr std::uint8_t kKindUnitFlags = 0x2D;
+using namespace UnitStatusFrame;
+
 constexpr std::uint8_t kKindDisplayFlags = 0x2E;
-constexpr std::uint8_t kVersionSubKind = 0x0B;
 constexpr int kUnits = 8;
 // Version frames number fader units 1..8 and display units 9..16.
 constexpr int kFirstFaderUnit = 1;
@@ -29,8 +26,6 @@ constexpr int kMinUnitFlagsFrame = kFirstFaderFlagByte + kUnits;
 constexpr int kFirstDisplayFlagByte = 3;
 constexpr int kMinDisplayFlagsFrame = kFirstDisplayFlagByte + kUnits;
 
-std::uint8_t At(const QByteArray& b, int i) { return static_cast<std::uint8_t>(b[i]); }
-
 // A unit that comes or goes forgets its serial and version until the surface reports them again.
 void ForgetIdentity(TalvexX& unit) {
   unit.SetDeviceSerial(QStringLiteral("-"));
@@ -40,14 +35,11 @@ void ForgetIdentity(TalvexX& unit) {
 }  // namespace
 
 void Pellix::DeviceDataReceivedOuter(const Notification& n) {
-  const QVariant data = n.userInfo.value(UserInfoKeys::Data);
-  if (data.metaType().id() != QMetaType::QByteArray) return;
-  DeviceDataReceivedInner(data.toByteArray());
+  if (const auto report = ReportOf(n)) DeviceDataReceivedInner(*report);
 }
 
 void Pellix::DeviceDataReceivedInner(const QByteArray& bytes) {
-  if (bytes.size() < 3 || At(bytes, 0) == kBankChunk || At(bytes, 1) != kFrameClass) return;
-  switch (At(bytes, 2)) {
+  switch (KindOf(bytes).value_or(0)) {
     case kKindVersion:
       return DecodeUnitVersion(bytes);
     case kKindUnitFlags:
