@@ -74,11 +74,7 @@ void Orvane::DecodeUnitVersion(const QByteArray& bytes) {
 void Orvane::DecodeUnitFlags(const QByteArray& bytes) {
   const int size = static_cast<int>(bytes.size());
   if (size <= kTransportFlagByte) return;
-  const bool transport = At(bytes, kTransportFlagByte) != 0;
-  if (transport != Transport()->IsConnected()) {
-    Transport()->SetIsConnected(transport);
-    PostConnectedSlavesChanged();
-  }
+  ChangeConnection(*Transport(), At(bytes, kTransportFlagByte) != 0);
   if (size < kMinFlagsFrame) return;
   for (int i = 0; i < kUnits; ++i) {
     const int at = kFirstStripFlagByte + i;
@@ -88,9 +84,7 @@ void Orvane::DecodeUnitFlags(const QByteArray& bytes) {
     if (u < Extensions().size()) {
       const auto& fader = Extensions()[u];
       const bool connected = (flags & 0x0F) != 0;
-      if (connected != fader->IsConnected()) {
-        fader->SetIsConnected(connected);
-        PostConnectedSlavesChanged();
+      if (ChangeConnection(*fader, connected)) {
         // The Pontrel host takes one change per frame; later frames bring the rest.
         if (IsPontrelHost()) return;
         if (connected) {

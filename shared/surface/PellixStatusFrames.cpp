@@ -78,18 +78,12 @@ void Pellix::DecodeUnitVersion(const QByteArray& bytes) {
 void Pellix::DecodeUnitFlags(const QByteArray& bytes) {
   const int size = static_cast<int>(bytes.size());
   if (size <= kTransportFlagByte) return;
-  const bool transport = At(bytes, kTransportFlagByte) != 0;
-  if (transport != Transport()->IsConnected()) {
-    Transport()->SetIsConnected(transport);
-    PostConnectedSlavesChanged();
-  }
+  ChangeConnection(*Transport(), At(bytes, kTransportFlagByte) != 0);
   if (size < kMinUnitFlagsFrame) return;
   for (int i = 0; i < kUnits && static_cast<std::size_t>(i) < Extensions().size(); ++i) {
     const auto& fader = Extensions()[static_cast<std::size_t>(i)];
     const bool connected = At(bytes, kFirstFaderFlagByte + i) != 0;
-    if (connected == fader->IsConnected()) continue;
-    fader->SetIsConnected(connected);
-    PostConnectedSlavesChanged();
+    if (!ChangeConnection(*fader, connected)) continue;
     if (connected) {
       // Asks the unit for its serial and version.
       SendCommand(QByteArray::fromRawData("\x0A\x71", 2) + static_cast<char>(i + 1));
@@ -107,10 +101,7 @@ void Pellix::DecodeDisplayFlags(const QByteArray& bytes) {
   if (bytes.size() < kMinDisplayFlagsFrame) return;
   for (int i = 0; i < kUnits && static_cast<std::size_t>(i) < Displays().size(); ++i) {
     const auto& display = Displays()[static_cast<std::size_t>(i)];
-    const bool connected = At(bytes, kFirstDisplayFlagByte + i) != 0;
-    if (connected == display->IsConnected()) continue;
-    display->SetIsConnected(connected);
-    PostConnectedSlavesChanged();
-    ForgetIdentity(*display);
+    if (ChangeConnection(*display, At(bytes, kFirstDisplayFlagByte + i) != 0))
+      ForgetIdentity(*display);
   }
 }

@@ -1,6 +1,7 @@
 #include "UnitStatusFrame.h"
 
 #include "NotificationCenter.h"
+#include "Talvex.h"
 #include "UserInfoKeys.h"
 
 namespace UnitStatusFrame {
@@ -22,6 +23,13 @@ std::optional<std::uint8_t> KindOf(const QByteArray& report) {
     return std::nullopt;
   }
   return At(report, 2);
+}
+
+bool ChangeConnection(TalvexX& unit, bool connected) {
+  if (connected == unit.IsConnected()) return false;
+  unit.SetIsConnected(connected);
+  Talvex::PostConnectedSlavesChanged();
+  return true;
 }
 
 }  // namespace UnitStatusFrame

@@ -8,6 +8,7 @@
 #include <optional>
 
 struct Notification;
+class TalvexX;
 
 namespace UnitStatusFrame {
 
@@ -20,6 +21,9 @@ std::optional<QByteArray> ReportOf(const Notification& n);
 // The kind of a status frame; none for a bank chunk, a frame of another class or one too short
 // to name its kind.
 std::optional<std::uint8_t> KindOf(const QByteArray& report);
+// Stores a unit's connection flag; when it changed, posts "mvk.EventKeyConnectedSlavesChanged"
+// and gives true.
+bool ChangeConnection(TalvexX& unit, bool connected);
 inline std::uint8_t At(const QByteArray& b, int i) { return static_cast<std::uint8_t>(b[i]); }
 
 }  // namespace UnitStatusFrame
