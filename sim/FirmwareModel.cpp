@@ -1,5 +1,6 @@
 #include "FirmwareModel.h"
 
+#include "ByteList.h"
 #include "PresetElement.h"
 #include "SurfaceSimulator.h"
 
@@ -125,7 +126,7 @@ void FirmwareModel::AnswerUnitQuery(SurfaceSimulator& sim, int unit) const {
   if (unit < 1 || unit > 8) return;
   const Unit f = GetTopology().faders[static_cast<std::size_t>(unit - 1)];
   if (!f.present) return;
-  sim.InjectReport(Frame({7, 0x2A, 0x20, 0x0B, unit, 5, f.version}));
+  sim.InjectReport(ByteList({7, 0x2A, 0x20, 0x0B, unit, 5, f.version}));
   if (!f.serial.isEmpty()) SendSerial(sim, static_cast<std::uint8_t>(unit), f.serial);
 }
 
@@ -220,14 +221,14 @@ QByteArray FirmwareModel::UnitFlagsFrame(const Topology& t) {
 }
 
 QByteArray FirmwareModel::PellixUnitFlagsFrame(const Topology& t) {
-  QByteArray frame = Frame({12, 0x2A, 0x2D, t.transport.present ? 1 : 0});
+  QByteArray frame = ByteList({12, 0x2A, 0x2D, t.transport.present ? 1 : 0});
   for (const auto& f : t.faders)
     frame.append(static_cast<char>(f.present ? 1 : 0));
   return frame;
 }
 
 QByteArray FirmwareModel::PellixDisplayFlagsFrame(const Topology& t) {
-  QByteArray frame = Frame({11, 0x2A, 0x2E});
+  QByteArray frame = ByteList({11, 0x2A, 0x2E});
   for (const auto& d : t.displays)
     frame.append(static_cast<char>(d.present ? 1 : 0));
   return frame;
@@ -247,7 +248,7 @@ void FirmwareModel::SendUnitVersions(SurfaceSimulator& sim) const {
     const auto& d = t.displays[static_cast<std::size_t>(i)];
     if (f.present) sim.InjectReport(Frame({7, 0x2A, 0x20, 0x0B, i + 1, kFader, f.version}));
     if (d.present)
-      sim.InjectReport(Frame({7, 0x2A, 0x20, 0x0B, DisplayUnitNumber(i), kDisplay, d.version}));
+      sim.InjectReport(ByteList({7, 0x2A, 0x20, 0x0B, DisplayUnitNumber(i), kDisplay, d.version}));
   }
 }
 

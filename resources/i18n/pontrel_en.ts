@@ -19,13 +19,13 @@
         <source>Misc</source>
         <translation>Misc</translation>
     </message>
-    <message id="sUp">
-        <source>Up</source>
-        <translation>Up</translation>
-    </message>
     <message id="sDown">
         <source>Down</source>
         <translation>Down</translation>
+    </message>
+    <message id="sUp">
+        <source>Up</source>
+        <translation>Up</translation>
     </message>
 </context>
 </TS>

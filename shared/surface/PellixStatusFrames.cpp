@@ -3,8 +3,7 @@
 
 #include "Pellix.h"
 
-#include "DeviceEvents.h"
-#include "NotificationCenter.h"
+#include "ByteList.h"
 #include "PellixConsts.h"
 #include "UnitStatusFrame.h"
 
@@ -86,7 +85,7 @@ void Pellix::DecodeUnitFlags(const QByteArray& bytes) {
     if (!ChangeConnection(*fader, connected)) continue;
     if (connected) {
       // Asks the unit for its serial and version.
-      SendCommand(QByteArray::fromRawData("\x0A\x71", 2) + static_cast<char>(i + 1));
+      SendCommand(ByteList({0x0A, 0x71, i + 1}));
     } else {
       // The unit's three key rows; it has no lower-left keys.
       fader->SetKnobsRightsIsOn({});

@@ -120,17 +120,23 @@ TEST_F(PellixStatusFrames, VersionsByUnitKindAndNumber) {
 TEST_F(PellixStatusFrames, FramesTooShortOrNotStatusAreIgnored) {
   Fader(0)->SetDeviceVersionAsNo(50);
   for (const QByteArray& r : {
-           Bytes({6, 0x2A, 0x20, 0x0B, 1, 5}),            // version without its byte
-           Bytes({7, 0x2A, 0x20, 0x0C, 1, 5, 9}),         // another sub-kind
-           Bytes({0x20, 0x2A, 0x20, 0x0B, 1, 5, 9}),      // a bank chunk
-           Bytes({7, 0x2C, 0x20, 0x0B, 1, 5, 9}),         // another frame class
-           Bytes({10, 0x2A, 0x2E, 1, 1, 1, 1, 1, 1, 1}),  // display flags without display 7
-           Bytes({3, 0x2A, 0x2D}),                        // flags without the transport
-           Bytes({8, 0x2A, 0x2F, 1, 1, 1, 1, 1}),         // another kind
+           Bytes({7, 0x2A, 0x20, 0x0C, 1, 5, 9}),     // another sub-kind
+           Bytes({0x20, 0x2A, 0x20, 0x0B, 1, 5, 9}),  // a bank chunk
+           Bytes({7, 0x2C, 0x20, 0x0B, 1, 5, 9}),     // another frame class
+           Bytes({8, 0x2A, 0x2F, 1, 1, 1, 1, 1}),     // another kind
        }) {
     sim->InjectReport(r);
   }
   Sync();
+  // The USB link hands over whole reports; shorter ones reach the decoder only from other
+  // callers, and it reads no byte past their end.
+  for (const QByteArray& r : {
+           Bytes({6, 0x2A, 0x20, 0x0B, 1, 5}),            // version without its byte
+           Bytes({10, 0x2A, 0x2E, 1, 1, 1, 1, 1, 1, 1}),  // display flags without display 7
+           Bytes({3, 0x2A, 0x2D}),                        // flags without the transport
+       }) {
+    device->DeviceDataReceivedInner(r);
+  }
   EXPECT_EQ(Fader(0)->DeviceVersionAsNo(), 50);
   EXPECT_FALSE(device->Transport()->IsConnected());
   for (int i = 0; i < 8; ++i)
@@ -138,11 +144,12 @@ TEST_F(PellixStatusFrames, FramesTooShortOrNotStatusAreIgnored) {
   EXPECT_EQ(Posts(), 0u);
 
   // Eleven bytes carry the transport but not all fader units: only the transport is taken.
-  Inject(UnitFlags(11, {{3, 1}, {4, 1}, {10, 1}}));
+  device->DeviceDataReceivedInner(UnitFlags(11, {{3, 1}, {4, 1}, {10, 1}}));
   EXPECT_TRUE(device->Transport()->IsConnected());
   for (int i = 0; i < 8; ++i)
     EXPECT_FALSE(Fader(i)->IsConnected()) << i;
   EXPECT_TRUE(TakeFrames().empty());
+  EXPECT_EQ(Posts(), 1u);
 }
 
 }  // namespace
