@@ -47,5 +47,9 @@
         <source>Down</source>
         <translation>Down</translation>
     </message>
+    <message id="sUp">
+        <source>Up</source>
+        <translation>Up</translation>
+    </message>
 </context>
 </TS>
