@@ -21,6 +21,7 @@ QByteArray FirmwareModel::StatusFrame(const Status& s, std::uint8_t flags) {
 }
 
 void FirmwareModel::OnFrame(SurfaceSimulator& sim, const QByteArray& frame) {
+  surface_.Apply(frame);
   if (frame.size() >= 3 && (At(frame, 0) == 8 || At(frame, 0) == 16) && At(frame, 1) == 0x2A) {
     OnCommand(sim, frame.mid(2));
   } else if (frame.size() == 33 && At(frame, 0) == 0x20 && At(frame, 1) == 0x2A &&

@@ -1,14 +1,16 @@
 #pragma once
 // The surface's firmware as the host sees it: it answers the handshake (normally or from
 // update mode), pings, status and preset-options requests, preset switches and flash-bank
-// reads and writes, and can speak on its own (status frames, serial characters, its own
-// handshake request, MIDI from any unit). Faults can be injected.
+// reads and writes, keeps what the host sets on the units (SurfaceState), and can speak on its
+// own (status frames, serial characters, its own handshake request, MIDI from any unit). Faults
+// can be injected.
 //
 // Every reply avoids the lengths 4 and 32 as its first byte: a report starting with 4 is
 // always MIDI and one starting with 0x20 always a bank chunk.
 
 #include "FlashModel.h"
 #include "SimResponder.h"
+#include "SurfaceState.h"
 
 #include <QByteArray>
 #include <QString>
@@ -38,6 +40,10 @@ class FirmwareModel : public SimResponder {
   void SetStatus(const Status& status);
   Status GetStatus() const;
 
+  // What the host set on the surface's units.
+  const SurfaceState& Surface() const { return surface_; }
+  SurfaceState& Surface() { return surface_; }
+
   // Flash.
   QByteArray Bank(std::uint8_t bank) const;
   void SetBank(std::uint8_t bank, const QByteArray& bytes);
@@ -62,6 +68,7 @@ class FirmwareModel : public SimResponder {
   void OnChunkRequest(SurfaceSimulator& sim, std::uint8_t code, std::uint8_t bank,
                       std::uint8_t chunk);
 
+  SurfaceState surface_;  // guarded by its own lock
   mutable std::mutex mutex_;
   FlashModel flash_;
   Status status_;

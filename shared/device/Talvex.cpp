@@ -132,10 +132,10 @@ void Talvex::Reconnect() {
 }
 
 void Talvex::MarkDisconnected() {
-  if (Transport_) Transport_->SetIsConnected(false);
+  if (TransportBase_) TransportBase_->SetIsConnected(false);
   for (std::size_t i = 0; i < 8; ++i) {
-    if (i < Extensions_.size()) Extensions_[i]->SetIsConnected(false);
-    if (i < Displays_.size()) Displays_[i]->SetIsConnected(false);
+    if (i < ExtensionBases_.size()) ExtensionBases_[i]->SetIsConnected(false);
+    if (i < DisplayBases_.size()) DisplayBases_[i]->SetIsConnected(false);
     PostConnectedSlavesChanged();
   }
   SetConnectionState(ConnectionState::connectionLost);
@@ -145,9 +145,44 @@ void Talvex::MarkDisconnected() {
 
 void Talvex::RemoveObservers() {
   NotificationCenter::Default().RemoveObserversOf(this);
-  if (Transport_) Transport_->RemoveObservers();
-  for (const auto& unit : Extensions_)
+  if (TransportBase_) TransportBase_->RemoveObservers();
+  for (TalvexX* unit : ExtensionBases_)
     unit->RemoveObservers();
+}
+
+std::shared_ptr<TalvexF> Talvex::ActiveExtension() const {
+  std::lock_guard lock(displayListsMutex_);
+  return _ActiveExtension;
+}
+
+void Talvex::SetActiveExtension(std::shared_ptr<TalvexF> unit) {
+  std::lock_guard lock(displayListsMutex_);
+  _ActiveExtension = std::move(unit);
+}
+
+OLEDDisplayList Talvex::StaticDisplaysList() const {
+  std::lock_guard lock(displayListsMutex_);
+  return StaticDisplaysList_;
+}
+
+void Talvex::SetStaticDisplaysList(OLEDDisplayList list) {
+  std::lock_guard lock(displayListsMutex_);
+  StaticDisplaysList_ = std::move(list);
+}
+
+void Talvex::AppendStaticDisplay(std::shared_ptr<OLEDDisplay> display) {
+  std::lock_guard lock(displayListsMutex_);
+  StaticDisplaysList_.push_back(std::move(display));
+}
+
+OLEDDisplayList Talvex::StaticTextSaved() const {
+  std::lock_guard lock(displayListsMutex_);
+  return StaticTextSaved_;
+}
+
+void Talvex::SetStaticTextSaved(OLEDDisplayList list) {
+  std::lock_guard lock(displayListsMutex_);
+  StaticTextSaved_ = std::move(list);
 }
 
 void Talvex::DeviceAttached(const Notification&) {}

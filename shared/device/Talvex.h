@@ -28,6 +28,13 @@
 
 class QTimer;
 struct Notification;
+// The unit kinds and display models live with the surface models; the engine holds them by
+// their base TalvexX and hands them out typed.
+class TalvexT;
+class TalvexF;
+class TalvexDisplay;
+class OLEDDisplay;
+using OLEDDisplayList = std::vector<std::shared_ptr<OLEDDisplay>>;
 
 class Talvex : public Device {
  public:
@@ -166,9 +173,19 @@ class Talvex : public Device {
   std::uint8_t FlashBankPresetNamesStart() const { return FlashBankPresetNamesStart_; }
   std::uint8_t FlashBankSettingsStart() const { return FlashBankSettingsStart_; }
   std::uint8_t FlashBankParts() const { return FlashBankParts_; }
-  const std::shared_ptr<TalvexX>& Transport() const { return Transport_; }
-  const std::vector<std::shared_ptr<TalvexX>>& Extensions() const { return Extensions_; }
-  const std::vector<std::shared_ptr<TalvexX>>& Displays() const { return Displays_; }
+  const std::shared_ptr<TalvexT>& Transport() const { return Transport_; }
+  const std::vector<std::shared_ptr<TalvexF>>& Extensions() const { return Extensions_; }
+  const std::vector<std::shared_ptr<TalvexDisplay>>& Displays() const { return Displays_; }
+  std::shared_ptr<TalvexF> ActiveExtension() const;
+  void SetActiveExtension(std::shared_ptr<TalvexF> unit);
+
+  // The static-text displays of all fader units, rebuilt by every device reset.
+  OLEDDisplayList StaticDisplaysList() const;
+  void SetStaticDisplaysList(OLEDDisplayList list);
+  void AppendStaticDisplay(std::shared_ptr<OLEDDisplay> display);
+  // The static texts the application saved, restored into the units by a device reset.
+  OLEDDisplayList StaticTextSaved() const;
+  void SetStaticTextSaved(OLEDDisplayList list);
 
  protected:
   struct BankGeometry {
@@ -182,9 +199,22 @@ class Talvex : public Device {
     std::uint8_t flashBankParts;
   };
   void SetGeometry(const BankGeometry& g);
-  void SetTransport(std::shared_ptr<TalvexX> unit) { Transport_ = std::move(unit); }
-  void AddExtension(std::shared_ptr<TalvexX> unit) { Extensions_.push_back(std::move(unit)); }
-  void AddDisplay(std::shared_ptr<TalvexX> unit) { Displays_.push_back(std::move(unit)); }
+  // Templates, so that the unit kinds are complete where a model adds its units.
+  template <class Unit>
+  void SetTransport(std::shared_ptr<Unit> unit) {
+    TransportBase_ = unit.get();
+    Transport_ = std::move(unit);
+  }
+  template <class Unit>
+  void AddExtension(std::shared_ptr<Unit> unit) {
+    ExtensionBases_.push_back(unit.get());
+    Extensions_.push_back(std::move(unit));
+  }
+  template <class Unit>
+  void AddDisplay(std::shared_ptr<Unit> unit) {
+    DisplayBases_.push_back(unit.get());
+    Displays_.push_back(std::move(unit));
+  }
   // Creates PresetCount slots with IDs 0.. and 60 zero name bytes.
   void CreatePresetSlots();
 
@@ -249,9 +279,17 @@ class Talvex : public Device {
   std::vector<std::shared_ptr<DataBank>> DataBanksToRead_;
   std::atomic<int> disconnectCount_{6};
   int everyFewTimesCnt_ = 0;
-  std::shared_ptr<TalvexX> Transport_;
-  std::vector<std::shared_ptr<TalvexX>> Extensions_;
-  std::vector<std::shared_ptr<TalvexX>> Displays_;
+  std::shared_ptr<TalvexT> Transport_;
+  std::vector<std::shared_ptr<TalvexF>> Extensions_;
+  std::vector<std::shared_ptr<TalvexDisplay>> Displays_;
+  // The same units as the engine uses them.
+  TalvexX* TransportBase_ = nullptr;
+  std::vector<TalvexX*> ExtensionBases_;
+  std::vector<TalvexX*> DisplayBases_;
+  mutable std::mutex displayListsMutex_;  // guards the three members below
+  std::shared_ptr<TalvexF> _ActiveExtension;
+  OLEDDisplayList StaticDisplaysList_;
+  OLEDDisplayList StaticTextSaved_;
   std::atomic<bool> IsInPontrelMode_{false};
   std::atomic<bool> DisplayIsStatic_{false};
   std::atomic<ConnectionState> _connectionState{ConnectionState::potentiallyConnected};

@@ -65,8 +65,8 @@ void Talvex::SendCmd200B04(std::uint8_t v) { SendCommand(Payload({0x20, 0x0B, 0x
 void Talvex::SendCmd2009() { SendCommand(Payload({0x20, 0x09})); }
 
 void Talvex::RequestExtensionStatus() {
-  for (std::size_t i = 0; i < 8 && i < Extensions().size(); ++i) {
-    if (Extensions()[i]->IsConnected()) {
+  for (std::size_t i = 0; i < 8 && i < ExtensionBases_.size(); ++i) {
+    if (ExtensionBases_[i]->IsConnected()) {
       SendCommand(Payload({0x0A, 0x71, static_cast<int>(i) + 1}));
     }
   }

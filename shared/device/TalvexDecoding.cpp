@@ -188,12 +188,12 @@ void Talvex::DecodeSerialChar(const QByteArray& r) {
   if (unit == 0) {
     SetSerialChar(position, c);
   } else if (unit <= 8) {
-    if (static_cast<std::size_t>(unit) <= Extensions().size()) {
-      Extensions()[static_cast<std::size_t>(unit - 1)]->SetSerialChar(position, c);
+    if (static_cast<std::size_t>(unit) <= ExtensionBases_.size()) {
+      ExtensionBases_[static_cast<std::size_t>(unit - 1)]->SetSerialChar(position, c);
     }
   } else if (unit <= 16) {
-    if (static_cast<std::size_t>(unit - 8) <= Displays().size()) {
-      Displays()[static_cast<std::size_t>(unit - 9)]->SetSerialChar(position, c);
+    if (static_cast<std::size_t>(unit - 8) <= DisplayBases_.size()) {
+      DisplayBases_[static_cast<std::size_t>(unit - 9)]->SetSerialChar(position, c);
     }
   }
 }

@@ -34,6 +34,26 @@ void TalvexX::SetSerialChar(int position, QChar c) {
 
 void TalvexX::RemoveObservers() { NotificationCenter::Default().RemoveObserversOf(this); }
 
+LedRingList TalvexX::Encoders() const { return ReadLocked(Encoders_); }
+
+void TalvexX::SetEncoders(LedRingList v) { WriteLocked(Encoders_, std::move(v)); }
+
+std::vector<LedRingList> TalvexX::VirtualEncoders() const { return ReadLocked(VirtualEncoders_); }
+
+void TalvexX::SetVirtualEncoders(std::vector<LedRingList> v) {
+  WriteLocked(VirtualEncoders_, std::move(v));
+}
+
+LedRingList TalvexX::CurrentlyActiveEncoders() const {
+  return ReadLocked(CurrentlyActiveEncoders_);
+}
+
+void TalvexX::SetCurrentlyActiveEncoders(LedRingList v) {
+  WriteLocked(CurrentlyActiveEncoders_, std::move(v));
+}
+
+void TalvexX::SendEncoderValues(bool) {}
+
 std::optional<QString> StoreSerialChar(std::array<QChar, 12>& raw, int position, QChar c) {
   if (position < 1 || position > 12) return std::nullopt;
   raw[static_cast<std::size_t>(position - 1)] = c;

@@ -1,17 +1,23 @@
 #pragma once
 // The base of every unit of a surface (transport, fader and display units): its number, its
-// main device, its connection flag, serial number and firmware version. The engine reaches its
-// units through this class; the unit kinds themselves live with the surface models.
+// main device, its connection flag, serial number, firmware version and encoder lists. The
+// engine reaches its units through this class; the unit kinds themselves live with the surface
+// models and plug into SendEncoderValues.
 
 #include <QChar>
 #include <QString>
 
 #include <array>
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 class Talvex;
+class LedRingElement;
+
+using LedRingList = std::vector<std::shared_ptr<LedRingElement>>;
 
 class TalvexX {
  public:
@@ -38,6 +44,36 @@ class TalvexX {
   void SetSerialChar(int position, QChar c);
   virtual void RemoveObservers();
 
+  // The encoder lists. The lists share their ring objects; switching the active list copies
+  // no ring. Copies of the lists are handed out, because the application's feedback reads them
+  // off the main thread while a layer switch replaces them.
+  LedRingList Encoders() const;
+  void SetEncoders(LedRingList v);
+  // One list per encoder layer; layer m (1..4) is at index m - 1.
+  std::vector<LedRingList> VirtualEncoders() const;
+  void SetVirtualEncoders(std::vector<LedRingList> v);
+  LedRingList CurrentlyActiveEncoders() const;
+  void SetCurrentlyActiveEncoders(LedRingList v);
+
+  // A ring with an LED whose value changed asks its unit to send the changed values of the
+  // active list. Units that send rings override it; a display unit sends nothing.
+  virtual void SendEncoderValues(bool force);
+
+ protected:
+  // Serialises the unit's senders and its list switches: the main thread and the OSC receive
+  // thread both set ring values and display texts.
+  std::recursive_mutex& UnitMutex() const { return unitMutex_; }
+  template <class T>
+  T ReadLocked(const T& field) const {
+    std::lock_guard lock(unitMutex_);
+    return field;
+  }
+  template <class T>
+  void WriteLocked(T& field, T v) {
+    std::lock_guard lock(unitMutex_);
+    field = std::move(v);
+  }
+
  private:
   int ID_;
   Talvex* Main_;
@@ -46,6 +82,11 @@ class TalvexX {
   QString _DeviceSerial = QStringLiteral("-");
   std::atomic<int> _DeviceVersionAsNo{0};
   std::array<QChar, 12> RawSerial;
+
+  mutable std::recursive_mutex unitMutex_;
+  LedRingList Encoders_;
+  std::vector<LedRingList> VirtualEncoders_{LedRingList{}};
+  LedRingList CurrentlyActiveEncoders_;
 };
 
 // The serial rule shared by the engine and its units: stores one character at position 1..12

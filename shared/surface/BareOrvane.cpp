@@ -9,11 +9,11 @@ BareOrvane::BareOrvane(bool openUsb) {
                .flashBankPresetNamesStart = 21,
                .flashBankSettingsStart = 22,
                .flashBankParts = 85});
-  SetTransport(std::make_shared<TalvexX>(this, 0));
+  SetTransport(std::make_shared<TalvexT>(this, 0));
   for (int i = 0; i < 8; ++i)
-    AddExtension(std::make_shared<TalvexX>(this, i + 1));
+    AddExtension(std::make_shared<TalvexF>(this, i));
   for (int i = 0; i < 8; ++i)
-    AddDisplay(std::make_shared<TalvexX>(this, i + 9));
+    AddDisplay(std::make_shared<TalvexDisplay>(this, i));
   CreatePresetSlots();
   if (openUsb) OpenUsb(kVendorId, kProductId);
 }

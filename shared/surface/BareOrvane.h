@@ -5,6 +5,9 @@
 // connection last, after its units exist.
 
 #include "Talvex.h"
+#include "TalvexDisplay.h"
+#include "TalvexF.h"
+#include "TalvexT.h"
 
 class BareOrvane : public Talvex {
  public:
