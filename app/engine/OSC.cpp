@@ -1,0 +1,142 @@
+#include "OSC.h"
+
+#include "EngineEvents.h"
+#include "MonitorList.h"
+#include "NotificationCenter.h"
+#include "NumberText.h"
+#include "PostToMain.h"
+#include "UserInfoKeys.h"
+
+#include <QMetaObject>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kMaxPort = 65535;
+
+bool IsPort(int port) { return port >= 0 && port <= kMaxPort; }
+
+void PrintLine(const QString& text) {
+  const QByteArray line = (text + u'\n').toUtf8();
+  std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stdout);
+  std::fflush(stdout);
+}
+
+void ChangeRunning(bool value) {
+  if (OSC::IsRunning.exchange(value) == value) return;
+  PostToMain(
+      [] { NotificationCenter::Default().Post(EngineEvents::EventKeyOSCConnectionStateChanged); });
+}
+
+}  // namespace
+
+OSC& OSC::Instance() {
+  static OSC instance;
+  return instance;
+}
+
+OSC::OSC() {
+  // The receive thread posts into these until this object is destroyed; made first, they are
+  // destroyed after it at exit.
+  NotificationCenter::Default();
+  lsMonitorElements();
+}
+
+OSC::~OSC() = default;
+
+bool OSC::StartListener(int port) {
+  if (OSCListener && OSCListener->Port() == port) return true;
+  if (OSCListener) OSCListener->Stop();
+  QMetaObject::invokeMethod(
+      &context_, [this, port] { StartQueuedListener(port); }, Qt::QueuedConnection);
+  return true;
+}
+
+void OSC::StartQueuedListener(int port) {
+  if (!IsPort(port)) {
+    PrintLine(
+        QStringLiteral("OSC: receive port %1 is out of range 0 to 65535; not listening").arg(port));
+    return;
+  }
+  OSCListener = std::make_unique<OSCReceiver>(static_cast<std::uint16_t>(port));
+  QString error;
+  if (!OSCListener->Start(&error)) {
+    PrintLine(error);
+    return;
+  }
+  OSCListener->SetMessageHandler(&OSC::OSCMessageReceived);
+}
+
+bool OSC::StartSender(int port, const QString& ip) {
+  SendIP = ip;
+  SendPort = port;
+  if (Sender) return true;
+  Sender = std::make_unique<OSCSender>();
+  QString error;
+  return Sender->Start(&error);
+}
+
+void OSC::SetRunning(bool value) { ChangeRunning(value); }
+
+void OSC::ClearRunning() { ChangeRunning(false); }
+
+void OSC::SendAddress(const QString& address) { SendValue(address, {}); }
+
+void OSC::SendValue(const QString& address, const std::vector<OSCArgument>& values) {
+  if (!IsRunning || !Sender || !IsPort(SendPort)) return;
+  Sender->Send(OSCMessage(address, values), SendIP, static_cast<std::uint16_t>(SendPort));
+}
+
+void OSC::OSCMessageReceived(const OSCMessagePtr& message) {
+  std::optional<QString> value;
+  if (!message->Arguments().empty()) value = ValueToString(message->Arguments().front());
+  lsMonitorElements().Record(message->Address(), value);
+  NotificationCenter::Default().Post(EngineEvents::EventKeyOSCMessageReceived,
+                                     {{UserInfoKeys::Msg, QVariant::fromValue(message)}});
+}
+
+QString OSC::ValueToString(const OSCArgument& argument) {
+  const auto& value = argument.Data();
+  switch (argument.Tag()) {
+    case 'i':
+      if (const auto* i = std::get_if<std::int32_t>(&value)) return QString::number(*i);
+      break;
+    case 'f':
+      if (const auto* f = std::get_if<float>(&value)) return NumberText::FromFloat(*f);
+      break;
+    case 'd':
+      if (const auto* d = std::get_if<double>(&value)) return NumberText::FromDouble(*d);
+      break;
+    case 'T':
+      return QStringLiteral("true");
+    case 'F':
+      return QStringLiteral("false");
+    case 's':
+      if (const auto* s = std::get_if<QString>(&value)) return *s;
+      break;
+    default:
+      break;
+  }
+  return {};
+}
+
+double OSC::ValueToDouble(const OSCArgument& argument) {
+  const auto& value = argument.Data();
+  switch (argument.Tag()) {
+    case 'i':
+      if (const auto* i = std::get_if<std::int32_t>(&value)) return *i;
+      break;
+    case 'f':
+      if (const auto* f = std::get_if<float>(&value)) return *f;
+      break;
+    case 'd':
+      if (const auto* d = std::get_if<double>(&value)) return *d;
+      break;
+    case 'T':
+      return 1;
+    default:
+      break;
+  }
+  return 0;
+}

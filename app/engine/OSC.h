@@ -1,0 +1,69 @@
+#pragma once
+// The application's one OSC station: a receiver on the current preset's receive port, whose
+// messages go into the monitor list and out as "mvk.EventKeyOSCMessageReceived" on the receive
+// thread, and one sender to the preset's host and port. Everything but the message handler and
+// the two conversions runs on the main thread.
+//
+// The receiver keeps two deliberate behaviours: StartListener reports success before the port
+// is bound (a bind failure is printed, and IsRunning gates sending only), and a receiver whose
+// start failed stays stored, so asking for the same port again does nothing.
+
+#include "OSCArgument.h"
+#include "OSCMessage.h"
+#include "OSCReceiver.h"
+#include "OSCSender.h"
+
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+class OSC {
+ public:
+  // The endpoint of the application, made on first use and kept for the whole run.
+  static OSC& Instance();
+
+  OSC();
+  ~OSC();
+  OSC(const OSC&) = delete;
+  OSC& operator=(const OSC&) = delete;
+
+  // Host (name or address) and port every message goes to; set by StartSender.
+  static inline QString SendIP;
+  static inline int SendPort = 8000;
+  // The endpoint may send.
+  static inline std::atomic<bool> IsRunning{false};
+
+  // Always true; the receiver starts after the call returns, on the main thread's event loop.
+  bool StartListener(int port);
+  // Stores the target; creates and starts the sender the first time. False only when this call
+  // created the sender and its start failed.
+  bool StartSender(int port, const QString& ip);
+  // A change of IsRunning posts "mvk.EventKeyOSCConnectionStateChanged" later on the main
+  // thread.
+  static void SetRunning(bool value);
+  static void ClearRunning();
+
+  void SendAddress(const QString& address);
+  void SendValue(const QString& address, const std::vector<OSCArgument>& values);
+
+  // The receiver's message handler, on the receive thread: records the message in the monitor
+  // list, then posts "mvk.EventKeyOSCMessageReceived" with "Msg" = the message.
+  static void OSCMessageReceived(const OSCMessagePtr& message);
+
+  static QString ValueToString(const OSCArgument& argument);
+  static double ValueToDouble(const OSCArgument& argument);
+
+  // The receiver of the last start that got as far as making one, also when its start failed.
+  std::unique_ptr<OSCReceiver> OSCListener;
+  // The one sender, made by the first StartSender and never replaced.
+  std::unique_ptr<OSCSender> Sender;
+
+ private:
+  void StartQueuedListener(int port);
+
+  // Queued starts belong to this object: they are dropped when it goes first.
+  QObject context_;
+};

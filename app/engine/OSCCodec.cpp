@@ -1,0 +1,266 @@
+#include "OSCCodec.h"
+
+#include <lo/lo.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view kBundleTag{"#bundle\0", 8};
+// Header of a bundle: the tag and the 8-byte time tag.
+constexpr std::size_t kBundleHeader = 16;
+// Deeper nesting than any sender uses; the bound keeps the decoder's stack small whatever a
+// datagram holds.
+constexpr int kMaxBundleDepth = 32;
+
+std::size_t Padded(std::size_t n) { return (n + 3) & ~std::size_t{3}; }
+
+std::uint32_t BigEndian32(const char* p) {
+  const auto* b = reinterpret_cast<const unsigned char*>(p);
+  return (std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) | (std::uint32_t{b[2]} << 8) |
+         std::uint32_t{b[3]};
+}
+
+// The offset after the padded, NUL-terminated string at offset, if it fits.
+std::optional<std::size_t> StringEnd(const char* data, std::size_t size, std::size_t offset) {
+  const void* nul = std::memchr(data + offset, '\0', size - offset);
+  if (nul == nullptr) return std::nullopt;
+  const std::size_t end =
+      Padded(static_cast<std::size_t>(static_cast<const char*>(nul) - data) + 1);
+  if (end > size) return std::nullopt;
+  return end;
+}
+
+struct LoMessageDeleter {
+  void operator()(lo_message m) const { lo_message_free(m); }
+};
+using LoMessage = std::unique_ptr<std::remove_pointer_t<lo_message>, LoMessageDeleter>;
+
+// liblo's argument pointers are only 4-byte aligned, so values are copied out byte-wise rather
+// than read through its union.
+template <typename T>
+T Load(const void* p) {
+  T value;
+  std::memcpy(&value, p, sizeof value);
+  return value;
+}
+
+std::optional<OSCArgument> FromLiblo(char tag, const void* arg) {
+  const char* bytes = static_cast<const char*>(arg);
+  switch (tag) {
+    case 'i':
+    case 'r':
+      return OSCArgument(tag, Load<std::int32_t>(arg));
+    case 'c':
+      return OSCArgument(tag, std::int32_t{Load<unsigned char>(arg)});
+    case 'm':
+      return OSCArgument(tag, static_cast<std::int32_t>(BigEndian32(bytes)));
+    case 'h':
+      return OSCArgument(tag, Load<std::int64_t>(arg));
+    case 't': {
+      const auto t = Load<lo_timetag>(arg);
+      return OSCArgument(tag, static_cast<std::int64_t>((std::uint64_t{t.sec} << 32) | t.frac));
+    }
+    case 'f':
+      return OSCArgument(tag, Load<float>(arg));
+    case 'd':
+      return OSCArgument(tag, Load<double>(arg));
+    case 'T':
+      return OSCArgument(tag, true);
+    case 'F':
+      return OSCArgument(tag, false);
+    case 's':
+    case 'S':
+      return OSCArgument(tag, QString::fromUtf8(bytes));
+    case 'b': {
+      const auto size = Load<std::int32_t>(arg);
+      return OSCArgument(tag, QByteArray(bytes + sizeof size, size));
+    }
+    case 'N':
+    case 'I':
+      return OSCArgument(tag, std::monostate{});
+    default:
+      return std::nullopt;
+  }
+}
+
+// Puts the flat arguments back into the arrays the bracketed type tags describe.
+std::vector<OSCArgument> Nest(std::string_view tags, std::vector<OSCArgument> flat) {
+  std::vector<std::vector<OSCArgument>> open(1);
+  std::size_t next = 0;
+  for (char tag : tags) {
+    if (tag == '[') {
+      open.emplace_back();
+    } else if (tag == ']') {
+      auto elements = std::move(open.back());
+      open.pop_back();
+      open.back().push_back(OSCArgument::Array(std::move(elements)));
+    } else {
+      open.back().push_back(std::move(flat[next++]));
+    }
+  }
+  return std::move(open.front());
+}
+
+bool BracketsBalanced(std::string_view tags) {
+  int depth = 0;
+  for (char tag : tags) {
+    if (tag == '[') ++depth;
+    if (tag == ']' && --depth < 0) return false;
+  }
+  return depth == 0;
+}
+
+std::optional<OSCMessagePtr> DecodeMessage(const char* data, std::size_t size) {
+  const auto addressEnd = StringEnd(data, size, 0);
+  if (!addressEnd || *addressEnd == size || data[*addressEnd] != ',') return std::nullopt;
+  const auto tagsEnd = StringEnd(data, size, *addressEnd);
+  if (!tagsEnd) return std::nullopt;
+  const std::string_view tags(data + *addressEnd + 1);
+
+  // liblo rejects a type tag string with brackets; array elements are encoded in line, so the
+  // same bytes without the brackets decode to the elements one after the other.
+  QByteArray bytes(data, static_cast<qsizetype>(size));
+  const bool hasArrays = tags.find_first_of("[]") != std::string_view::npos;
+  if (hasArrays) {
+    if (!BracketsBalanced(tags)) return std::nullopt;
+    QByteArray flatTags(",");
+    for (char tag : tags) {
+      if (tag != '[' && tag != ']') flatTags.append(tag);
+    }
+    flatTags.append(static_cast<qsizetype>(Padded(static_cast<std::size_t>(flatTags.size()) + 1) -
+                                           static_cast<std::size_t>(flatTags.size())),
+                    '\0');
+    bytes = QByteArray(data, static_cast<qsizetype>(*addressEnd)) + flatTags +
+            QByteArray(data + *tagsEnd, static_cast<qsizetype>(size - *tagsEnd));
+  }
+
+  int result = 0;
+  const LoMessage message(
+      lo_message_deserialise(bytes.data(), static_cast<std::size_t>(bytes.size()), &result));
+  if (!message) return std::nullopt;
+  const int count = lo_message_get_argc(message.get());
+  const char* types = lo_message_get_types(message.get());
+  lo_arg** values = lo_message_get_argv(message.get());
+  std::vector<OSCArgument> arguments;
+  arguments.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    auto argument = FromLiblo(types[i], values[i]);
+    if (!argument) return std::nullopt;
+    arguments.push_back(std::move(*argument));
+  }
+  if (hasArrays) arguments = Nest(tags, std::move(arguments));
+  return std::make_shared<const OSCMessage>(
+      QString::fromUtf8(data, static_cast<qsizetype>(std::strlen(data))), std::move(arguments));
+}
+
+bool DecodeElement(const char* data, std::size_t size, int depth, std::vector<OSCMessagePtr>& out) {
+  if (size < kBundleTag.size() || std::string_view(data, kBundleTag.size()) != kBundleTag) {
+    auto message = DecodeMessage(data, size);
+    if (!message) return false;
+    out.push_back(std::move(*message));
+    return true;
+  }
+  if (depth >= kMaxBundleDepth || size < kBundleHeader) return false;
+  std::size_t offset = kBundleHeader;
+  while (offset < size) {
+    if (size - offset < 4) return false;
+    const std::uint32_t length = BigEndian32(data + offset);
+    offset += 4;
+    if (length == 0 || length % 4 != 0 || length > size - offset) return false;
+    if (!DecodeElement(data + offset, length, depth + 1, out)) return false;
+    offset += length;
+  }
+  return true;
+}
+
+// False when the value does not suit the tag or liblo cannot add it.
+bool AddToLiblo(lo_message message, const OSCArgument& argument) {
+  const auto& value = argument.Data();
+  const auto* int32 = std::get_if<std::int32_t>(&value);
+  const auto* int64 = std::get_if<std::int64_t>(&value);
+  const auto* text = std::get_if<QString>(&value);
+  switch (argument.Tag()) {
+    case 'i':
+      return int32 != nullptr && lo_message_add_int32(message, *int32) == 0;
+    case 'f': {
+      const auto* f = std::get_if<float>(&value);
+      return f != nullptr && lo_message_add_float(message, *f) == 0;
+    }
+    case 'd': {
+      const auto* d = std::get_if<double>(&value);
+      return d != nullptr && lo_message_add_double(message, *d) == 0;
+    }
+    case 'T':
+      return lo_message_add_true(message) == 0;
+    case 'F':
+      return lo_message_add_false(message) == 0;
+    case 's':
+      return text != nullptr && lo_message_add_string(message, text->toUtf8().constData()) == 0;
+    case 'S':
+      return text != nullptr && lo_message_add_symbol(message, text->toUtf8().constData()) == 0;
+    case 'h':
+      return int64 != nullptr && lo_message_add_int64(message, *int64) == 0;
+    case 't': {
+      if (int64 == nullptr) return false;
+      const auto bits = static_cast<std::uint64_t>(*int64);
+      return lo_message_add_timetag(message, lo_timetag{static_cast<std::uint32_t>(bits >> 32),
+                                                        static_cast<std::uint32_t>(bits)}) == 0;
+    }
+    case 'c':
+      return int32 != nullptr && lo_message_add_char(message, static_cast<char>(*int32)) == 0;
+    case 'm': {
+      if (int32 == nullptr) return false;
+      const auto bits = static_cast<std::uint32_t>(*int32);
+      std::uint8_t midi[4] = {
+          static_cast<std::uint8_t>(bits >> 24), static_cast<std::uint8_t>(bits >> 16),
+          static_cast<std::uint8_t>(bits >> 8), static_cast<std::uint8_t>(bits)};
+      return lo_message_add_midi(message, midi) == 0;
+    }
+    case 'b': {
+      const auto* bytes = std::get_if<QByteArray>(&value);
+      if (bytes == nullptr) return false;
+      lo_blob blob = lo_blob_new(static_cast<std::int32_t>(bytes->size()), bytes->constData());
+      if (blob == nullptr) return false;
+      // The message copies the blob's bytes.
+      const bool added = lo_message_add_blob(message, blob) == 0;
+      lo_blob_free(blob);
+      return added;
+    }
+    case 'N':
+      return lo_message_add_nil(message) == 0;
+    case 'I':
+      return lo_message_add_infinitum(message) == 0;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+std::optional<std::vector<OSCMessagePtr>> OSCCodec::DecodeDatagram(const char* data,
+                                                                   std::size_t size) {
+  std::vector<OSCMessagePtr> messages;
+  if (size == 0 || !DecodeElement(data, size, 0, messages)) return std::nullopt;
+  return messages;
+}
+
+std::optional<QByteArray> OSCCodec::EncodeMessage(const QString& address,
+                                                  const std::vector<OSCArgument>& arguments) {
+  const LoMessage message(lo_message_new());
+  if (!message) return std::nullopt;
+  for (const auto& argument : arguments) {
+    if (!AddToLiblo(message.get(), argument)) return std::nullopt;
+  }
+  const QByteArray path = address.toUtf8();
+  std::size_t length = 0;
+  void* bytes = lo_message_serialise(message.get(), path.constData(), nullptr, &length);
+  if (bytes == nullptr) return std::nullopt;
+  QByteArray datagram(static_cast<const char*>(bytes), static_cast<qsizetype>(length));
+  std::free(bytes);
+  return datagram;
+}

@@ -1,0 +1,25 @@
+#pragma once
+// OSC 1.0 datagrams to messages and messages to datagrams. liblo decodes and encodes single
+// messages; bundles and arrays, which liblo 0.31 either delays by their time tag or rejects,
+// are taken apart here.
+
+#include "OSCMessage.h"
+
+#include <QByteArray>
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+class OSCCodec {
+ public:
+  OSCCodec() = delete;
+
+  // Every message of a datagram in order: a message alone, or the messages of a bundle and of
+  // the bundles nested in it, time tags ignored. Nothing when any part does not decode.
+  static std::optional<std::vector<OSCMessagePtr>> DecodeDatagram(const char* data,
+                                                                  std::size_t size);
+  // One datagram holding the message; nothing for an argument OSC cannot carry here (arrays).
+  static std::optional<QByteArray> EncodeMessage(const QString& address,
+                                                 const std::vector<OSCArgument>& arguments);
+};

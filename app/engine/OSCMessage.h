@@ -1,0 +1,27 @@
+#pragma once
+// One received or sent OSC message: its address pattern and its arguments in order. Received
+// messages are copied out of the codec's buffers and shared read-only between threads.
+
+#include "OSCArgument.h"
+
+#include <QMetaType>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class OSCMessage {
+ public:
+  OSCMessage(QString address, std::vector<OSCArgument> arguments)
+      : address_(std::move(address)), arguments_(std::move(arguments)) {}
+
+  const QString& Address() const { return address_; }
+  const std::vector<OSCArgument>& Arguments() const { return arguments_; }
+
+ private:
+  QString address_;
+  std::vector<OSCArgument> arguments_;
+};
+
+using OSCMessagePtr = std::shared_ptr<const OSCMessage>;
+Q_DECLARE_METATYPE(OSCMessagePtr)

@@ -1,0 +1,299 @@
+// The OSC endpoint against real peers on loopback: liblo's oscsend and oscdump, and raw UDP
+// sockets for what those tools cannot send (bundles, arrays, malformed datagrams, IPv6).
+
+#include "ChildProcess.h"
+#include "EngineEvents.h"
+#include "EventRecorder.h"
+#include "FakeClock.h"
+#include "MonitorList.h"
+#include "OSC.h"
+#include "OscBytes.h"
+#include "UdpPeer.h"
+#include "UserInfoKeys.h"
+#include "WaitFor.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+using namespace OscBytes;
+using namespace Qt::StringLiterals;
+using EngineEvents::EventKeyOSCConnectionStateChanged;
+using EngineEvents::EventKeyOSCMessageReceived;
+
+class OSCEndpointTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Reset(); }
+  void TearDown() override { Reset(); }
+
+  static void Reset() {
+    OSC::ClearRunning();
+    OSC::SendIP.clear();
+    OSC::SendPort = 8000;
+    DrainEvents();
+    lsMonitorElements().Clear();
+  }
+
+  // Starts listening and waits until the port is bound.
+  bool Listen(std::uint16_t port) {
+    EXPECT_TRUE(osc.StartListener(port));
+    return WaitFor([&] { return osc.OSCListener && osc.OSCListener->BoundPort() == port; });
+  }
+
+  static int OscSend(std::uint16_t port, const QStringList& message) {
+    return ChildProcess::Run(u"oscsend"_s,
+                             QStringList{u"127.0.0.1"_s, QString::number(port)} + message);
+  }
+
+  // True once some program holds the IPv4 port.
+  static bool IsTaken(std::uint16_t port) { return !UdpPeer(false, port).IsBound(); }
+
+  static QStringList MonitorAddresses() {
+    QStringList out;
+    for (const auto& e : lsMonitorElements().Snapshot())
+      out << e.Address();
+    return out;
+  }
+
+  static QString MonitorValue(const QString& address) {
+    const auto found = FindMonitorElements(lsMonitorElements().Snapshot(), address);
+    return found.empty() ? u"<none>"_s : found.front().ValueString();
+  }
+
+  static OSCMessagePtr MessageOf(const EventRecorder::Event& event) {
+    return event.userInfo.value(UserInfoKeys::Msg).value<OSCMessagePtr>();
+  }
+
+  OSC osc;
+};
+
+TEST_F(OSCEndpointTest, ReceivesFromOscsendRecordsThenAnnouncesOnTheReceiveThread) {
+  FakeClock clock;
+  ScopedClock scoped(clock);
+  const std::uint16_t port = UdpPeer::FreePort();
+  ASSERT_TRUE(Listen(port));
+  EventRecorder events({EventKeyOSCMessageReceived});
+  // Each observer sees the monitor entry already written.
+  QStringList seenByObserver;
+  const auto token = NotificationCenter::Default().AddObserver(
+      EventKeyOSCMessageReceived, [&](const Notification& n) {
+        const auto message = n.userInfo.value(UserInfoKeys::Msg).value<OSCMessagePtr>();
+        seenByObserver << MonitorValue(message->Address());
+      });
+
+  ASSERT_EQ(OscSend(port, {u"/x"_s, u"is"_s, u"1"_s, u"hi"_s}), 0);
+  ASSERT_TRUE(events.WaitForCount(EventKeyOSCMessageReceived, 1));
+  const auto first = events.Events().front();
+  EXPECT_NE(first.thread, std::this_thread::get_id());
+  const auto message = MessageOf(first);
+  ASSERT_TRUE(message);
+  EXPECT_EQ(message->Address(), u"/x"_s);
+  EXPECT_EQ(message->Arguments(),
+            (std::vector{OSCArgument::Int32(1), OSCArgument::String(u"hi"_s)}));
+  const TimePoint firstTime = clock.Now();
+
+  clock.Advance(std::chrono::seconds(5));
+  ASSERT_EQ(OscSend(port, {u"/x"_s}), 0);
+  // The first argument decides the value text; a message without one keeps it.
+  const struct {
+    const char* address;
+    const char* type;
+    const char* value;
+    const char* text;
+  } firsts[] = {{"/f", "f", "0.25", "0.25"},  {"/d", "d", "1", "1.0"},
+                {"/T", "T", nullptr, "true"}, {"/h", "h", "5", ""},
+                {"/s", "s", "0.5", "0.5"},    {"/n", "N", nullptr, ""}};
+  for (const auto& f : firsts) {
+    QStringList args{QString::fromLatin1(f.address), QString::fromLatin1(f.type)};
+    if (f.value != nullptr) args << QString::fromLatin1(f.value);
+    ASSERT_EQ(OscSend(port, args), 0) << f.address;
+  }
+  ASSERT_TRUE(events.WaitForCount(EventKeyOSCMessageReceived, 8));
+  NotificationCenter::Default().RemoveObserver(token);
+
+  EXPECT_EQ(MonitorAddresses(), QStringList({"/x", "/f", "/d", "/T", "/h", "/s", "/n"}));
+  const auto x = lsMonitorElements().Snapshot().front();
+  EXPECT_EQ(x.ValueString(), u"1"_s);
+  EXPECT_EQ(x.LastActivity(), firstTime + std::chrono::seconds(5));
+  for (const auto& f : firsts) {
+    EXPECT_EQ(MonitorValue(QString::fromLatin1(f.address)), QString::fromLatin1(f.text))
+        << f.address;
+  }
+  EXPECT_EQ(seenByObserver, QStringList({"1", "1", "0.25", "1.0", "true", "", "0.5", ""}));
+}
+
+TEST_F(OSCEndpointTest, RawBundlesArraysAndIPv6ArriveWhileMalformedDatagramsVanishSilently) {
+  const std::uint16_t port = UdpPeer::FreePort();
+  ASSERT_TRUE(Listen(port));
+  EventRecorder events({EventKeyOSCMessageReceived});
+  UdpPeer v4;
+  UdpPeer v6(true);
+  testing::internal::CaptureStdout();
+  for (const QByteArray& bad : {QByteArray("\xde\xad\xbe\xef", 4), Message("/q", "q", Int32(1)),
+                                Message("/u", "[i", Int32(1)),
+                                Bundle({Message("/good", ""), Message("/bad", "ii", Int32(1))})}) {
+    ASSERT_TRUE(v4.SendTo(port, bad));
+  }
+  ASSERT_TRUE(v4.SendTo(port, Bundle({Message("/x", "i", Int32(7)), Bundle({Message("/y", "")}),
+                                      Message("/z", "")})));
+  ASSERT_TRUE(v4.SendTo(port, Message("/arr", "[ii]s", Int32(1) + Int32(2) + Str("s"))));
+  ASSERT_TRUE(v4.SendTo(port, Message("/arr2", "i[f]", Int32(1) + Float32(0.5f))));
+  ASSERT_TRUE(v6.SendTo(port, Message("/six", "T")));
+  ASSERT_TRUE(events.WaitForCount(EventKeyOSCMessageReceived, 6));
+  DrainEvents();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "")
+      << "malformed input is dropped without a word";
+
+  QStringList announced;
+  for (const auto& e : events.Events())
+    announced << MessageOf(e)->Address();
+  EXPECT_EQ(announced, QStringList({"/x", "/y", "/z", "/arr", "/arr2", "/six"}));
+  EXPECT_EQ(MonitorAddresses(), announced);
+  EXPECT_EQ(MonitorValue(u"/x"_s), u"7"_s);
+  EXPECT_EQ(MonitorValue(u"/y"_s), u"-"_s);
+  EXPECT_EQ(MonitorValue(u"/arr"_s), u""_s);
+  EXPECT_EQ(MonitorValue(u"/arr2"_s), u"1"_s);
+  EXPECT_EQ(MonitorValue(u"/six"_s), u"true"_s);
+}
+
+TEST_F(OSCEndpointTest, TheSamePortTwiceKeepsTheOneReceiver) {
+  const std::uint16_t port = UdpPeer::FreePort();
+  ASSERT_TRUE(Listen(port));
+  const OSCReceiver* first = osc.OSCListener.get();
+  EXPECT_TRUE(osc.StartListener(port));
+  DrainEvents();
+  EXPECT_EQ(osc.OSCListener.get(), first);
+  EXPECT_EQ(osc.OSCListener->BoundPort(), port);
+}
+
+TEST_F(OSCEndpointTest, AnotherPortFreesTheOldOneBeforeReturningAndBindsAfterwards) {
+  const std::uint16_t oldPort = UdpPeer::FreePort();
+  ASSERT_TRUE(Listen(oldPort));
+  const std::uint16_t newPort = UdpPeer::FreePort();
+  EXPECT_TRUE(osc.StartListener(newPort));
+  EXPECT_FALSE(IsTaken(oldPort)) << "the old port is closed when the call returns";
+  EXPECT_EQ(osc.OSCListener->Port(), oldPort) << "the new receiver starts later";
+  EXPECT_TRUE(WaitFor([&] { return osc.OSCListener->BoundPort() == newPort; }));
+
+  EventRecorder events({EventKeyOSCMessageReceived});
+  ASSERT_EQ(OscSend(newPort, {u"/moved"_s}), 0);
+  EXPECT_TRUE(events.WaitForCount(EventKeyOSCMessageReceived, 1));
+}
+
+TEST_F(OSCEndpointTest, APortHeldElsewhereIsReportedOnceAndTheFailedReceiverStays) {
+  UdpPeer holder;
+  const std::uint16_t port = holder.Port();
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(osc.StartListener(port));
+  EXPECT_TRUE(WaitFor([&] { return osc.OSCListener != nullptr; }));
+  const std::string printed = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
+  EXPECT_NE(printed.find("Address already in use"), std::string::npos) << printed;
+  EXPECT_NE(printed.find(std::to_string(port)), std::string::npos) << printed;
+  EXPECT_EQ(osc.OSCListener->Port(), port);
+  EXPECT_EQ(osc.OSCListener->BoundPort(), 0);
+
+  const OSCReceiver* failed = osc.OSCListener.get();
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(osc.StartListener(port));
+  DrainEvents();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(osc.OSCListener.get(), failed) << "the same port again does nothing";
+}
+
+TEST_F(OSCEndpointTest, OutOfRangePortsPrintOneLineAndStoreNothing) {
+  const std::uint16_t port = UdpPeer::FreePort();
+  ASSERT_TRUE(Listen(port));
+  const OSCReceiver* previous = osc.OSCListener.get();
+  for (int bad : {70000, 65536, -1}) {
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(osc.StartListener(bad));
+    DrainEvents();
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
+    EXPECT_NE(printed.find(std::to_string(bad)), std::string::npos) << printed;
+    EXPECT_EQ(osc.OSCListener.get(), previous) << bad;
+  }
+  EXPECT_EQ(previous->BoundPort(), 0) << "stopped by the first change, never wrapped and rebound";
+}
+
+TEST_F(OSCEndpointTest, TheRunningFlagAnnouncesEachChangeOnceOnTheMainThread) {
+  EventRecorder events({EventKeyOSCConnectionStateChanged});
+  OSC::SetRunning(true);
+  OSC::SetRunning(true);
+  EXPECT_TRUE(OSC::IsRunning);
+  EXPECT_EQ(events.Count(EventKeyOSCConnectionStateChanged), 0u)
+      << "queued, not posted in the call";
+  DrainEvents();
+  ASSERT_EQ(events.Count(EventKeyOSCConnectionStateChanged), 1u);
+  EXPECT_EQ(events.Events().front().thread, std::this_thread::get_id());
+
+  OSC::ClearRunning();
+  OSC::ClearRunning();
+  OSC::SetRunning(false);
+  DrainEvents();
+  EXPECT_FALSE(OSC::IsRunning);
+  EXPECT_EQ(events.Count(EventKeyOSCConnectionStateChanged), 2u);
+}
+
+TEST_F(OSCEndpointTest, TheSenderIsMadeOnceAndANewTargetAppliesFromTheNextSend) {
+  const std::uint16_t first = UdpPeer::FreePort();
+  const std::uint16_t second = UdpPeer::FreePort();
+  ChildProcess dumpFirst(u"oscdump"_s, {u"-L"_s, QString::number(first)});
+  ChildProcess dumpSecond(u"oscdump"_s, {u"-L"_s, QString::number(second)});
+  ASSERT_TRUE(WaitFor([&] { return IsTaken(first) && IsTaken(second); }));
+
+  EXPECT_TRUE(osc.StartSender(first, u"127.0.0.1"_s));
+  const OSCSender* sender = osc.Sender.get();
+  ASSERT_NE(sender, nullptr);
+  OSC::SetRunning(true);
+  osc.SendValue(u"/f"_s, {OSCArgument::Float(0.5f)});
+  osc.SendValue(u"/b"_s, {OSCArgument::Bool(true)});
+  osc.SendValue(u"/i"_s, {OSCArgument::Int32(42)});
+  osc.SendValue(u"/s"_s, {OSCArgument::String(u"Play"_s)});
+  osc.SendAddress(u"/none"_s);
+  QStringList lines = dumpFirst.WaitForLines(5);
+  // Each line begins with the time tag.
+  for (QString& line : lines)
+    line = line.section(u' ', 1);
+  EXPECT_EQ(lines, QStringList({"/f f 0.500000", "/b T #T", "/i i 42", "/s s \"Play\"", "/none "}));
+
+  EXPECT_TRUE(osc.StartSender(second, u"127.0.0.1"_s));
+  EXPECT_EQ(osc.Sender.get(), sender) << "never replaced";
+  EXPECT_EQ(OSC::SendPort, second);
+  osc.SendAddress(u"/next"_s);
+  ASSERT_EQ(dumpSecond.WaitForLines(1).size(), 1);
+  EXPECT_EQ(dumpFirst.Lines().size(), 5);
+}
+
+TEST_F(OSCEndpointTest, NothingIsSentWhileNotRunningOrToAPortOutOfRange) {
+  UdpPeer peer;
+  EXPECT_TRUE(osc.StartSender(peer.Port(), u"127.0.0.1"_s));
+  osc.SendValue(u"/while-off"_s, {OSCArgument::Int32(1)});
+  OSC::SetRunning(true);
+  osc.StartSender(peer.Port() + 65536, u"127.0.0.1"_s);
+  EXPECT_EQ(OSC::SendPort, peer.Port() + 65536) << "stored unchecked";
+  osc.SendAddress(u"/wrapped"_s);
+  osc.StartSender(peer.Port(), u""_s);
+  osc.SendAddress(u"/no-host"_s);
+  osc.StartSender(peer.Port(), u"127.0.0.1"_s);
+  osc.SendAddress(u"/marker"_s);
+  const auto received = peer.Receive();
+  ASSERT_TRUE(received);
+  EXPECT_EQ(*received, Message("/marker", "")) << "the first datagram to arrive";
+}
+
+TEST_F(OSCEndpointTest, SendsToIPv6Hosts) {
+  UdpPeer peer(true);
+  ASSERT_TRUE(peer.IsBound());
+  EXPECT_TRUE(osc.StartSender(peer.Port(), u"::1"_s));
+  OSC::SetRunning(true);
+  osc.SendValue(u"/six"_s, {OSCArgument::String(u"x"_s)});
+  const auto received = peer.Receive();
+  ASSERT_TRUE(received);
+  EXPECT_EQ(*received, Message("/six", "s", Str("x")));
+}
+
+}  // namespace
