@@ -1,11 +1,13 @@
 // The application's entry point. Until the windows exist it runs headless: it opens the link to
-// the surface, keeps it alive and prints every device notification it sees.
+// the surface, keeps it alive and prints the device notifications it sees. While no surface is
+// plugged in it says once that it waits and stays quiet: the watchdog's reconnect attempts
+// are not printed.
 
-#include "BareOrvane.h"
 #include "DeviceEvents.h"
 #include "DeviceMetaTypes.h"
 #include "IsPontrelHost.h"
 #include "NotificationCenter.h"
+#include "Orvane.h"
 #include "Translations.h"
 #include "Zeugs.h"
 
@@ -26,6 +28,12 @@ QString Describe(const Notification& n) {
     parts << it.key() + u'=' + text;
   }
   return n.name + (parts.isEmpty() ? QString() : u' ' + parts.join(u' '));
+}
+
+void PrintWaiting() {
+  std::printf("pontrel: waiting for the surface (USB %04x:%04x)\n", Orvane::kVendorId,
+              Orvane::kProductId);
+  std::fflush(stdout);
 }
 
 }  // namespace
@@ -56,11 +64,15 @@ int main(int argc, char** argv) {
       DeviceEvents::EventKeySpecialBankRead,
       DeviceEvents::deviceDisconnected,
   };
+  Orvane device;
   for (const QString& name : names) {
-    NotificationCenter::Default().AddObserver(
-        name, [](const Notification& n) { Zeugs::DebugPrint(Describe(n)); });
+    NotificationCenter::Default().AddObserver(name, [&device](const Notification& n) {
+      if (n.name == DeviceEvents::EventKeyConnectionStateChanged && !device.IsAttached()) return;
+      Zeugs::DebugPrint(Describe(n));
+      if (n.name == DeviceEvents::EventKeyDeviceRemoved) PrintWaiting();
+    });
   }
-  BareOrvane device;
+  PrintWaiting();
   device.ActivateDevice();
   return app.exec();
 }

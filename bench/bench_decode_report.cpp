@@ -1,10 +1,10 @@
 // Talvex::ProcessIncomingReport on the main thread: the decoding half of an input report's
 // way, without the thread hand-offs that dominate its latency.
 
-#include "BareOrvane.h"
 #include "DeviceEvents.h"
 #include "MidiMessage.h"
 #include "NotificationCenter.h"
+#include "Orvane.h"
 #include "UserInfoKeys.h"
 
 #include <QByteArray>
@@ -29,7 +29,7 @@ QByteArray Bytes(std::initializer_list<int> bytes) {
 // A MIDI report with MIDI input on, down to an observer of the MIDI notification that reads
 // the event.
 void BM_DecodeMidiReport(benchmark::State& state) {
-  BareOrvane device(false);
+  Orvane device(false);
   device.SetMidiAppInputDisabled(false);
   std::int64_t seen = 0;
   const auto token = NotificationCenter::Default().AddObserver(
@@ -49,7 +49,7 @@ BENCHMARK(BM_DecodeMidiReport);
 
 // The status frame the surface sends after every preset or layer change.
 void BM_DecodeStatusFrame(benchmark::State& state) {
-  BareOrvane device(false);
+  Orvane device(false);
   const QByteArray report = Bytes({8, 0x2A, 0x21, 0x01, 0, 0, 0x10, 3});
   std::int64_t sinceDrain = 0;
   for (auto _ : state) {

@@ -2,9 +2,9 @@
 // channel displays (as a layer switch or the static-display switch does it), and one changed
 // text line on one display (as feedback does it). Reports: frames per refresh.
 
-#include "BareOrvane.h"
 #include "FakeClock.h"
 #include "InlineTransport.h"
+#include "Orvane.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,7 +21,7 @@ class RefreshRig {
  public:
   RefreshRig() : scopedClock_(clock_) {
     transport_.Install();
-    device_ = std::make_unique<BareOrvane>();
+    device_ = std::make_unique<Orvane>();
     running_ = transport_.WaitUntilRunning();
     device_->SetIsAttached(true);
     const char status[] = {8, 0x2A, 0x21, 0x01, 0, 0, 0x10, 3};
@@ -34,7 +34,7 @@ class RefreshRig {
   RefreshRig& operator=(const RefreshRig&) = delete;
 
   bool Ready() const { return running_ && device_->IsInPontrelMode(); }
-  BareOrvane& Device() { return *device_; }
+  Orvane& Device() { return *device_; }
   std::uint64_t Writes() const { return transport_.Writes(); }
   // Past the throttle of every display.
   void NextWindow() { clock_.Advance(std::chrono::milliseconds(150)); }
@@ -43,7 +43,7 @@ class RefreshRig {
   FakeClock clock_;
   ScopedClock scopedClock_;
   InlineTransport transport_;
-  std::unique_ptr<BareOrvane> device_;
+  std::unique_ptr<Orvane> device_;
   bool running_ = false;
 };
 

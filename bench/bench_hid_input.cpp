@@ -2,11 +2,11 @@
 // "mvk.EventKeyDeviceDataReceived", on the thread that read it: the HID connection's copy of
 // the report, the device's notification with its user info, and the observers.
 
-#include "BareOrvane.h"
 #include "Device.h"
 #include "DeviceEvents.h"
 #include "InlineTransport.h"
 #include "NotificationCenter.h"
+#include "Orvane.h"
 #include "UserInfoKeys.h"
 
 #include <QCoreApplication>
@@ -72,7 +72,7 @@ void BM_ReportToDataObserver(benchmark::State& state) {
   InlineTransport transport;
   transport.Install();
   auto device = std::make_unique<Device>();
-  device->OpenUsb(BareOrvane::kVendorId, BareOrvane::kProductId);
+  device->OpenUsb(Orvane::kVendorId, Orvane::kProductId);
   if (!transport.WaitUntilRunning()) return state.SkipWithError("HID thread did not start");
   DataObserver observer;
   const auto report = MakeReport(size);
@@ -91,7 +91,7 @@ void BM_ReportToDataObserverWithTalvex(benchmark::State& state) {
   const auto size = static_cast<std::size_t>(state.range(0));
   InlineTransport transport;
   transport.Install();
-  auto device = std::make_unique<BareOrvane>();
+  auto device = std::make_unique<Orvane>();
   if (!transport.WaitUntilRunning()) return state.SkipWithError("HID thread did not start");
   DataObserver observer;
   const auto report = MakeReport(size);

@@ -7,12 +7,12 @@
 // Google Benchmark's own flags (--benchmark_*) are accepted and ignored, so one runner can
 // start every bench_* program the same way.
 
-#include "BareOrvane.h"
 #include "DeviceEvents.h"
 #include "DeviceMetaTypes.h"
 #include "IsPontrelHost.h"
 #include "MidiMessage.h"
 #include "NotificationCenter.h"
+#include "Orvane.h"
 #include "PostToMain.h"
 #include "SurfaceSimulator.h"
 #include "UserInfoKeys.h"
@@ -232,7 +232,7 @@ int main(int argc, char** argv) {
   SurfaceSimulator sim;
   sim.InstallAsDefaultTransport();
   sim.SetRecordFrames(false);
-  BareOrvane device;
+  Orvane device;
   sim.Attach();
   QElapsedTimer waited;
   waited.start();

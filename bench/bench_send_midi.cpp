@@ -2,9 +2,9 @@
 // the choice of the next message, the HID connection and the "message sent" post. The
 // transport only counts, so the write system call is not part of the figure.
 
-#include "BareOrvane.h"
 #include "InlineTransport.h"
 #include "MidiMessageType.h"
+#include "Orvane.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,7 +18,7 @@ class SendRig {
  public:
   SendRig() {
     transport_.Install();
-    device_ = std::make_unique<BareOrvane>();
+    device_ = std::make_unique<Orvane>();
     running_ = transport_.WaitUntilRunning();
     // Attached without the transport's attach call, which only adds a console line here.
     device_->SetIsAttached(true);
@@ -29,12 +29,12 @@ class SendRig {
   SendRig& operator=(const SendRig&) = delete;
 
   bool Running() const { return running_; }
-  BareOrvane& Device() { return *device_; }
+  Orvane& Device() { return *device_; }
   std::uint64_t Writes() const { return transport_.Writes(); }
 
  private:
   InlineTransport transport_;
-  std::unique_ptr<BareOrvane> device_;
+  std::unique_ptr<Orvane> device_;
   bool running_ = false;
 };
 

@@ -6,13 +6,13 @@
 // one). Each reply is decoded as the main thread would.
 
 #include "BankReadResult.h"
-#include "BareOrvane.h"
 #include "DeviceEvents.h"
 #include "DeviceMetaTypes.h"
 #include "FakeClock.h"
 #include "FuzzApplication.h"
 #include "IsPontrelHost.h"
 #include "NotificationCenter.h"
+#include "Orvane.h"
 #include "UserInfoKeys.h"
 
 #include <chrono>
@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t bank = data[1];
   SetIsPontrelHost((flags & kPontrelHost) != 0);
   {
-    BareOrvane device(false);
+    Orvane device(false);
     if (flags & kRawRead) {
       device.QueueRawBankRead(bank);
     } else {

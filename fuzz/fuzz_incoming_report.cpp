@@ -7,7 +7,6 @@
 // rule depends on. A fresh device per input keeps every run independent and reproducible.
 
 #include "BankReadResult.h"
-#include "BareOrvane.h"
 #include "ComMessage.h"
 #include "ConnectionState.h"
 #include "DeviceEvents.h"
@@ -17,6 +16,7 @@
 #include "IsPontrelHost.h"
 #include "MidiMessage.h"
 #include "NotificationCenter.h"
+#include "Orvane.h"
 #include "UserInfoKeys.h"
 
 #include <algorithm>
@@ -72,7 +72,7 @@ void CheckPayloads() {
   }
 }
 
-void Prepare(BareOrvane& device, std::uint8_t flags, const QByteArray& report) {
+void Prepare(Orvane& device, std::uint8_t flags, const QByteArray& report) {
   if (flags & kWaitingForDevice) device.SetConnectionState(ConnectionState::waitingForDevice);
   device.SetIsInUpdateMode((flags & kUpdateMode) != 0);
   device.SetMidiAppInputDisabled((flags & kMidiInputEnabled) == 0);
@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                : QByteArray();
   SetIsPontrelHost((flags & kPontrelHost) != 0);
   {
-    BareOrvane device(false);
+    Orvane device(false);
     Prepare(device, flags, report);
     const int rounds = (flags & kTwice) ? 2 : 1;
     for (int i = 0; i < rounds; ++i) {

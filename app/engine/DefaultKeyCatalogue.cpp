@@ -1,5 +1,7 @@
 #include "DefaultKeyCatalogue.h"
 
+#include "OrvaneConsts.h"
+
 #include <QCoreApplication>
 
 #include <array>
@@ -68,19 +70,28 @@ struct TransportKey {
   bool maybeNotAvailable;
 };
 
+using C = OrvaneConsts;
+
 constexpr std::array<TransportKey, 12> kTransportKeys{{
-    {"Stop", 71, 99, 95, false},
-    {"Play", 76, 100, 100, false},
-    {"Record", 81, 101, 105, false},
-    {"Bank Left", 82, 126, 106, false},
-    {"Bank Right", 67, 125, 91, false},
-    {"Loop", 68, 122, 92, false},
-    {"Metronome", 83, 127, 107, false},
-    {"Mode: Pan", 64, 113, 88, true},
-    {"Mode: EQ", 69, 114, 93, true},
-    {"Mode: Send", 74, 115, 98, true},
-    {"Mode: FX", 79, 116, 103, true},
-    {"Magic *", 66, 111, 90, false},
+    {"Stop", C::IDKnobTranspStop, C::IDLedTranspStop, C::IDKnobTranspStopDoubleClick, false},
+    {"Play", C::IDKnobTranspPlay, C::IDLedTranspPlay, C::IDKnobTranspPlayDoubleClick, false},
+    {"Record", C::IDKnobTranspRec, C::IDLedTranspRec, C::IDKnobTranspRecDoubleClick, false},
+    {"Bank Left", C::IDKnobTranspBankLeft, C::IDLedTranspBankLeft,
+     C::IDKnobTranspBankLeftDoubleClick, false},
+    {"Bank Right", C::IDKnobTranspBankRight, C::IDLedTranspBankRight,
+     C::IDKnobTranspBankRightDoubleClick, false},
+    {"Loop", C::IDKnobTranspLoop, C::IDLedTranspLoop, C::IDKnobTranspLoopDoubleClick, false},
+    {"Metronome", C::IDKnobTranspMetronome, C::IDLedTranspMetronome,
+     C::IDKnobTranspMetronomeDoubleClick, false},
+    {"Mode: Pan", C::IDKnobTranspModePan, C::IDLedTranspModePan, C::IDKnobTranspModePanDoubleClick,
+     true},
+    {"Mode: EQ", C::IDKnobTranspModeEQ, C::IDLedTranspModeEQ, C::IDKnobTranspModeEQDoubleClick,
+     true},
+    {"Mode: Send", C::IDKnobTranspModeSend, C::IDLedTranspModeSend,
+     C::IDKnobTranspModeSendDoubleClick, true},
+    {"Mode: FX", C::IDKnobTranspModeFX, C::IDLedTranspModeFX, C::IDKnobTranspModeFXDoubleClick,
+     true},
+    {"Magic *", C::IDKnobTranspMagic, C::IDLedTranspMagic, C::IDKnobTranspMagicDoubleClick, false},
 }};
 
 const QString kVolumeEncoder = QStringLiteral("Volume Encoder");
@@ -92,25 +103,29 @@ struct StripKeyFamily {
   const char* caption;
   std::uint8_t base;
   std::uint8_t doubleClickBase;
-  std::array<std::uint8_t, 8> leds;
+  const std::uint8_t* leds;  // strips 1 to 8
 };
 
+// The select key sits lower right on the strip, the mute key left, the rec key right.
 constexpr std::array<StripKeyFamily, 4> kStripKeys{{
-    {"Select", 24, 136, {175, 163, 165, 170, 191, 179, 181, 186}},
-    {"Rec", 16, 128, {173, 161, 167, 168, 189, 178, 183, 184}},
-    {"Mute", 8, 40, {172, 160, 166, 169, 188, 176, 182, 185}},
-    {"Lower Left", 0, 32, {174, 162, 164, 171, 190, 177, 180, 187}},
+    {"Select", C::IDKnobFaderLowerRight1, C::IDKnobFaderLowerRight1DoubleClick,
+     C::LedFaderLowerRight},
+    {"Rec", C::IDKnobFaderRight1, C::IDKnobFaderRight1DoubleClick, C::LedFaderRight},
+    {"Mute", C::IDKnobFaderLeft1, C::IDKnobFaderLeft1DoubleClick, C::LedFaderLeft},
+    {"Lower Left", C::IDKnobFaderLowerLeft1, C::IDKnobFaderLowerLeft1DoubleClick,
+     C::LedFaderLowerLeft},
 }};
 
-constexpr std::uint8_t kFaderBase = 8;
-constexpr std::uint8_t kFaderTouchBase = 48;
+constexpr std::uint8_t kFaderBase = C::IDFader1;
+constexpr std::uint8_t kFaderTouchBase = C::IDKnobFaderTouch1;
+constexpr std::uint8_t kRotateBase = C::IDEncRotate1;
+constexpr std::uint8_t kRotatePressedBase = C::IDEncRotatePressed1;
+constexpr std::uint8_t kClickBase = C::IDKnobEncClick1;
+constexpr std::uint8_t kClickLedBase = C::IDLedEncClick1;
+constexpr std::uint8_t kEncoderDoubleClickBase = C::IDKnobEncDoubleClick1;
+// The value addresses that received values use for meters and display texts.
 constexpr std::uint8_t kVuLeftBase = 64;
 constexpr std::uint8_t kVuRightBase = 72;
-constexpr std::uint8_t kRotateBase = 20;
-constexpr std::uint8_t kRotatePressedBase = 32;
-constexpr std::uint8_t kClickBase = 144;
-constexpr std::uint8_t kClickLedBase = 192;
-constexpr std::uint8_t kEncoderDoubleClickBase = 152;
 constexpr std::uint8_t kTopLineBase = 0;
 constexpr std::uint8_t kBottomLineBase = 8;
 constexpr std::uint8_t kTrackNoBase = 16;
@@ -152,28 +167,36 @@ void DefaultKeyCatalogue::AddTransportKeys(KeyElementList& list) {
 
   const QString misc = Misc();
   list.push_back(KeyElementPontrel::Group(misc, Layer::None));
-  list.push_back(KeyElementPontrel::Typed(kTransport, 7, QStringLiteral("Pedal (Expression)"), misc,
-                                          Type::Encoder, false, false));
-  list.push_back(KeyElementPontrel::Typed(kTransport, 108, QStringLiteral("Pedal (Sustain)"), misc,
-                                          Type::Knob, false, false));
-  list.push_back(KeyElementPontrel::Typed(kTransport, 86, QStringLiteral("Virtual Track View"),
-                                          misc, Type::Knob, true, false));
+  list.push_back(KeyElementPontrel::Typed(kTransport, C::IDPedalExpression,
+                                          QStringLiteral("Pedal (Expression)"), misc, Type::Encoder,
+                                          false, false));
+  list.push_back(KeyElementPontrel::Typed(kTransport, C::IDKnobPedalSustain,
+                                          QStringLiteral("Pedal (Sustain)"), misc, Type::Knob,
+                                          false, false));
+  list.push_back(KeyElementPontrel::Typed(kTransport, C::IDKnobVirtualTrackView,
+                                          QStringLiteral("Virtual Track View"), misc, Type::Knob,
+                                          true, false));
 
   const QString rotate = kVolumeEncoder + InParens(Rotate());
   list.push_back(KeyElementPontrel::Group(rotate, Layer::None));
-  list.push_back(
-      KeyElementPontrel::TypedWithLed(kTransport, 3, 3, kVolume, rotate, Type::Encoder, false));
+  list.push_back(KeyElementPontrel::TypedWithLed(kTransport, C::IDEncTranspVolume,
+                                                 C::IDEncTranspVolume, kVolume, rotate,
+                                                 Type::Encoder, false));
   const QString pressed = kVolumeEncoder + InParens(Rotate() + " " + EncoderPressed());
   list.push_back(KeyElementPontrel::Group(pressed, Layer::None));
-  list.push_back(
-      KeyElementPontrel::TypedWithLed(kTransport, 4, 4, kVolume, pressed, Type::Encoder, true));
+  list.push_back(KeyElementPontrel::TypedWithLed(kTransport, C::IDEncTranspVolumePressed,
+                                                 C::IDEncTranspVolumePressed, kVolume, pressed,
+                                                 Type::Encoder, true));
   const QString click = QStringLiteral("Encoder (Click / LED)");
   list.push_back(KeyElementPontrel::Group(click, Layer::None));
-  list.push_back(KeyElementPontrel::KnobWithLed(kTransport, 112, 80, kVolume, click, false, false));
+  list.push_back(KeyElementPontrel::KnobWithLed(kTransport, C::IDKnobTranspVolumeClick,
+                                                C::IDLedTranspVolumeClick, kVolume, click, false,
+                                                false));
   const QString volumeDouble = DoubleClickGroup(kVolumeEncoder);
   list.push_back(KeyElementPontrel::Group(volumeDouble, Layer::None));
-  list.push_back(KeyElementPontrel::KnobOnLayer(kTransport, 120, kVolume, volumeDouble, true, true,
-                                                Layer::None, false));
+  list.push_back(KeyElementPontrel::KnobOnLayer(kTransport, C::IDKnobTranspVolumeDoubleClick,
+                                                kVolume, volumeDouble, true, true, Layer::None,
+                                                false));
 }
 
 namespace {
@@ -185,7 +208,7 @@ void AppendStripRows(KeyElementList& list, std::uint8_t extension, int firstStri
   list.push_back(KeyElementPontrel::Group(knobs, Layer::None));
   for (const auto& f : kStripKeys) {
     for (int n = firstStrip; n <= lastStrip; ++n) {
-      const std::uint8_t led = f.leds[static_cast<std::size_t>(n == 0 ? 0 : n - 1)];
+      const std::uint8_t led = f.leds[n == 0 ? 0 : n - 1];
       list.push_back(KeyElementPontrel::KnobWithLed(extension, StripId(f.base, n), led,
                                                     f.caption + Strips(n), knobs, false, is1to8));
     }

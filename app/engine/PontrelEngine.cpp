@@ -3,9 +3,11 @@
 #include "DeviceEvents.h"
 #include "IsPontrelActive.h"
 #include "NotificationCenter.h"
+#include "Orvane.h"
 #include "Presets.h"
-#include "Talvex.h"
 #include "UserInfoKeys.h"
+
+#include <functional>
 
 namespace {
 
@@ -42,8 +44,7 @@ const KeyElementList* ExtensionList(const PresetElementPontrel& preset, int cabl
 
 }  // namespace
 
-PontrelEngine::PontrelEngine(Talvex* CurrentDevice, LayerReader currentLayer)
-    : CurrentDevice_(CurrentDevice), currentLayer_(std::move(currentLayer)) {}
+PontrelEngine::PontrelEngine(Orvane* CurrentDevice) : CurrentDevice_(CurrentDevice) {}
 
 PontrelEngine::~PontrelEngine() { NotificationCenter::Default().RemoveObserversOf(this); }
 
@@ -109,6 +110,11 @@ void PontrelEngine::HandleFader(const MidiMessage& message) {
   const auto element = First(FaderKeysForMidi(*list, message));
   if (!element) return;
   RunFaderAction(element, static_cast<int>(value));
+}
+
+EncoderAssignmentMode PontrelEngine::currentEncoderAssignmentMode() const {
+  return CurrentDevice_ == nullptr ? EncoderAssignmentMode::None
+                                   : CurrentDevice_->currentEncoderAssignmentMode();
 }
 
 int PontrelEngine::EncoderStep(int data2) {

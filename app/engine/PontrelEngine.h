@@ -7,18 +7,13 @@
 #include "KeyElementPontrel.h"
 #include "MidiMessage.h"
 
-#include <functional>
-
-class Talvex;
+class Orvane;
 struct Notification;
 
 class PontrelEngine {
  public:
-  // The encoder layer the surface shows now.
-  using LayerReader = std::function<EncoderAssignmentMode()>;
-
-  // The device and the reader must outlive the engine.
-  PontrelEngine(Talvex* CurrentDevice, LayerReader currentLayer);
+  // The device must outlive the engine.
+  explicit PontrelEngine(Orvane* CurrentDevice);
   virtual ~PontrelEngine();
   PontrelEngine(const PontrelEngine&) = delete;
   PontrelEngine& operator=(const PontrelEngine&) = delete;
@@ -53,8 +48,7 @@ class PontrelEngine {
   // value is the pitch-bend value, -3 to 16383.
   virtual void RunFaderAction(const KeyElementPontrelPtr& element, int value);
 
-  Talvex* CurrentDevice() const { return CurrentDevice_; }
-  EncoderAssignmentMode currentEncoderAssignmentMode() const { return currentLayer_(); }
+  Orvane* CurrentDevice() const { return CurrentDevice_; }
 
   // Steps of an encoder message: 1..63 to the right, 64 + k is k to the left, 0 and 64 none.
   static int EncoderStep(int data2);
@@ -64,6 +58,8 @@ class PontrelEngine {
   void HandleEncoder(const MidiMessage& message);
   void HandleFader(const MidiMessage& message);
 
-  Talvex* CurrentDevice_;
-  LayerReader currentLayer_;
+  // The encoder layer the surface shows now.
+  EncoderAssignmentMode currentEncoderAssignmentMode() const;
+
+  Orvane* CurrentDevice_;
 };

@@ -1,6 +1,7 @@
 #include "LedRingElement.h"
 
 #include "Funcs.h"
+#include "Orvane.h"
 #include "TalvexX.h"
 
 #include <algorithm>
@@ -55,6 +56,13 @@ void LedRingElement::Set_CurrentValue(double v) {
 }
 
 int LedRingElement::Value127() const { return static_cast<int>(CurrentValue() * 127); }
+
+void LedRingElement::LoadFromBank(const QByteArray& bank) {
+  if (Anchestor_ == nullptr) return;
+  if (dynamic_cast<const Orvane*>(Anchestor_->Main()) != nullptr) {
+    LoadFromBank(bank, RingBankLayout::Orvane);
+  }
+}
 
 void LedRingElement::LoadFromBank(const QByteArray& bank, RingBankLayout layout) {
   const int id = InternalID();

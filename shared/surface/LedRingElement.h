@@ -83,8 +83,10 @@ class LedRingElement {
   std::int64_t RawPosKnobOptions() const { return RawPosKnobOptions_; }
   std::int64_t RawPosLED() const { return RawPosLED_; }
 
-  // Takes the send mode, ring mode and enabled state from a raw settings bank of the given
-  // layout. Positions outside a short bank are skipped. Sends nothing.
+  // Takes the send mode, ring mode and enabled state from a raw settings bank of the model the
+  // ring's unit belongs to; a ring of no known model keeps them. Sends nothing.
+  void LoadFromBank(const QByteArray& bank);
+  // The same for a given layout. Positions outside a short bank are skipped.
   void LoadFromBank(const QByteArray& bank, RingBankLayout layout);
 
  private:

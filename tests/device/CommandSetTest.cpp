@@ -27,7 +27,7 @@ TEST_F(CommandSetTest, PayloadsForBothHosts) {
       {"SendCmd0AA3", [](Talvex& t) { t.SendCmd0AA3(); }, Bytes({0x0A, 0xA3}), {}},
       {"SendReset", [](Talvex& t) { t.SendReset(); }, Bytes({0x0A, 0xB2, 0x02}),
        Bytes({0x0A, 0xB2, 0x03})},
-      {"ResetDevice", [](Talvex& t) { t.ResetDevice(); }, Bytes({0x0A, 0xB2, 0x02}),
+      {"ResetDevice", [](Talvex& t) { t.Talvex::ResetDevice(); }, Bytes({0x0A, 0xB2, 0x02}),
        Bytes({0x0A, 0xB2, 0x03})},
       {"SendCmd0AB3", [](Talvex& t) { t.SendCmd0AB3(); }, Bytes({0x0A, 0xB3}), {}},
       {"SendCmd0AB480", [](Talvex& t) { t.SendCmd0AB480(); }, Bytes({0x0A, 0xB4, 0x80}), {}},

@@ -232,7 +232,7 @@ TEST_F(DecodingTest, SerialCharactersAssembleSerialNumbers) {
   }
   EXPECT_EQ(device->Extensions().at(2)->DeviceSerial(), unitSerial);
   EXPECT_EQ(device->Displays().at(7)->DeviceSerial(), unitSerial);
-  EXPECT_EQ(device->Extensions().at(0)->DeviceSerial(), QStringLiteral("-"));
+  EXPECT_EQ(device->Extensions().at(0)->DeviceSerial(), QStringLiteral("OrvaneF"));
 
   // Not starting with Q, unit 17, positions 0 and 13: nothing taken.
   for (int pos = 1; pos <= 12; ++pos)
@@ -241,7 +241,7 @@ TEST_F(DecodingTest, SerialCharactersAssembleSerialNumbers) {
     Decode(Bytes({0x06, 0x2A, 0xBE, 17, pos, 'Q'}));
   Decode(Bytes({0x06, 0x2A, 0xBE, 0x00, 0x00, 'Z'}));
   Decode(Bytes({0x06, 0x2A, 0xBE, 0x00, 0x0D, 'Z'}));
-  EXPECT_EQ(device->Extensions().at(0)->DeviceSerial(), QStringLiteral("-"));
+  EXPECT_EQ(device->Extensions().at(0)->DeviceSerial(), QStringLiteral("OrvaneF"));
   EXPECT_EQ(device->DeviceSerial(), serial);
 }
 

@@ -87,7 +87,7 @@ TEST_F(HidLinkTest, AttachStateSetterPostsOnlyOnAChangeToFalse) {
   EXPECT_EQ(rec.Count(DeviceEvents::EventKeyDeviceRemoved), 1u);
 
   // A device that was never attached posts once on removal.
-  BareOrvane never(false);
+  Orvane never(false);
   rec.Clear();
   never.HidRemoved();
   EXPECT_EQ(rec.Count(DeviceEvents::EventKeyDeviceRemoved), 1u);

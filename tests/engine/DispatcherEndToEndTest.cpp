@@ -37,8 +37,8 @@ TEST_F(DispatcherEndToEndTest, SurfaceKeyAndFaderReachTheirElements) {
   auto preset = std::make_shared<PresetElementPontrel>();
   Presets::SetCurrentPreset(preset);
   SetIsPontrelActive(true);
-  EncoderAssignmentMode layer = EncoderAssignmentMode::Pan;
-  engine = std::make_unique<RecordingEngine>(device.get(), [&] { return layer; });
+  device->SetEncoderAssignmentMode(EncoderAssignmentMode::Pan);
+  engine = std::make_unique<RecordingEngine>(device.get());
   engine->AddDeviceObservers();
 
   FirmwareModel::SendMidi(*sim, 0, 0x90, 76, 2);       // Play pressed

@@ -1,11 +1,11 @@
 // The control-event dispatcher: gates, look-up and decoding, called as the device's event
 // handler.
 
-#include "BareOrvane.h"
 #include "DeviceEvents.h"
 #include "IsPontrelActive.h"
 #include "IsPontrelHost.h"
 #include "NotificationCenter.h"
+#include "Orvane.h"
 #include "Presets.h"
 #include "RecordingEngine.h"
 #include "UserInfoKeys.h"
@@ -39,12 +39,12 @@ class DispatcherTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetIsPontrelHost(true);
-    device = std::make_unique<BareOrvane>(false);
+    device = std::make_unique<Orvane>(false);
     // The surface's preset-options reply: Pontrel mode.
     device->ProcessIncomingReport(Frame({5, 0x2A, 0x22, 0x42, 3}));
     DrainEvents();
     ASSERT_TRUE(device->IsInPontrelMode());
-    engine = std::make_unique<RecordingEngine>(device.get(), [this] { return layer; });
+    engine = std::make_unique<RecordingEngine>(device.get());
     preset = std::make_shared<PresetElementPontrel>();
     Presets::SetCurrentPreset(preset);
     SetIsPontrelActive(true);
@@ -64,10 +64,9 @@ class DispatcherTest : public ::testing::Test {
         {DeviceEvents::EventKeyMidiMessageReceived, {{UserInfoKeys::Msg, QVariant::fromValue(m)}}});
   }
 
-  std::unique_ptr<BareOrvane> device;
+  std::unique_ptr<Orvane> device;
   std::unique_ptr<RecordingEngine> engine;
   PresetElementPontrelPtr preset;
-  Layer layer = Layer::None;
 };
 
 struct Found {
@@ -151,7 +150,7 @@ TEST_F(DispatcherTest, FindsTheElementAndDecodesTheMessage) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
     engine->calls.clear();
-    layer = c.shown;
+    device->SetcurrentEncoderAssignmentMode(c.shown);
     Dispatch(c.type, c.cable, c.channel, c.data1, c.data2);
     if (!c.found) {
       EXPECT_TRUE(engine->calls.empty());
@@ -182,7 +181,7 @@ TEST_F(DispatcherTest, KeyMissingOnTheShownLayerFallsBackToLayerNone) {
   });
   ASSERT_NE(eqClick, unit.end());
   unit.erase(eqClick);
-  layer = Layer::EQ;
+  device->SetcurrentEncoderAssignmentMode(Layer::EQ);
   Dispatch(noteOn, 2, 0, 146, 2);
   ASSERT_EQ(engine->calls.size(), 1u);
   EXPECT_EQ(engine->calls[0].element->EncoderAssignmentModeProp, Layer::None);
@@ -234,7 +233,7 @@ TEST_F(DispatcherTest, EveryClosedGateStopsTheEvent) {
 }
 
 TEST_F(DispatcherTest, EngineWithoutDeviceActsOnNothing) {
-  RecordingEngine detached(nullptr, [] { return Layer::None; });
+  RecordingEngine detached(nullptr);
   auto m = std::make_shared<MidiMessage>(0, 71, 2, noteOn, true, 0);
   detached.currentDevice_MidiMessageReceived(
       {DeviceEvents::EventKeyMidiMessageReceived, {{UserInfoKeys::Msg, QVariant::fromValue(m)}}});
@@ -254,16 +253,17 @@ TEST_F(DispatcherTest, ClickKeyFindsTheEncoderItTurns) {
 }
 
 TEST_F(DispatcherTest, ObservesTheDeviceEventUntilDestroyed) {
+  auto& center = NotificationCenter::Default();
+  const auto others = center.ObserverCount(DeviceEvents::EventKeyMidiMessageReceived);
   engine->AddDeviceObservers();
   auto m = std::make_shared<MidiMessage>(0, 76, 2, noteOn, true, 0);
   const QVariantMap info{{UserInfoKeys::Msg, QVariant::fromValue(m)}};
-  NotificationCenter::Default().Post(DeviceEvents::EventKeyMidiMessageReceived, info);
+  center.Post(DeviceEvents::EventKeyMidiMessageReceived, info);
   ASSERT_EQ(engine->calls.size(), 1u);
   EXPECT_EQ(engine->calls[0].element->ReadableName, "Play");
   engine.reset();
-  EXPECT_EQ(NotificationCenter::Default().ObserverCount(DeviceEvents::EventKeyMidiMessageReceived),
-            0u);
-  NotificationCenter::Default().Post(DeviceEvents::EventKeyMidiMessageReceived, info);
+  EXPECT_EQ(center.ObserverCount(DeviceEvents::EventKeyMidiMessageReceived), others);
+  center.Post(DeviceEvents::EventKeyMidiMessageReceived, info);
 }
 
 }  // namespace

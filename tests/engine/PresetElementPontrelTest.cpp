@@ -1,3 +1,4 @@
+#include "OLEDDisplay.h"
 #include "PresetElementPontrel.h"
 
 #include <gtest/gtest.h>
@@ -58,8 +59,9 @@ TEST(PresetElementPontrel, ResetRebuildsListsAndSettingsButKeepsNumberFileAndSta
   PresetElementPontrel p;
   p.ID = 5;
   p.RawXML = QStringLiteral("<Preset/>");
-  // Only the list itself matters here, not what a display holds.
-  p.StaticDisplayText.push_back(nullptr);
+  auto text = std::make_shared<OLEDDisplay>();
+  text->Set_TextLineTop(QStringLiteral("Drums"));
+  p.StaticDisplayText.push_back(text);
   p.OSCSendPort = 9000;
   p.OSCReceivePort = 9001;
   p.OSCSendIP = QStringLiteral("10.0.0.2");
@@ -80,7 +82,9 @@ TEST(PresetElementPontrel, ResetRebuildsListsAndSettingsButKeepsNumberFileAndSta
   }
   EXPECT_EQ(p.ID, 5);
   EXPECT_EQ(p.RawXML, "<Preset/>");
-  EXPECT_EQ(p.StaticDisplayText.size(), 1u);
+  ASSERT_EQ(p.StaticDisplayText.size(), 1u);
+  EXPECT_EQ(p.StaticDisplayText[0], text);
+  EXPECT_EQ(p.StaticDisplayText[0]->TextLineTop(), "Drums");
   EXPECT_EQ(p.OSCSendPort, 8000);
   EXPECT_EQ(p.OSCReceivePort, 7000);
   EXPECT_EQ(p.OSCSendIP, "127.0.0.1");

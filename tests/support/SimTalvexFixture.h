@@ -1,12 +1,12 @@
 #pragma once
-// A BareOrvane connected to a SurfaceSimulator that is plugged in, with the HID thread running;
+// An Orvane connected to a SurfaceSimulator that is plugged in, with the HID thread running;
 // the Pontrel host switch is set as the application sets it.
 
-#include "BareOrvane.h"
 #include "DeviceEvents.h"
 #include "EventRecorder.h"
 #include "FakeClock.h"
 #include "IsPontrelHost.h"
+#include "Orvane.h"
 #include "SurfaceSimulator.h"
 #include "WaitFor.h"
 
@@ -20,7 +20,7 @@ class SimTalvexFixture : public ::testing::Test {
     SetIsPontrelHost(true);
     sim = std::make_unique<SurfaceSimulator>();
     sim->InstallAsDefaultTransport();
-    device = std::make_unique<BareOrvane>();
+    device = std::make_unique<Orvane>();
     // Waiting for the event rather than the flag: the flag is set before the event is posted,
     // and a test's own recorder must not catch this attach.
     EventRecorder attached({DeviceEvents::EventKeyDeviceAttached});
@@ -42,7 +42,7 @@ class SimTalvexFixture : public ::testing::Test {
   }
 
   std::unique_ptr<SurfaceSimulator> sim;
-  std::unique_ptr<BareOrvane> device;
+  std::unique_ptr<Orvane> device;
 };
 
 inline QByteArray Bytes(std::initializer_list<int> bytes) {
