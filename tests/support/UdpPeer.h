@@ -2,6 +2,8 @@
 // A UDP socket on loopback for tests: sends raw datagrams to a port and receives with a bounded
 // wait. Also finds a port that is free at the moment of asking.
 
+#include "Loopback.h"
+
 #include <QByteArray>
 
 #include <arpa/inet.h>
@@ -12,6 +14,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 class UdpPeer {
  public:
@@ -19,17 +22,11 @@ class UdpPeer {
   explicit UdpPeer(bool ipv6 = false, std::uint16_t port = 0) : ipv6_(ipv6) {
     fd_ = ::socket(ipv6 ? AF_INET6 : AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (ipv6) {
-      sockaddr_in6 a{};
-      a.sin6_family = AF_INET6;
-      a.sin6_addr = in6addr_loopback;
-      a.sin6_port = htons(port);
-      bound_ = ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+      const sockaddr_in6 a = LoopbackIPv6(port);
+      bound_ = ::bind(fd_, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0;
     } else {
-      sockaddr_in a{};
-      a.sin_family = AF_INET;
-      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-      a.sin_port = htons(port);
-      bound_ = ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+      const sockaddr_in a = LoopbackIPv4(port);
+      bound_ = ::bind(fd_, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0;
     }
   }
   ~UdpPeer() { ::close(fd_); }
@@ -47,34 +44,22 @@ class UdpPeer {
 
   // To the same loopback address family, at port.
   bool SendTo(std::uint16_t port, const QByteArray& datagram) const {
-    sockaddr_storage a{};
-    socklen_t n = 0;
-    if (ipv6_) {
-      auto* a6 = reinterpret_cast<sockaddr_in6*>(&a);
-      a6->sin6_family = AF_INET6;
-      a6->sin6_addr = in6addr_loopback;
-      a6->sin6_port = htons(port);
-      n = sizeof(sockaddr_in6);
-    } else {
-      auto* a4 = reinterpret_cast<sockaddr_in*>(&a);
-      a4->sin_family = AF_INET;
-      a4->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-      a4->sin_port = htons(port);
-      n = sizeof(sockaddr_in);
-    }
-    return ::sendto(fd_, datagram.constData(), static_cast<std::size_t>(datagram.size()), 0,
-                    reinterpret_cast<sockaddr*>(&a), n) == datagram.size();
+    const sockaddr_in6 a6 = LoopbackIPv6(port);
+    const sockaddr_in a4 = LoopbackIPv4(port);
+    const auto* a =
+        ipv6_ ? reinterpret_cast<const sockaddr*>(&a6) : reinterpret_cast<const sockaddr*>(&a4);
+    const socklen_t n = ipv6_ ? sizeof a6 : sizeof a4;
+    return ::sendto(fd_, datagram.constData(), static_cast<std::size_t>(datagram.size()), 0, a,
+                    n) == datagram.size();
   }
 
   // The next datagram, or nothing after timeoutMs.
   std::optional<QByteArray> Receive(int timeoutMs = 5000) const {
     pollfd p{fd_, POLLIN, 0};
     if (::poll(&p, 1, timeoutMs) != 1) return std::nullopt;
-    QByteArray buffer(65536, '\0');
-    const ssize_t n = ::recv(fd_, buffer.data(), static_cast<std::size_t>(buffer.size()), 0);
+    const ssize_t n = ::recv(fd_, buffer_.data(), buffer_.size(), 0);
     if (n < 0) return std::nullopt;
-    buffer.truncate(n);
-    return buffer;
+    return QByteArray(buffer_.data(), n);
   }
 
   // A port no socket holds at this moment, on IPv4 and IPv6 loopback alike.
@@ -91,5 +76,6 @@ class UdpPeer {
  private:
   int fd_ = -1;
   bool ipv6_ = false;
+  mutable std::vector<char> buffer_ = std::vector<char>(65536);
   bool bound_ = false;
 };

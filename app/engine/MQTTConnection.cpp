@@ -1,0 +1,211 @@
+#include "MQTTConnection.h"
+
+#include "PostToMain.h"
+
+#include <QHash>
+
+#include <mosquitto.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <variant>
+
+namespace {
+
+// How long the network thread waits in one round of the library's loop when nothing happens;
+// publishing, subscribing and releasing wake it earlier.
+constexpr int kLoopWaitMs = 1000;
+
+std::atomic<std::uint64_t> nextGeneration{1};
+
+// The connections alive on the main thread, by generation.
+QHash<std::uint64_t, MQTTConnection*>& Live() {
+  static QHash<std::uint64_t, MQTTConnection*> live;
+  return live;
+}
+
+QString Describe(int rc) {
+  if (rc == MOSQ_ERR_ERRNO) return QString::fromLocal8Bit(std::strerror(errno));
+  return QString::fromUtf8(mosquitto_strerror(rc));
+}
+
+}  // namespace
+
+// What the network thread and the main thread share. The thread holds it until it ends, so a
+// released connection never leaves the thread without its client.
+struct MQTTConnection::Link {
+  explicit Link(std::uint64_t g) : generation(g) {}
+  ~Link() {
+    if (mosq != nullptr) mosquitto_destroy(mosq);
+  }
+  const std::uint64_t generation;
+  mosquitto* mosq = nullptr;
+  // Set by the main thread when the connection is released or timed out: the network thread
+  // then ends and posts nothing more.
+  std::atomic<bool> stop{false};
+  // Network thread only: the reason the library gave for losing the connection.
+  int disconnectRc = MOSQ_ERR_SUCCESS;
+};
+
+struct MQTTConnection::Event {
+  struct Connected {
+    int connackCode;
+  };
+  struct Ended {
+    std::optional<QString> error;
+  };
+  std::variant<Connected, MQTTMessagePtr, Ended> what;
+};
+
+MQTTConnection::MQTTConnection(QString host, std::uint16_t port, QString clientId,
+                               bool cleanSession, std::chrono::seconds keepAlive,
+                               std::chrono::milliseconds connectTimeout)
+    : host_(std::move(host)),
+      port_(port),
+      clientId_(std::move(clientId)),
+      cleanSession_(cleanSession),
+      keepAlive_(keepAlive),
+      generation_(nextGeneration++) {
+  static std::once_flag init;
+  std::call_once(init, [] { mosquitto_lib_init(); });
+  Live().insert(generation_, this);
+  dtConnectTimeout_.setSingleShot(true);
+  dtConnectTimeout_.setInterval(connectTimeout);
+  dtConnectTimeout_.callOnTimeout([this] { ConnectTimeout_Tick(); });
+}
+
+MQTTConnection::~MQTTConnection() {
+  Live().remove(generation_);
+  EndLink();
+}
+
+void MQTTConnection::EndLink() {
+  if (!link_) return;
+  link_->stop = true;
+  // Wakes the network thread's wait; the thread then ends by itself, also when it is still
+  // inside a connect call that cannot be interrupted.
+  mosquitto_disconnect(link_->mosq);
+  link_.reset();
+}
+
+void MQTTConnection::Connect(Completion done) {
+  if (link_ || !done) return;
+  done_ = std::move(done);
+  auto link = std::make_shared<Link>(generation_);
+  const QByteArray id = clientId_.toUtf8();
+  link->mosq = mosquitto_new(id.constData(), cleanSession_, link.get());
+  if (link->mosq == nullptr) {
+    Deliver(generation_, {Event::Ended{QStringLiteral("Out of memory.")}});
+    return;
+  }
+  mosquitto_threaded_set(link->mosq, true);
+  mosquitto_int_option(link->mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
+  // Control values are small packets sent in bursts; with Nagle's algorithm each one after
+  // the first waits for the broker's delayed acknowledgement (about 40 ms).
+  mosquitto_int_option(link->mosq, MOSQ_OPT_TCP_NODELAY, 1);
+  mosquitto_username_pw_set(link->mosq, user_.toUtf8().constData(), password_.toUtf8().constData());
+  mosquitto_connect_callback_set(link->mosq, [](mosquitto*, void* data, int rc) {
+    auto* l = static_cast<Link*>(data);
+    if (l->stop) return;
+    // A refused connect ends the thread: nothing retries it.
+    if (rc != 0) l->stop = true;
+    Deliver(l->generation, {Event::Connected{rc}});
+  });
+  mosquitto_disconnect_callback_set(link->mosq, [](mosquitto*, void* data, int rc) {
+    static_cast<Link*>(data)->disconnectRc = rc;
+  });
+  mosquitto_message_callback_set(
+      link->mosq, [](mosquitto*, void* data, const mosquitto_message* m) {
+        auto* l = static_cast<Link*>(data);
+        if (l->stop) return;
+        auto message = std::make_shared<MQTTMessage>();
+        message->Topic = QString::fromUtf8(m->topic != nullptr ? m->topic : "");
+        if (m->payload != nullptr && m->payloadlen > 0) {
+          message->Payload = QByteArray(static_cast<const char*>(m->payload), m->payloadlen);
+        }
+        message->MessageId = m->mid;
+        message->Retain = m->retain;
+        Deliver(l->generation, {MQTTMessagePtr(std::move(message))});
+      });
+  link_ = link;
+  dtConnectTimeout_.start();
+  std::thread(Run, std::move(link), host_.toUtf8(), int{port_},
+              static_cast<int>(keepAlive_.count()))
+      .detach();
+}
+
+void MQTTConnection::Run(std::shared_ptr<Link> link, QByteArray host, int port, int keepAlive) {
+  int rc = mosquitto_connect(link->mosq, host.constData(), port, keepAlive);
+  std::optional<QString> error;
+  if (rc != MOSQ_ERR_SUCCESS) {
+    error = Describe(rc);
+  } else {
+    while (!link->stop) {
+      rc = mosquitto_loop(link->mosq, kLoopWaitMs, 1);
+      if (rc != MOSQ_ERR_SUCCESS) {
+        const int reason = link->disconnectRc != MOSQ_ERR_SUCCESS ? link->disconnectRc : rc;
+        error = Describe(reason);
+        break;
+      }
+    }
+  }
+  if (link->stop) return;
+  Deliver(link->generation, {Event::Ended{error}});
+}
+
+void MQTTConnection::Deliver(std::uint64_t generation, Event event) {
+  PostToMain([generation, event = std::move(event)] {
+    if (MQTTConnection* connection = Live().value(generation)) connection->Handle(event);
+  });
+}
+
+void MQTTConnection::Handle(const Event& event) {
+  if (const auto* connected = std::get_if<Event::Connected>(&event.what)) {
+    if (!done_) return;
+    if (connected->connackCode == 0) {
+      connected_ = true;
+      Complete(std::nullopt);
+    } else {
+      Complete(Error{QString::fromUtf8(mosquitto_connack_string(connected->connackCode)), true});
+    }
+  } else if (const auto* message = std::get_if<MQTTMessagePtr>(&event.what)) {
+    if (connected_ && delegate_ != nullptr) delegate_->MessageArrived(*message);
+  } else if (const auto* ended = std::get_if<Event::Ended>(&event.what)) {
+    if (done_) {
+      Complete(Error{ended->error.value_or(QStringLiteral("The connection was lost.")), false});
+    } else if (connected_) {
+      connected_ = false;
+      link_.reset();
+      if (delegate_ != nullptr) delegate_->Disconnected(ended->error);
+    }
+  }
+}
+
+void MQTTConnection::Complete(const std::optional<Error>& error) {
+  dtConnectTimeout_.stop();
+  if (error) EndLink();
+  // The completion may release this connection (a new start replaces it): call it last.
+  const Completion done = std::move(done_);
+  done_ = nullptr;
+  done(error);
+}
+
+void MQTTConnection::ConnectTimeout_Tick() {
+  if (!done_) return;
+  Complete(Error{QStringLiteral("The connection timed out."), false});
+}
+
+void MQTTConnection::Subscribe(const QString& topic, int qos) {
+  if (!link_) return;
+  mosquitto_subscribe(link_->mosq, nullptr, topic.toUtf8().constData(), qos);
+}
+
+void MQTTConnection::Publish(const QByteArray& payload, const QString& topic, int qos,
+                             bool retain) {
+  if (!link_) return;
+  mosquitto_publish(link_->mosq, nullptr, topic.toUtf8().constData(),
+                    static_cast<int>(payload.size()), payload.constData(), qos, retain);
+}

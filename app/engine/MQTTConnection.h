@@ -1,0 +1,89 @@
+#pragma once
+// One MQTT 3.1.1 client connection to a broker over TCP (no TLS), over libmosquitto.
+//
+// The library's connect call resolves host names and blocks, and its callbacks run on its own
+// thread, so each connection runs a network thread of its own and hands every event to the
+// main thread, where the connect completion and the delegate run. Each connection carries a
+// generation number; events of a connection that was released are dropped on the main thread,
+// so replacing or releasing a connection ends it without any callback. The library never
+// reconnects by itself here, and the connect time-out is ours (libmosquitto has none).
+
+#include "MQTTMessage.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class MQTTConnection {
+ public:
+  struct Error {
+    QString Description;
+    // The broker answered and refused (bad credentials, client id, protocol), as opposed to a
+    // broker that could not be reached or stopped answering.
+    bool Refused = false;
+  };
+  using Completion = std::function<void(const std::optional<Error>& error)>;
+
+  // Receives the connection's events on the main thread, after its connect succeeded.
+  class Delegate {
+   public:
+    virtual ~Delegate() = default;
+    virtual void MessageArrived(const MQTTMessagePtr& message) = 0;
+    // error: nothing when the connection ended without one.
+    virtual void Disconnected(const std::optional<QString>& error) = 0;
+  };
+
+  MQTTConnection(QString host, std::uint16_t port, QString clientId, bool cleanSession,
+                 std::chrono::seconds keepAlive, std::chrono::milliseconds connectTimeout);
+  ~MQTTConnection();
+  MQTTConnection(const MQTTConnection&) = delete;
+  MQTTConnection& operator=(const MQTTConnection&) = delete;
+
+  void SetDelegate(Delegate* delegate) { delegate_ = delegate; }
+  void SetUserName(QString user) { user_ = std::move(user); }
+  void SetPassword(QString password) { password_ = std::move(password); }
+
+  // Connects once, without blocking; done runs on the main thread with no error once the
+  // broker accepted, or with the error, at most once. Call once per connection.
+  void Connect(Completion done);
+  // Quality of service 0 or 1; neither waits for an acknowledgement. Dropped while there is no
+  // connection.
+  void Subscribe(const QString& topic, int qos);
+  void Publish(const QByteArray& payload, const QString& topic, int qos, bool retain);
+
+  // The connect time-out's handler: a connect still pending fails with a time-out.
+  void ConnectTimeout_Tick();
+
+  const QString& ClientId() const { return clientId_; }
+  std::uint64_t Generation() const { return generation_; }
+  bool IsConnectPending() const { return static_cast<bool>(done_); }
+
+ private:
+  struct Link;
+  struct Event;
+  static void Run(std::shared_ptr<Link> link, QByteArray host, int port, int keepAlive);
+  static void Deliver(std::uint64_t generation, Event event);
+  void Handle(const Event& event);
+  void Complete(const std::optional<Error>& error);
+  void EndLink();
+
+  const QString host_;
+  const std::uint16_t port_;
+  const QString clientId_;
+  const bool cleanSession_;
+  const std::chrono::seconds keepAlive_;
+  const std::uint64_t generation_;
+  QString user_;
+  QString password_;
+  Delegate* delegate_ = nullptr;
+  std::shared_ptr<Link> link_;
+  Completion done_;
+  bool connected_ = false;
+  QTimer dtConnectTimeout_;
+};
