@@ -174,13 +174,13 @@ void PresetFiles::LoadPresetXML(int index, bool internal) {
   }
 
   const auto result = PresetXML::Read(*document, *preset);
-  // A password found in a file goes into the credential store; the next save leaves it out of
-  // the file.
-  if (result.password) PresetPasswords::Set(*preset, *result.password);
   // The imported text is not the own file's: without forcing, the unchanged test would find
   // an import of a file this program wrote unchanged, and the own file would keep the old
   // preset.
   if (!internal) Save(index, true, true);
+  // A password found in a file goes into the credential store, last: the store may run the
+  // event loop while it answers. The next save leaves the password out of the file.
+  if (result.password) PresetPasswords::Set(*preset, *result.password);
 }
 
 void PresetFiles::SetUi(PresetFileUi* newUi) { ui = newUi; }
