@@ -204,6 +204,24 @@ TEST_F(PresetActivationTest, SwitchSavesThePresetLeftAndStartsTheNewOnesEndpoint
   EXPECT_TRUE(MQTT::IsConnected);
 }
 
+TEST_F(PresetActivationTest, SameReceivePortKeepsTheReceiverAndMovesTheSender) {
+  const std::uint16_t port = UdpPeer::FreePort();
+  for (int id : {5, 6}) {
+    Preset(id).OSCEnabled = true;
+    Preset(id).OSCReceivePort = port;
+    Preset(id).OSCSendPort = 9000 + id;
+  }
+  engine->ActivatePreset(*SurfacePreset(5));
+  ASSERT_TRUE(WaitFor([&] {
+    return OSC::Instance().OSCListener && OSC::Instance().OSCListener->BoundPort() == port;
+  }));
+  const OSCReceiver* receiver = OSC::Instance().OSCListener.get();
+  engine->ActivatePreset(*SurfacePreset(6));
+  DrainEvents();
+  EXPECT_EQ(OSC::Instance().OSCListener.get(), receiver);
+  EXPECT_EQ(OSC::SendPort, 9006);
+}
+
 TEST_F(PresetActivationTest, APresetNoPontrelPresetHasLeavesNoneCurrent) {
   engine->ActivatePreset(*SurfacePreset(2));
   view.Take();
