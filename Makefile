@@ -1,5 +1,5 @@
 # The README's commands. Each installs what is missing, configures, builds and runs.
-.PHONY: run test bench fuzz deps build-dev build-test build-bench build-fuzz clean
+.PHONY: run test tsan bench fuzz deps build-dev build-test build-tsan build-bench build-fuzz clean
 
 JOBS ?= $(shell nproc)
 
@@ -22,6 +22,15 @@ build-test: deps
 test: build-test build-fuzz
 	@scripts/run-fuzz build/fuzz 3 1
 	cd build/test && ctest --output-on-failure -j $(JOBS)
+
+# The device, platform and simulator tests under ThreadSanitizer, built with clang (which also
+# keeps the tests clean under a second compiler). Only those tests are built in that tree.
+build-tsan: deps
+	@cmake --preset tsan >/dev/null
+	@cmake --build --preset tsan -j $(JOBS)
+
+tsan: build-tsan
+	cd build/tsan && ctest --output-on-failure -j $(JOBS)
 
 build-bench: deps
 	@cmake --preset bench >/dev/null

@@ -8,6 +8,7 @@
 #include "IsPontrelHost.h"
 #include "NotificationCenter.h"
 #include "Orvane.h"
+#include "SingleInstance.h"
 #include "Translations.h"
 #include "Zeugs.h"
 
@@ -42,6 +43,13 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("pontrel"));
   InstallTranslations();
+  // A second instance would open the same surface and run its own handshake against this one.
+  const SingleInstance instance(QStringLiteral("pontrel.lock"));
+  if (!instance.IsFirst()) {
+    std::printf("pontrel: another instance is already running (lock %s); this one ends\n",
+                qUtf8Printable(instance.LockPath()));
+    return 1;
+  }
   std::puts("pontrel: headless mode, printing the device events it sees (Ctrl+C ends it)");
   std::fflush(stdout);
 

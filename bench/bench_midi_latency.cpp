@@ -1,7 +1,8 @@
 // Latency of a MIDI input report from the transport to the main thread's observers of
 // "mvk.EventKeyMidiMessageReceived", through the real HID thread and Qt event loop, with the
 // surface simulator injecting reports at a steady rate. Prints the median and 99th percentile
-// of the latencies and the process CPU time per report.
+// of the latencies and the CPU time per report: the process's, and the engine's own share (the
+// process's less the injecting thread's, which stands in for the surface).
 //
 // Usage: bench_midi_latency [--seconds=3] [--rate=1000]
 // Google Benchmark's own flags (--benchmark_*) are accepted and ignored, so one runner can
@@ -78,11 +79,14 @@ std::int64_t NowNs() {
       .count();
 }
 
-std::int64_t ProcessCpuNs() {
+std::int64_t CpuNs(clockid_t clock) {
   timespec ts{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  clock_gettime(clock, &ts);
   return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
 }
+
+std::int64_t ProcessCpuNs() { return CpuNs(CLOCK_PROCESS_CPUTIME_ID); }
+std::int64_t ThreadCpuNs() { return CpuNs(CLOCK_THREAD_CPUTIME_ID); }
 
 QByteArray MidiReport(int sequence) {
   const char bytes[5] = {4, 0, static_cast<char>(0xB0), static_cast<char>((sequence >> 7) & 0x7F),
@@ -103,6 +107,7 @@ struct Figures {
   std::vector<std::int64_t> toHidThread;
   std::vector<std::int64_t> hidThreadToMain;
   std::int64_t cpuNs = 0;
+  std::int64_t injectorCpuNs = 0;  // the stand-in surface's thread, not the engine
   int measured = 0;
   int unexpected = 0;
 };
@@ -140,15 +145,21 @@ Figures Measure(const Options& options, int total, const std::function<void(int 
   deadline.start(static_cast<int>(options.seconds * 1000) + kWarmUpReports + 5000);
 
   std::int64_t cpuStart = 0;
+  std::int64_t injectorCpuStart = 0;
+  std::int64_t injectorCpuEnd = 0;
   std::thread injector([&] {
     const auto period = std::chrono::nanoseconds(1'000'000'000 / options.rate);
     const auto start = SteadyClock::now();
     for (int i = 0; i < total; ++i) {
-      if (i == kWarmUpReports) cpuStart = ProcessCpuNs();
+      if (i == kWarmUpReports) {
+        cpuStart = ProcessCpuNs();
+        injectorCpuStart = ThreadCpuNs();
+      }
       std::this_thread::sleep_until(start + i * period);
       injectedAt[static_cast<std::size_t>(i)].store(NowNs(), std::memory_order_release);
       inject(i);
     }
+    injectorCpuEnd = ThreadCpuNs();
   });
   QCoreApplication::exec();
   const std::int64_t cpuEnd = ProcessCpuNs();
@@ -169,6 +180,7 @@ Figures Measure(const Options& options, int total, const std::function<void(int 
   for (auto* v : {&figures.sorted, &figures.toHidThread, &figures.hidThreadToMain})
     std::sort(v->begin(), v->end());
   figures.cpuNs = cpuEnd - cpuStart;
+  figures.injectorCpuNs = injectorCpuEnd - injectorCpuStart;
   return figures;
 }
 
@@ -185,6 +197,9 @@ bool Print(const Figures& f) {
   std::printf("  latency max     %9.1f us\n", static_cast<double>(f.sorted.back()) / 1000.0);
   std::printf("  CPU per report  %9.1f us  (process CPU time / reports)\n",
               static_cast<double>(f.cpuNs) / 1000.0 / f.measured);
+  std::printf("  engine CPU      %9.1f us  (less the injecting thread's %.1f us)\n",
+              static_cast<double>(f.cpuNs - f.injectorCpuNs) / 1000.0 / f.measured,
+              static_cast<double>(f.injectorCpuNs) / 1000.0 / f.measured);
   if (!f.toHidThread.empty()) {
     std::printf("  of which transport to HID-thread observer: median %.1f us, p99 %.1f us\n",
                 Percentile(f.toHidThread, 0.50), Percentile(f.toHidThread, 0.99));

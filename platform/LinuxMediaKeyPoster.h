@@ -31,7 +31,7 @@ class LinuxMediaKeyPoster : public MediaKeyPoster {
 
   // Makes the virtual keyboard ahead of the first press: the desktop needs a moment to pick a new
   // input device up, and a press sent at once after creation can be lost.
-  void Open();
+  void Open() override;
   void Post(const MediaKeyEvent& event) override;
 
   // The Linux key an auxiliary key type presses; none for the types that have no counterpart.

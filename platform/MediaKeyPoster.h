@@ -19,6 +19,8 @@ struct MediaKeyEvent {
 class MediaKeyPoster {
  public:
   virtual ~MediaKeyPoster() = default;
+  // Gets ready ahead of the first press, for a poster whose set-up takes the desktop a moment.
+  virtual void Open() {}
   virtual void Post(const MediaKeyEvent& event) = 0;
 };
 

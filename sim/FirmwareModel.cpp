@@ -1,23 +1,17 @@
 #include "FirmwareModel.h"
 
+#include "ByteList.h"
 #include "SurfaceSimulator.h"
 
 namespace {
-
-QByteArray Frame(std::initializer_list<int> bytes) {
-  QByteArray out;
-  for (int b : bytes)
-    out.append(static_cast<char>(b));
-  return out;
-}
 
 std::uint8_t At(const QByteArray& b, int i) { return static_cast<std::uint8_t>(b[i]); }
 
 }  // namespace
 
 QByteArray FirmwareModel::StatusFrame(const Status& s, std::uint8_t flags) {
-  return Frame({8, 0x2A, 0x21, 0x01, s.defaultPreset, s.activePreset,
-                (s.layer << 4) | (flags & 0x0F), s.mode});
+  return ByteList({8, 0x2A, 0x21, 0x01, s.defaultPreset, s.activePreset,
+                   (s.layer << 4) | (flags & 0x0F), s.mode});
 }
 
 void FirmwareModel::OnFrame(SurfaceSimulator& sim, const QByteArray& frame) {
@@ -44,13 +38,13 @@ void FirmwareModel::OnCommand(SurfaceSimulator& sim, const QByteArray& p) {
   if (is({0x2B, 0x29, 0x2C, 0x28})) {
     if (!answersHandshake_) return;
     const QByteArray reply =
-        updateMode_ ? Frame({5, 0x2A, 0x2C, 0x2D, 0x2E}) : Frame({3, 0x2A, 0x2B});
+        updateMode_ ? ByteList({5, 0x2A, 0x2C, 0x2D, 0x2E}) : ByteList({3, 0x2A, 0x2B});
     lock.unlock();
     sim.InjectReport(reply);
   } else if (is({0x00})) {
     if (!answersPings_) return;
     lock.unlock();
-    sim.InjectReport(Frame({3, 0x2A, 0x00}));
+    sim.InjectReport(ByteList({3, 0x2A, 0x00}));
   } else if (is({0x21, 0x01})) {
     const QByteArray reply = StatusFrame(status_, 0);
     lock.unlock();
@@ -58,10 +52,10 @@ void FirmwareModel::OnCommand(SurfaceSimulator& sim, const QByteArray& p) {
   } else if (is({0x22, 0x42})) {
     const int mode = status_.mode;
     lock.unlock();
-    sim.InjectReport(Frame({5, 0x2A, 0x22, 0x42, mode}));
+    sim.InjectReport(ByteList({5, 0x2A, 0x22, 0x42, mode}));
   } else if (is({0x22, 0x41, 0x00})) {
     lock.unlock();
-    sim.InjectReport(Frame({5, 0x2A, 0x22, 0x41, 0x00}));
+    sim.InjectReport(ByteList({5, 0x2A, 0x22, 0x41, 0x00}));
   } else if (p.size() >= 3 && At(p, 0) == 0x20 && (At(p, 1) == 0x03 || At(p, 1) == 0x04)) {
     // Preset switch: code 4 also makes the preset the default, as the Pontrel host expects.
     const std::uint8_t id = At(p, 2);
@@ -156,17 +150,71 @@ void FirmwareModel::SendStatus(SurfaceSimulator& sim, std::uint8_t flags) const 
 }
 
 void FirmwareModel::SendHandshakeRequest(SurfaceSimulator& sim) const {
-  sim.InjectReport(Frame({2, 0x2B}));
+  sim.InjectReport(ByteList({2, 0x2B}));
 }
 
 void FirmwareModel::SendSerial(SurfaceSimulator& sim, std::uint8_t unit,
                                const QString& serial) const {
   for (int i = 0; i < serial.size() && i < 12; ++i) {
-    sim.InjectReport(Frame({6, 0x2A, 0xBE, unit, i + 1, serial.at(i).toLatin1()}));
+    sim.InjectReport(ByteList({6, 0x2A, 0xBE, unit, i + 1, serial.at(i).toLatin1()}));
   }
 }
 
 void FirmwareModel::SendMidi(SurfaceSimulator& sim, std::uint8_t cable, std::uint8_t status,
                              std::uint8_t data1, std::uint8_t data2) {
-  sim.InjectReport(Frame({4, cable, status, data1, data2}));
+  sim.InjectReport(ByteList({4, cable, status, data1, data2}));
+}
+
+void FirmwareModel::SetTopology(const Topology& topology) {
+  std::lock_guard lock(mutex_);
+  topology_ = topology;
+}
+
+FirmwareModel::Topology FirmwareModel::GetTopology() const {
+  std::lock_guard lock(mutex_);
+  return topology_;
+}
+
+QByteArray FirmwareModel::UnitFlagsFrame(const Topology& t) {
+  QByteArray frame = ByteList({12, 0x2A, 0x2D, t.transport.present ? 1 : 0});
+  for (std::size_t i = 0; i < 8; ++i) {
+    const int strip = (t.faders[i].present ? 0x01 : 0) | (t.displays[i].present ? 0x10 : 0);
+    frame.append(static_cast<char>(strip));
+  }
+  return frame;
+}
+
+void FirmwareModel::SendUnitVersions(SurfaceSimulator& sim) const {
+  const Topology t = GetTopology();
+  constexpr int kTransport = 1, kFader = 5, kDisplay = 8;
+  if (t.transport.present)
+    sim.InjectReport(ByteList({7, 0x2A, 0x20, 0x0B, 0, kTransport, t.transport.version}));
+  for (int i = 0; i < 8; ++i) {
+    const auto& f = t.faders[static_cast<std::size_t>(i)];
+    const auto& d = t.displays[static_cast<std::size_t>(i)];
+    if (f.present) sim.InjectReport(ByteList({7, 0x2A, 0x20, 0x0B, i + 1, kFader, f.version}));
+    if (d.present) sim.InjectReport(ByteList({7, 0x2A, 0x20, 0x0B, i + 1, kDisplay, d.version}));
+  }
+}
+
+void FirmwareModel::SendUnitFlags(SurfaceSimulator& sim) const {
+  sim.InjectReport(UnitFlagsFrame(GetTopology()));
+}
+
+void FirmwareModel::SendUnitSerials(SurfaceSimulator& sim) const {
+  const Topology t = GetTopology();
+  // Serial reports number fader units 1..8 and display units 9..16.
+  for (int i = 0; i < 8; ++i) {
+    const auto& f = t.faders[static_cast<std::size_t>(i)];
+    const auto& d = t.displays[static_cast<std::size_t>(i)];
+    if (f.present && !f.serial.isEmpty())
+      SendSerial(sim, static_cast<std::uint8_t>(i + 1), f.serial);
+    if (d.present && !d.serial.isEmpty())
+      SendSerial(sim, static_cast<std::uint8_t>(i + 9), d.serial);
+  }
+}
+
+void FirmwareModel::SendCalibration(SurfaceSimulator& sim, std::uint8_t kind, std::uint8_t a,
+                                    std::uint8_t b, std::uint8_t c) {
+  sim.InjectReport(ByteList({7, 0x2A, kind, 0, a, b, c}));
 }

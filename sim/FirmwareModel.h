@@ -15,6 +15,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <array>
+
 #include <cstdint>
 #include <mutex>
 #include <set>
@@ -29,6 +31,19 @@ class FirmwareModel : public SimResponder {
     std::uint8_t mode = 3;  // 3: Pontrel mode
   };
 
+  // One attached unit of the surface as its status frames report it.
+  struct Unit {
+    bool present = false;
+    std::uint8_t version = 0;
+    QString serial;
+  };
+  // Which units are attached: the transport unit, fader units and display units 1..8.
+  struct Topology {
+    Unit transport;
+    std::array<Unit, 8> faders;
+    std::array<Unit, 8> displays;
+  };
+
   explicit FirmwareModel(int bankSize = 2048) : flash_(bankSize) {}
 
   void OnFrame(SurfaceSimulator& sim, const QByteArray& frame) override;
@@ -39,6 +54,20 @@ class FirmwareModel : public SimResponder {
   void SetAnswersHandshake(bool on);
   void SetStatus(const Status& status);
   Status GetStatus() const;
+
+  void SetTopology(const Topology& topology);
+  Topology GetTopology() const;
+  // A version frame for every attached unit, then the connection flags frame.
+  void SendUnitVersions(SurfaceSimulator& sim) const;
+  void SendUnitFlags(SurfaceSimulator& sim) const;
+  // The serial characters of every attached fader and display unit that has a serial.
+  void SendUnitSerials(SurfaceSimulator& sim) const;
+  // kind 0xFC (measurement: slave, data, value) or 0xFD (colour: three values).
+  static void SendCalibration(SurfaceSimulator& sim, std::uint8_t kind, std::uint8_t a,
+                              std::uint8_t b, std::uint8_t c);
+  // [12, '*', '-', transport, strip 0..7]: a strip's byte holds its fader unit in the low nibble
+  // and its display unit in the high nibble, the layout the Orvane decoder reads.
+  static QByteArray UnitFlagsFrame(const Topology& topology);
 
   // What the host set on the surface's units.
   const SurfaceState& Surface() const { return surface_; }
@@ -72,6 +101,7 @@ class FirmwareModel : public SimResponder {
   mutable std::mutex mutex_;
   FlashModel flash_;
   Status status_;
+  Topology topology_;
   bool updateMode_ = false;
   bool answersPings_ = true;
   bool answersHandshake_ = true;

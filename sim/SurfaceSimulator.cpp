@@ -4,6 +4,8 @@
 
 namespace {
 
+constexpr int kInputReportSize = SurfaceSimulator::kInputReportSize;
+
 struct AttachEvent {};
 struct DetachEvent {};
 struct ReportEvent {
@@ -22,6 +24,8 @@ struct SurfaceSimulator::Link {
   bool pluggedIn = false;
   bool openByHost = false;
   bool recordFrames = true;
+  bool exactLengthReports = false;
+  bool failWrites = false;
   std::vector<QByteArray> frames;
   std::shared_ptr<SimResponder> responder;
   SurfaceSimulator* owner = nullptr;  // cleared when the simulator is destroyed
@@ -43,9 +47,9 @@ class SimTransport final : public HidTransport {
       Event event = std::move(link_->events.front());
       link_->events.pop_front();
       if (std::holds_alternative<AttachEvent>(event)) {
+        // Empty identity strings do not matter: the surface is found by its USB ids.
         const bool matches =
-            link_->identity.vendorId == vendorId && link_->identity.productId == productId &&
-            !link_->identity.serialNumber.isEmpty() && !link_->identity.productName.isEmpty();
+            link_->identity.vendorId == vendorId && link_->identity.productId == productId;
         if (!link_->pluggedIn || link_->openByHost || !matches) continue;
         link_->openByHost = true;
         const HidIdentity identity{link_->identity.serialNumber, link_->identity.productName};
@@ -59,7 +63,10 @@ class SimTransport final : public HidTransport {
         events.TransportRemoved();
         lock.lock();
       } else if (link_->openByHost) {
-        const QByteArray bytes = std::get<ReportEvent>(event).bytes;
+        QByteArray bytes = std::move(std::get<ReportEvent>(event).bytes);
+        if (!link_->exactLengthReports && bytes.size() < kInputReportSize) {
+          bytes.append(QByteArray(kInputReportSize - bytes.size(), '\0'));
+        }
         lock.unlock();
         events.TransportReport(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
                                static_cast<std::size_t>(bytes.size()));
@@ -81,7 +88,7 @@ class SimTransport final : public HidTransport {
     SurfaceSimulator* sim = nullptr;
     {
       std::lock_guard lock(link_->mutex);
-      if (!link_->openByHost) return false;
+      if (!link_->openByHost || link_->failWrites) return false;
       if (link_->recordFrames) {
         link_->frames.push_back(frame);
         link_->framesChanged.notify_all();
@@ -159,6 +166,16 @@ void SurfaceSimulator::InjectReport(const QByteArray& report) {
   std::lock_guard lock(link_->mutex);
   link_->events.push_back(ReportEvent{report});
   link_->eventsChanged.notify_all();
+}
+
+void SurfaceSimulator::SetExactLengthReports(bool exact) {
+  std::lock_guard lock(link_->mutex);
+  link_->exactLengthReports = exact;
+}
+
+void SurfaceSimulator::SetFailWrites(bool fail) {
+  std::lock_guard lock(link_->mutex);
+  link_->failWrites = fail;
 }
 
 std::vector<QByteArray> SurfaceSimulator::Frames() const {

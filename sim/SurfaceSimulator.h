@@ -49,8 +49,15 @@ class SurfaceSimulator {
   // True while the host's HID thread has the device open (between attach and removal).
   bool IsOpenByHost() const;
 
+  // hidraw hands out whole input reports: shorter ones are delivered zero-padded to this size.
+  static constexpr int kInputReportSize = 64;
+
   // Queues one input report; the HID thread delivers it after everything queued before.
   void InjectReport(const QByteArray& report);
+  // Deliver reports at their exact length instead of padded, for boundary tests.
+  void SetExactLengthReports(bool exact);
+  // Every write of the host fails (returns false, nothing recorded) while set.
+  void SetFailWrites(bool fail);
 
   std::vector<QByteArray> Frames() const;
   std::size_t FrameCount() const;

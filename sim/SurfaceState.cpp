@@ -51,9 +51,24 @@ void SurfaceState::ApplyMidi(const QByteArray& f) {
 }
 
 void SurfaceState::ApplyCommand(const QByteArray& p) {
-  if (p.size() < 2 || At(p, 0) != 0x0A) return;
+  if (p.size() < 2) return;
   std::lock_guard lock(mutex_);
-  if ((At(p, 1) == 0x23 || At(p, 1) == 0x24) && p.size() >= 10) {
+  if (At(p, 0) == 0x20) {
+    if (At(p, 1) == 0x02) ++windowClosings_;
+    return;
+  }
+  if (At(p, 0) != 0x0A) return;
+  if (At(p, 1) == 0xB6 && p.size() >= 7) {
+    rgb_[{At(p, 2), At(p, 3)}] = {At(p, 4), At(p, 5), At(p, 6)};
+  } else if (At(p, 1) == 0xB2 && p.size() >= 3) {
+    ++resets_;
+    lastResetMode_ = At(p, 2);
+  } else if (At(p, 1) == 0xB0 && p.size() >= 4 && At(p, 2) == 0x03) {
+    ++unitInits_;
+  } else if (At(p, 1) == 0xB1) {
+    staticMode_ = !staticMode_;
+    ++staticSwitches_;
+  } else if ((At(p, 1) == 0x23 || At(p, 1) == 0x24) && p.size() >= 10) {
     const int unit = At(p, 2);
     const int line = At(p, 4);
     const int offset = At(p, 5);
@@ -111,6 +126,41 @@ std::optional<int> SurfaceState::FaderPosition(int cable, int channel) const {
 std::optional<bool> SurfaceState::KeyLed(int cable, int note) const {
   std::lock_guard lock(mutex_);
   return Find(keyLeds_, std::pair{cable, note});
+}
+
+std::optional<std::array<std::uint8_t, 3>> SurfaceState::RgbLed(int unit, int led) const {
+  std::lock_guard lock(mutex_);
+  return Find(rgb_, std::pair{unit, led});
+}
+
+int SurfaceState::ResetCount() const {
+  std::lock_guard lock(mutex_);
+  return resets_;
+}
+
+int SurfaceState::LastResetMode() const {
+  std::lock_guard lock(mutex_);
+  return lastResetMode_;
+}
+
+int SurfaceState::UnitInitCount() const {
+  std::lock_guard lock(mutex_);
+  return unitInits_;
+}
+
+bool SurfaceState::StaticMode() const {
+  std::lock_guard lock(mutex_);
+  return staticMode_;
+}
+
+int SurfaceState::StaticSwitchCount() const {
+  std::lock_guard lock(mutex_);
+  return staticSwitches_;
+}
+
+int SurfaceState::WindowClosingCount() const {
+  std::lock_guard lock(mutex_);
+  return windowClosings_;
 }
 
 int SurfaceState::DisplayFrameCount(int unit) const {

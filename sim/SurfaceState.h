@@ -41,6 +41,16 @@ class SurfaceState {
   std::optional<int> FaderPosition(int cable, int channel) const;
   std::optional<bool> KeyLed(int cable, int note) const;
 
+  // Commands of the model: RGB LEDs by unit byte and LED, resets (with the host's mode byte),
+  // the unit initialisation, static mode (each switch command flips it) and window closings.
+  std::optional<std::array<std::uint8_t, 3>> RgbLed(int unit, int led) const;
+  int ResetCount() const;
+  int LastResetMode() const;
+  int UnitInitCount() const;
+  bool StaticMode() const;
+  int StaticSwitchCount() const;
+  int WindowClosingCount() const;
+
   // Display frames (text chunks and track numbers) addressed to a unit, and MIDI events on a
   // cable, since the start or the last ClearCounts. What the surface shows stays.
   int DisplayFrameCount(int unit) const;
@@ -56,10 +66,17 @@ class SurfaceState {
   mutable std::mutex mutex_;
   std::map<std::tuple<int, int, int>, QByteArray> lines_;  // unit, display, line
   std::map<int, std::array<std::uint8_t, 8>> trackNumbers_;
-  std::map<std::tuple<int, int, int>, int> vu_;     // cable, display, channel
-  std::map<std::tuple<int, int, int>, int> rings_;  // cable, channel, controller
-  std::map<std::pair<int, int>, int> faders_;       // cable, channel
-  std::map<std::pair<int, int>, bool> keyLeds_;     // cable, note
+  std::map<std::tuple<int, int, int>, int> vu_;                     // cable, display, channel
+  std::map<std::tuple<int, int, int>, int> rings_;                  // cable, channel, controller
+  std::map<std::pair<int, int>, int> faders_;                       // cable, channel
+  std::map<std::pair<int, int>, bool> keyLeds_;                     // cable, note
+  std::map<std::pair<int, int>, std::array<std::uint8_t, 3>> rgb_;  // unit, led
+  int resets_ = 0;
+  int lastResetMode_ = -1;
+  int unitInits_ = 0;
+  bool staticMode_ = false;
+  int staticSwitches_ = 0;
+  int windowClosings_ = 0;
   std::map<int, int> displayFrames_;
   std::map<int, int> midiEvents_;
   bool lastChunkPontrelKind_ = false;

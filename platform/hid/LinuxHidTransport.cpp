@@ -71,7 +71,7 @@ void LinuxHidTransport::Run(int vendorId, int productId, HidTransportEvents& eve
     return;
   }
   discovery_->Start(vendorId, productId);
-  OpenFirstOf(discovery_->Present(), QString(), events);
+  OpenFirstOf(discovery_->Present(), std::string(), events);
 
   bool watchMonitor = true;
   while (!stopRequested_.load()) {
@@ -84,9 +84,14 @@ void LinuxHidTransport::Run(int vendorId, int productId, HidTransportEvents& eve
     const nfds_t deviceIndex = count;
     if (fd_ >= 0) fds[count++] = {fd_, POLLIN, 0};
 
-    if (::poll(fds.data(), count, -1) < 0) {
+    if (poll_(fds.data(), count, -1) < 0) {
       if (errno == EINTR) continue;
-      qWarning("HID: poll failed: %s", std::strerror(errno));
+      // Nothing this loop waits for can be trusted any more: the link ends, as an unplug.
+      qWarning("HID: poll failed: %s; the link to the surface ends", std::strerror(errno));
+      if (fd_ >= 0) {
+        CloseDevice();
+        events.TransportRemoved();
+      }
       break;
     }
     if (fds[0].revents != 0) continue;  // Stop(): the loop condition ends it
@@ -109,18 +114,16 @@ void LinuxHidTransport::Run(int vendorId, int productId, HidTransportEvents& eve
 }
 
 void LinuxHidTransport::OpenFirstOf(const std::vector<HidDiscovery::Device>& devices,
-                                    const QString& skipSerial, HidTransportEvents& events) {
+                                    const std::string& skipNode, HidTransportEvents& events) {
   for (const HidDiscovery::Device& device : devices) {
-    if (!skipSerial.isEmpty() && device.identity.serialNumber == skipSerial) continue;
+    if (!skipNode.empty() && device.node == skipNode) continue;
     if (TryOpen(device, events)) return;
   }
 }
 
 bool LinuxHidTransport::TryOpen(const HidDiscovery::Device& device, HidTransportEvents& events) {
-  // Without both strings the surface cannot be told apart or named, so it is not ours to use.
-  if (device.identity.serialNumber.isEmpty() || device.identity.productName.isEmpty()) {
-    return false;
-  }
+  // A descriptor without serial number or product string is still a surface: the identity
+  // strings stay empty and the surface tells its serial through the protocol.
   const int fd = discovery_->Open(device.node);
   if (fd < 0) {
     qWarning("HID: cannot open %s: %s", device.node.c_str(), std::strerror(errno));
@@ -140,6 +143,8 @@ bool LinuxHidTransport::TryOpen(const HidDiscovery::Device& device, HidTransport
   }
   node_ = device.node;
   identity_ = device.identity;
+  qInfo("HID: opened %s (serial \"%s\", product \"%s\")", node_.c_str(),
+        qUtf8Printable(identity_.serialNumber), qUtf8Printable(identity_.productName));
   // Writes succeed from here on, so the attach observers can greet the surface at once.
   events.TransportAttached(identity_);
   return true;
@@ -155,10 +160,17 @@ void LinuxHidTransport::ServiceDevice(short revents, HidTransportEvents& events)
       return;
     }
     if (n < 0 && errno != EAGAIN && errno != EINTR) {
+      qWarning("HID: reading %s failed: %s", node_.c_str(), std::strerror(errno));
       Remove(events);
       return;
     }
-    // n == 0: end of file after a hang-up, otherwise an empty report, which carries nothing.
+    if (n == 0) {
+      // hidraw never hands out an empty report: end of file is a node that is gone, and
+      // polling it again would wake at once for ever.
+      if ((revents & POLLHUP) == 0) qWarning("HID: %s reads end of file", node_.c_str());
+      Remove(events);
+      return;
+    }
   }
   if ((revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) Remove(events);
 }
@@ -179,14 +191,15 @@ void LinuxHidTransport::HandleChange(const HidDiscovery::Change& change,
 }
 
 void LinuxHidTransport::Remove(HidTransportEvents& events) {
-  const QString lostSerial = identity_.serialNumber;
+  const std::string lostNode = node_;
   CloseDevice();
   events.TransportRemoved();
   if (stopRequested_.load()) return;
   // Another matching surface may have been plugged in while this one was open; its addition
   // was passed over then. The one just lost can still be listed for a moment after its
-  // hang-up, so it is skipped; when it comes back, its addition opens it.
-  OpenFirstOf(discovery_->Present(), lostSerial, events);
+  // hang-up, so its node is skipped (not its serial: two surfaces may share one); when it
+  // comes back, its addition opens it.
+  OpenFirstOf(discovery_->Present(), lostNode, events);
 }
 
 void LinuxHidTransport::CloseDevice() {

@@ -3,10 +3,13 @@
 // (udev by default). The HID thread sleeps in poll() on the hot-plug monitor, the open node
 // and a wake-up eventfd, so an idle surface costs nothing.
 //
-// Stop() ends Run() without reporting a removal: shutting down is not an unplug.
+// Stop() ends Run() without reporting a removal: shutting down is not an unplug. A node that
+// fails (a read error, end of file, a failed poll) ends as a removal, with one line saying why.
 
 #include "HidDiscovery.h"
 #include "HidTransport.h"
+
+#include <poll.h>
 
 #include <atomic>
 #include <cstddef>
@@ -33,14 +36,23 @@ class LinuxHidTransport final : public HidTransport {
   void Stop() override;
   bool Write(const std::uint8_t* data, std::size_t size) override;
 
+  // --- Test hooks.
+  using PollFunction = int (*)(pollfd*, nfds_t, int);
+  // Replaces poll() for this transport, so a test can make it fail. Call before Run().
+  void SetPollFunctionForTesting(PollFunction poll) { poll_ = poll; }
+
  private:
-  void OpenFirstOf(const std::vector<HidDiscovery::Device>& devices, const QString& skipSerial,
+  // Opens the first device that opens, passing over the node skipNode.
+  void OpenFirstOf(const std::vector<HidDiscovery::Device>& devices, const std::string& skipNode,
                    HidTransportEvents& events);
   bool TryOpen(const HidDiscovery::Device& device, HidTransportEvents& events);
   void ServiceDevice(short revents, HidTransportEvents& events);
   void HandleChange(const HidDiscovery::Change& change, HidTransportEvents& events);
+  // Closes the node and reports the removal, then opens a waiting surface unless stopping.
   void Remove(HidTransportEvents& events);
   void CloseDevice();
+
+  PollFunction poll_ = &::poll;
 
   std::unique_ptr<HidDiscovery> discovery_;
   int wakeFd_ = -1;

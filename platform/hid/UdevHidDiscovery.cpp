@@ -7,7 +7,6 @@
 #include <fcntl.h>
 
 #include <charconv>
-#include <cstring>
 
 std::optional<int> UdevHidDiscovery::ParseUsbId(std::string_view text) {
   // A USB id is 16 bits: at most four hex digits, no prefix, sign or blank.
@@ -28,6 +27,12 @@ std::optional<HidIdentity> UdevHidDiscovery::Match(const UsbAttributes& attribut
   if (attributes.serial != nullptr) identity.serialNumber = QString::fromUtf8(attributes.serial);
   if (attributes.product != nullptr) identity.productName = QString::fromUtf8(attributes.product);
   return identity;
+}
+
+HidDiscovery::Change::Kind UdevHidDiscovery::KindOfAction(std::string_view action) {
+  if (action == "remove") return Change::Kind::kRemoved;
+  if (action == "add" || action == "change" || action == "bind") return Change::Kind::kAdded;
+  return Change::Kind::kNone;
 }
 
 UdevHidDiscovery::~UdevHidDiscovery() { Finish(); }
@@ -72,14 +77,19 @@ HidDiscovery::Change UdevHidDiscovery::HandleMonitorEvent() {
   const char* action = udev_device_get_action(device);
   const char* node = udev_device_get_devnode(device);
   if (action != nullptr && node != nullptr) {
-    if (std::strcmp(action, "remove") == 0) {
-      change.kind = Change::Kind::kRemoved;
-      change.device.node = node;
-    } else if (std::strcmp(action, "add") == 0) {
-      if (std::optional<Device> added = DeviceOf(device)) {
-        change.kind = Change::Kind::kAdded;
-        change.device = std::move(*added);
-      }
+    switch (KindOfAction(action)) {
+      case Change::Kind::kRemoved:
+        change.kind = Change::Kind::kRemoved;
+        change.device.node = node;
+        break;
+      case Change::Kind::kAdded:
+        if (std::optional<Device> added = DeviceOf(device)) {
+          change.kind = Change::Kind::kAdded;
+          change.device = std::move(*added);
+        }
+        break;
+      case Change::Kind::kNone:
+        break;
     }
   }
   udev_device_unref(device);

@@ -24,7 +24,11 @@ class UdevHidDiscovery final : public HidDiscovery {
 
   // sysfs writes USB ids as four hex digits ("04d8"); anything else is no id.
   static std::optional<int> ParseUsbId(std::string_view text);
-  // The identity when the ids match; absent strings become empty (the transport skips those).
+  // What a udev action on a hidraw node means to the transport. "change" (what `udevadm
+  // trigger` sends after a rule is installed) and "bind" count as additions: a surface that
+  // could not be opened before may open now, and an open one is never opened twice.
+  static Change::Kind KindOfAction(std::string_view action);
+  // The identity when the ids match; absent strings become empty.
   static std::optional<HidIdentity> Match(const UsbAttributes& attributes, int vendorId,
                                           int productId);
 

@@ -51,5 +51,9 @@
         <source>Error importing file. This file isn&apos;t a valid preset file.</source>
         <translation>Error importing file. This file isn&apos;t a valid preset file.</translation>
     </message>
+    <message id="sDown">
+        <source>Down</source>
+        <translation>Down</translation>
+    </message>
 </context>
 </TS>

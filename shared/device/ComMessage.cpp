@@ -2,12 +2,18 @@
 
 #include "IsPontrelHost.h"
 
-ComMessage::ComMessage() : _TimeStamp(Clock::Current().Now()) {
+ComMessage::ComMessage()
+    : _TimeStamp(Clock::Current().Now()), orderStamp_(Clock::Current().SteadyNow()) {
   _IsIncoming = false;
   _MsgCount = 1;
 }
 
 ComMessage::ComMessage(const MidiMessagePtr& midi) : ComMessage() { SetMidiMsg(midi); }
+
+void ComMessage::SetTimeStamp(TimePoint t) {
+  orderStamp_ += std::chrono::duration_cast<SteadyPoint::duration>(t - _TimeStamp);
+  _TimeStamp = t;
+}
 
 QByteArray ComMessage::EncodeMidiReport(const MidiMessage& midi) {
   std::uint8_t cable = static_cast<std::uint8_t>(midi.Cable());

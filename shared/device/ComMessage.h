@@ -24,7 +24,11 @@ class ComMessage {
   int MsgCount() const { return _MsgCount; }
   void SetMsgCount(int v) { _MsgCount = v; }
   TimePoint TimeStamp() const { return _TimeStamp; }
-  void SetTimeStamp(TimePoint t) { _TimeStamp = t; }
+  // Moves the order stamp by the same amount, so that a message stamped earlier sorts earlier.
+  void SetTimeStamp(TimePoint t);
+  // The time stamp on the steady clock: the send queue orders by it, so a step of the wall
+  // clock between two messages cannot reorder them.
+  SteadyPoint OrderStamp() const { return orderStamp_; }
 
   bool HasMidiMsg() const { return _MidiMsg != nullptr; }
   // Null when the report carries no MIDI event.
@@ -43,6 +47,7 @@ class ComMessage {
   bool _IsIncoming = true;
   int _MsgCount = 0;
   TimePoint _TimeStamp;
+  SteadyPoint orderStamp_;
   MidiMessagePtr _MidiMsg;
 };
 

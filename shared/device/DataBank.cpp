@@ -6,7 +6,7 @@
 DataBank::DataBank(std::uint8_t id, int size, bool isPresetNotRawData)
     : ID(id),
       Size(std::max(size, 0)),
-      LastExecutedRead(Clock::Current().Now() - std::chrono::seconds(10)),
+      LastExecutedRead(Clock::Current().SteadyNow() - std::chrono::seconds(10)),
       IsPresetNotRawData(isPresetNotRawData) {
   Data.resize(static_cast<std::size_t>(Size));
   for (int i = 0; i < Size; ++i) {

@@ -18,7 +18,8 @@ class DataBank {
   std::uint8_t ID;
   int Size;
   bool ReadingInProgress = false;
-  TimePoint LastExecutedRead;
+  // When the last chunk request went out, on the steady clock: it measures an interval.
+  SteadyPoint LastExecutedRead;
   int LastElementRead = -1;
   bool ReadingFailed = false;
   bool IsPresetNotRawData;

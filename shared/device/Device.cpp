@@ -40,8 +40,19 @@ std::shared_ptr<HIDDevice> Device::UsbDev() const {
   return usbDev;
 }
 
-void Device::SendReport(const QByteArray& bytes) {
-  if (auto dev = UsbDev()) dev->sendReport(bytes);
+bool Device::SendReport(const QByteArray& bytes) {
+  auto dev = UsbDev();
+  return dev && dev->sendReport(bytes);
+}
+
+bool Device::IsLinkRunning() const {
+  auto dev = UsbDev();
+  return dev && dev->IsRunning();
+}
+
+bool Device::IsSenderOf(const Notification& n) const {
+  const auto it = n.userInfo.constFind(UserInfoKeys::Device);
+  return it != n.userInfo.constEnd() && it->value<Device*>() == this;
 }
 
 void Device::OpenUsb(int vendorId, int productId) {
@@ -64,6 +75,7 @@ void Device::CloseUsb() {
 void Device::ActivateDevice() { SetIsActivated(true); }
 
 void Device::HidAttached() {
+  connectionId_.fetch_add(1, std::memory_order_acq_rel);
   SetIsAttached(true);
   if (auto dev = UsbDev()) {
     SetDeviceSerial(dev->SerialNo());
@@ -74,6 +86,8 @@ void Device::HidAttached() {
 }
 
 void Device::HidRemoved() {
+  // First, so that reports of the lost connection already on their way are dropped.
+  connectionId_.fetch_add(1, std::memory_order_acq_rel);
   SetIsAttached(false);
   NotificationCenter::Default().Post(DeviceEvents::EventKeyDeviceRemoved,
                                      {{UserInfoKeys::Device, QVariant::fromValue(this)}});
@@ -81,6 +95,7 @@ void Device::HidRemoved() {
 
 void Device::HidDataReceived(const QByteArray& report) {
   if (IsPontrelHost() && IsInUpdateMode()) return;
-  NotificationCenter::Default().Post(DeviceEvents::EventKeyDeviceDataReceived,
-                                     {{UserInfoKeys::Data, report}});
+  NotificationCenter::Default().Post(
+      DeviceEvents::EventKeyDeviceDataReceived,
+      {{UserInfoKeys::Device, QVariant::fromValue(this)}, {UserInfoKeys::Data, report}});
 }

@@ -11,8 +11,11 @@
 #include <QString>
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
+
+struct Notification;
 
 class Device : public HIDDeviceEvents {
  public:
@@ -43,13 +46,23 @@ class Device : public HIDDeviceEvents {
   void SetIsAttached(bool v);
   QString SerialText() const { return QStringLiteral("SN: ") + DeviceSerial(); }
 
-  // Any thread. Writes one output report when a connection exists.
-  void SendReport(const QByteArray& bytes);
+  // Any thread. Writes one output report; false when there is no connection or the write
+  // failed.
+  bool SendReport(const QByteArray& bytes);
   // Creates the HID connection and starts its thread. Models call it at the end of their
   // set-up, so that no report or removal reaches units that do not exist yet.
   void OpenUsb(int vendorId, int productId);
-  // Stops the HID thread and removes this object's observers.
+  // Stops the HID thread and removes this object's observers. The most-derived destructor (or
+  // the owner) calls it first, before any member of the model is destroyed.
   void CloseUsb();
+  // True while the HID thread runs.
+  bool IsLinkRunning() const;
+
+  // Counts attaches and removals (HID thread). Work handed to another thread carries the value
+  // it was handed over under, and is stale once the value moved on.
+  std::uint64_t ConnectionId() const { return connectionId_.load(std::memory_order_acquire); }
+  // True when the notification names this device as its sender.
+  bool IsSenderOf(const Notification& n) const;
 
   virtual void ActivateDevice();
   virtual void DeactivateDevice() {}
@@ -75,6 +88,7 @@ class Device : public HIDDeviceEvents {
   std::shared_ptr<HIDDevice> usbDev;
   std::atomic<bool> _GotInfo{false};
   std::atomic<bool> _IsAttached{false};
+  std::atomic<std::uint64_t> connectionId_{0};
 };
 
 Q_DECLARE_METATYPE(Device*)

@@ -2,16 +2,8 @@
 
 #include "DeviceEvents.h"
 #include "NotificationCenter.h"
+#include "PrintLine.h"
 #include "UserInfoKeys.h"
-
-#include <cstdio>
-
-namespace {
-void PrintLine(const char* text) {
-  std::printf("%s\n", text);
-  std::fflush(stdout);
-}
-}  // namespace
 
 HIDDevice::HIDDevice(int vendorId, int productId)
     : HIDDevice(vendorId, productId, CreateHidTransport()) {}
@@ -31,6 +23,11 @@ void HIDDevice::Stop() {
   std::lock_guard lock(threadMutex_);
   transport_->Stop();
   if (thread_.joinable()) thread_.join();
+}
+
+bool HIDDevice::IsRunning() const {
+  std::lock_guard lock(threadMutex_);
+  return thread_.joinable();
 }
 
 void HIDDevice::initUsb() { transport_->Run(vendorId_, productId_, *this); }
@@ -60,13 +57,17 @@ void HIDDevice::TransportRemoved() {
   if (HIDDeviceEvents* d = delHIDDeviceEvents_.load()) d->HidRemoved();
 }
 
-void HIDDevice::sendReport(const QByteArray& report) {
+bool HIDDevice::sendReport(const QByteArray& report) {
   if (report.size() > kReportSize) {
     PrintLine("output data too large for USB report");
-    return;
+    return false;
   }
-  transport_->Write(reinterpret_cast<const std::uint8_t*>(report.constData()),
-                    static_cast<std::size_t>(report.size()));
+  if (!transport_->Write(reinterpret_cast<const std::uint8_t*>(report.constData()),
+                         static_cast<std::size_t>(report.size()))) {
+    PrintLine("HID write failed; report dropped");
+    return false;
+  }
+  return true;
 }
 
 QString HIDDevice::SerialNo() const {

@@ -36,8 +36,11 @@ class HIDDevice final : private HidTransportEvents {
   void Start();
   // Ends the HID thread; no callback runs after this returns.
   void Stop();
+  // True between Start() and Stop().
+  bool IsRunning() const;
 
-  void sendReport(const QByteArray& report);
+  // False, with one line saying why, when the report was not written.
+  bool sendReport(const QByteArray& report);
 
   QString SerialNo() const;
   QString DeviceName() const;
@@ -55,6 +58,6 @@ class HIDDevice final : private HidTransportEvents {
   mutable std::mutex identityMutex_;
   QString serialNo_;
   QString deviceName_;
-  std::mutex threadMutex_;
+  mutable std::mutex threadMutex_;
   std::thread thread_;
 };

@@ -3,14 +3,15 @@
 #include "Talvex.h"
 
 #include "DeviceEvents.h"
+#include "MainThread.h"
 #include "NotificationCenter.h"
 #include "PostToMain.h"
+#include "PrintLine.h"
 #include "UserInfoKeys.h"
 
 #include <QTimer>
 
 namespace {
-constexpr int kWatchdogIntervalMs = 1000;
 // Ticks of silence before a connected link counts as lost (the sixth silent tick).
 constexpr int kSilentTicks = 6;
 // A handshake gets five ticks for its reply before the next one is sent.
@@ -26,28 +27,52 @@ Talvex::Talvex()
       self_(std::make_shared<Talvex*>(this)) {
   RawSerial.fill(QChar(u' '));
   connectionStateTimer->setSingleShot(true);
-  connectionStateTimer->setInterval(kWatchdogIntervalMs);
+  connectionStateTimer->setInterval(timing_.watchdog);
   connectionStateTimer->callOnTimeout([this] { connectionStateTimer_Tick(); });
-  dtBankReadErrorDetection->setInterval(800);
+  dtBankReadErrorDetection->setInterval(timing_.bankRetry);
   dtBankReadErrorDetection->callOnTimeout([this] { dtBankReadErrorDetection_Tick(); });
 
+  // Each takes only this device's notifications: another device in the process posts the
+  // same names.
   auto& center = NotificationCenter::Default();
   center.AddObserver(
-      DeviceEvents::EventKeyDeviceAttached, [this](const Notification& n) { DeviceAttached(n); },
+      DeviceEvents::EventKeyDeviceAttached,
+      [this](const Notification& n) {
+        if (IsSenderOf(n)) DeviceAttached(n);
+      },
       this);
   center.AddObserver(
-      DeviceEvents::EventKeyDeviceRemoved, [this](const Notification& n) { DeviceRemoved(n); },
+      DeviceEvents::EventKeyDeviceRemoved,
+      [this](const Notification& n) {
+        if (IsSenderOf(n)) DeviceRemoved(n);
+      },
       this);
   center.AddObserver(
       DeviceEvents::EventKeyDeviceDataReceived,
-      [this](const Notification& n) { DeviceDataReceived(n); }, this);
+      [this](const Notification& n) {
+        if (IsSenderOf(n)) DeviceDataReceived(n);
+      },
+      this);
 }
 
 Talvex::~Talvex() {
-  // The HID thread must be gone before the fields its observers use.
+  if (IsLinkRunning()) {
+    // The model's own members are gone already, and the HID thread may be inside them.
+    PrintLine(
+        "Talvex: destroyed with the link still running; the model's destructor must call "
+        "CloseUsb() first");
+    Q_ASSERT_X(false, "Talvex::~Talvex", "link still running");
+  }
   CloseUsb();
   RemoveObservers();
   *self_ = nullptr;
+}
+
+void Talvex::SetTimingForTesting(const Timing& timing) {
+  AssertMainThread("Talvex::SetTimingForTesting");
+  timing_ = timing;
+  connectionStateTimer->setInterval(timing_.watchdog);
+  dtBankReadErrorDetection->setInterval(timing_.bankRetry);
 }
 
 void Talvex::SetGeometry(const BankGeometry& g) {
@@ -68,13 +93,18 @@ void Talvex::SetConnectionState(ConnectionState state) {
 }
 
 void Talvex::ActivateDevice() {
+  AssertMainThread("Talvex::ActivateDevice");
   SetIsActivated(true);
   StartConnectionStateTimer();
 }
 
-void Talvex::DeactivateDevice() { connectionStateTimer->stop(); }
+void Talvex::DeactivateDevice() {
+  AssertMainThread("Talvex::DeactivateDevice");
+  connectionStateTimer->stop();
+}
 
 void Talvex::StartConnectionStateTimer() {
+  AssertMainThread("Talvex::StartConnectionStateTimer");
   // A fresh one-second interval from now: the next tick comes one second after this one ends.
   connectionStateTimer->start();
 }
@@ -84,6 +114,7 @@ bool Talvex::IsConnectionStateTimerRunning() const { return connectionStateTimer
 void Talvex::connectionStateTimer_Tick() { UpdateConnectionState(); }
 
 void Talvex::UpdateConnectionState() {
+  AssertMainThread("Talvex::UpdateConnectionState");
   connectionStateTimer->stop();
   switch (connectionState()) {
     case ConnectionState::connected:
@@ -195,8 +226,10 @@ void Talvex::DeviceDataReceived(const Notification& n) {
 
 void Talvex::HandleReceivedData(const QByteArray& report) {
   disconnectCount_.store(kSilentTicks);
-  PostToMain([self = std::weak_ptr<Talvex*>(self_), report] {
+  // Tagged with the connection it came from: decoded after a removal, it would set the state of
+  // a surface that is gone.
+  PostToMain([self = std::weak_ptr<Talvex*>(self_), report, connection = ConnectionId()] {
     if (auto alive = self.lock(); alive && *alive != nullptr)
-      (*alive)->ProcessIncomingReport(report);
+      (*alive)->ProcessIncomingReport(report, connection);
   });
 }

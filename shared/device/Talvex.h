@@ -20,6 +20,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -38,7 +39,18 @@ using OLEDDisplayList = std::vector<std::shared_ptr<OLEDDisplay>>;
 
 class Talvex : public Device {
  public:
+  // The intervals of the two timers. Tests inject their own: a tick-driven test makes them
+  // too long to ever fire, an end-to-end test makes them short.
+  struct Timing {
+    std::chrono::milliseconds watchdog{1000};
+    std::chrono::milliseconds bankRetry{800};
+    // A chunk request younger than this is still awaited when the retry timer fires.
+    std::chrono::milliseconds bankRequestFresh{700};
+  };
+
   Talvex();
+  // The link must be closed already (CloseUsb() in the most-derived destructor): a HID thread
+  // still running here would call into members already destroyed. Debug builds stop on it.
   ~Talvex() override;
 
   // --- Connection (main thread unless noted).
@@ -112,8 +124,12 @@ class Talvex : public Device {
   // --- Input decoding.
   // HID thread: resets the watchdog count and hands the report to the main thread.
   void HandleReceivedData(const QByteArray& report);
-  // Main thread: decodes one input report of any length and content.
-  void ProcessIncomingReport(const QByteArray& report);
+  // Main thread: decodes one input report of any length and content. A report handed over
+  // under another connection (one lost since) is dropped.
+  void ProcessIncomingReport(const QByteArray& report, std::uint64_t connection);
+  void ProcessIncomingReport(const QByteArray& report) {
+    ProcessIncomingReport(report, ConnectionId());
+  }
   void SetSerialChar(int position, QChar c);
 
   // Main-queue posters: they return at once; the post runs later on the main thread.
@@ -187,6 +203,10 @@ class Talvex : public Device {
   OLEDDisplayList StaticTextSaved() const;
   void SetStaticTextSaved(OLEDDisplayList list);
 
+  // --- Test hooks.
+  // Applies to the timers from their next start; main thread.
+  void SetTimingForTesting(const Timing& timing);
+
  protected:
   struct BankGeometry {
     int dataBankSize;
@@ -222,7 +242,8 @@ class Talvex : public Device {
   void DeviceAttached(const Notification& n);
   void DeviceRemoved(const Notification& n);
   void DeviceDataReceived(const Notification& n);
-  void DecodeStatus(const QByteArray& r);
+  void DecodeStatus(const QByteArray& r, std::uint64_t connection);
+  PresetElementPtr FindPreset(int id) const;
   void DecodePresetReply(const QByteArray& r);
   void DecodeHandshakeReply();
   void DecodeUpdateModeReply(const QByteArray& r);
@@ -239,7 +260,7 @@ class Talvex : public Device {
   // drains in linear time.
   struct QueuedMessage {
     int count;
-    TimePoint time;
+    SteadyPoint time;
     std::uint64_t sequence;
     ComMessagePtr message;
   };
@@ -255,12 +276,15 @@ class Talvex : public Device {
   std::uint64_t nextSequence_ = 0;
 
   std::vector<PresetElementPtr> lsPresets_;
-  mutable std::mutex presetMutex_;  // guards CurrentPreset, cleared on the HID thread
+  // Guards CurrentPreset, cleared on the HID thread. A status frame sets its state under it
+  // only while its connection is current, so a removal never lands between check and set.
+  mutable std::mutex presetMutex_;
   PresetElementPtr CurrentPreset_;
   std::atomic<std::uint8_t> CurrentLayerNo_{1};
 
   std::unique_ptr<QTimer> connectionStateTimer;
   std::unique_ptr<QTimer> dtBankReadErrorDetection;
+  Timing timing_;
 
   int DataBankSize_ = 0;
   std::uint8_t PresetCount_ = 0;

@@ -2,27 +2,17 @@
 
 #include "Talvex.h"
 
+#include "ByteList.h"
 #include "IsPontrelHost.h"
-
-#include <cstdio>
-#include <initializer_list>
+#include "PrintLine.h"
 
 namespace {
-
-QByteArray Payload(std::initializer_list<int> bytes) {
-  QByteArray p;
-  p.reserve(static_cast<qsizetype>(bytes.size()));
-  for (int b : bytes)
-    p.append(static_cast<char>(b));
-  return p;
-}
 
 // A byte argument given as Int must fit one byte; a truncated value would address the wrong
 // preset.
 bool CheckByte(const char* what, int v) {
   if (v >= 0 && v <= 255) return true;
-  std::printf("%s: value %d outside 0..255; nothing sent\n", what, v);
-  std::fflush(stdout);
+  PrintLine("%s: value %d outside 0..255; nothing sent", what, v);
   return false;
 }
 
@@ -30,53 +20,53 @@ bool CheckByte(const char* what, int v) {
 
 void Talvex::SetActivePreset(int id) {
   if (!CheckByte("SetActivePreset", id)) return;
-  SendCommand(Payload({0x20, IsPontrelHost() ? 4 : 3, id}));
+  SendCommand(ByteList({0x20, IsPontrelHost() ? 4 : 3, id}));
 }
 
 void Talvex::SendCmd20C4(int v) {
   if (!CheckByte("SendCmd20C4", v)) return;
-  SendCommand(Payload({0x20, 0xC4, v}));
+  SendCommand(ByteList({0x20, 0xC4, v}));
 }
 
-void Talvex::SendCmd2211(std::uint8_t v) { SendCommand(Payload({0x22, 0x11, v})); }
-void Talvex::SendCmd2213() { SendCommand(Payload({0x22, 0x13})); }
-void Talvex::SendCmd2212(std::uint8_t v) { SendCommand(Payload({0x22, 0x12, v})); }
-void Talvex::SendCmd0AA1() { SendCommand(Payload({0x0A, 0xA1})); }
-void Talvex::SendCmd0AA2() { SendCommand(Payload({0x0A, 0xA2})); }
-void Talvex::SendCmd0AA3() { SendCommand(Payload({0x0A, 0xA3})); }
-void Talvex::SendReset() { SendCommand(Payload({0x0A, 0xB2, IsPontrelHost() ? 2 : 3})); }
-void Talvex::SendCmd0AB3() { SendCommand(Payload({0x0A, 0xB3})); }
-void Talvex::SendCmd0AB480() { SendCommand(Payload({0x0A, 0xB4, 0x80})); }
-void Talvex::SendCmd0AB4(std::uint8_t v) { SendCommand(Payload({0x0A, 0xB4, v})); }
-void Talvex::SendCmd0AB5() { SendCommand(Payload({0x0A, 0xB5})); }
-void Talvex::SendCmd0AB001() { SendCommand(Payload({0x0A, 0xB0, 0x01})); }
-void Talvex::SendCmd0AB002() { SendCommand(Payload({0x0A, 0xB0, 0x02})); }
-void Talvex::SendCmd0AB003(std::uint8_t v) { SendCommand(Payload({0x0A, 0xB0, 0x03, v})); }
-void Talvex::SendCmd0AB1() { SendCommand(Payload({0x0A, 0xB1})); }
-void Talvex::RequestPresetOptions() { SendCommand(Payload({0x22, 0x42})); }
+void Talvex::SendCmd2211(std::uint8_t v) { SendCommand(ByteList({0x22, 0x11, v})); }
+void Talvex::SendCmd2213() { SendCommand(ByteList({0x22, 0x13})); }
+void Talvex::SendCmd2212(std::uint8_t v) { SendCommand(ByteList({0x22, 0x12, v})); }
+void Talvex::SendCmd0AA1() { SendCommand(ByteList({0x0A, 0xA1})); }
+void Talvex::SendCmd0AA2() { SendCommand(ByteList({0x0A, 0xA2})); }
+void Talvex::SendCmd0AA3() { SendCommand(ByteList({0x0A, 0xA3})); }
+void Talvex::SendReset() { SendCommand(ByteList({0x0A, 0xB2, IsPontrelHost() ? 2 : 3})); }
+void Talvex::SendCmd0AB3() { SendCommand(ByteList({0x0A, 0xB3})); }
+void Talvex::SendCmd0AB480() { SendCommand(ByteList({0x0A, 0xB4, 0x80})); }
+void Talvex::SendCmd0AB4(std::uint8_t v) { SendCommand(ByteList({0x0A, 0xB4, v})); }
+void Talvex::SendCmd0AB5() { SendCommand(ByteList({0x0A, 0xB5})); }
+void Talvex::SendCmd0AB001() { SendCommand(ByteList({0x0A, 0xB0, 0x01})); }
+void Talvex::SendCmd0AB002() { SendCommand(ByteList({0x0A, 0xB0, 0x02})); }
+void Talvex::SendCmd0AB003(std::uint8_t v) { SendCommand(ByteList({0x0A, 0xB0, 0x03, v})); }
+void Talvex::SendCmd0AB1() { SendCommand(ByteList({0x0A, 0xB1})); }
+void Talvex::RequestPresetOptions() { SendCommand(ByteList({0x22, 0x42})); }
 void Talvex::ResetDevice() { SendReset(); }
-void Talvex::SendHandshake() { SendCommand(Payload({0x2B, 0x29, 0x2C, 0x28})); }
-void Talvex::SendCmd200A() { SendCommand(Payload({0x20, 0x0A})); }
-void Talvex::SendCmd3B03(std::uint8_t v) { SendCommand(Payload({0x3B, 0x03, v})); }
-void Talvex::SendCmd200B01() { SendCommand(Payload({0x20, 0x0B, 0x01})); }
-void Talvex::SendCmd200B02() { SendCommand(Payload({0x20, 0x0B, 0x02})); }
-void Talvex::SendCmd200B03(std::uint8_t v) { SendCommand(Payload({0x20, 0x0B, 0x03, v})); }
-void Talvex::SendCmd200B04(std::uint8_t v) { SendCommand(Payload({0x20, 0x0B, 0x04, v})); }
-void Talvex::SendCmd2009() { SendCommand(Payload({0x20, 0x09})); }
+void Talvex::SendHandshake() { SendCommand(ByteList({0x2B, 0x29, 0x2C, 0x28})); }
+void Talvex::SendCmd200A() { SendCommand(ByteList({0x20, 0x0A})); }
+void Talvex::SendCmd3B03(std::uint8_t v) { SendCommand(ByteList({0x3B, 0x03, v})); }
+void Talvex::SendCmd200B01() { SendCommand(ByteList({0x20, 0x0B, 0x01})); }
+void Talvex::SendCmd200B02() { SendCommand(ByteList({0x20, 0x0B, 0x02})); }
+void Talvex::SendCmd200B03(std::uint8_t v) { SendCommand(ByteList({0x20, 0x0B, 0x03, v})); }
+void Talvex::SendCmd200B04(std::uint8_t v) { SendCommand(ByteList({0x20, 0x0B, 0x04, v})); }
+void Talvex::SendCmd2009() { SendCommand(ByteList({0x20, 0x09})); }
 
 void Talvex::RequestExtensionStatus() {
   for (std::size_t i = 0; i < 8 && i < ExtensionBases_.size(); ++i) {
     if (ExtensionBases_[i]->IsConnected()) {
-      SendCommand(Payload({0x0A, 0x71, static_cast<int>(i) + 1}));
+      SendCommand(ByteList({0x0A, 0x71, static_cast<int>(i) + 1}));
     }
   }
 }
 
-void Talvex::SendCmd0A72(std::uint8_t v) { SendCommand(Payload({0x0A, 0x72, v})); }
+void Talvex::SendCmd0A72(std::uint8_t v) { SendCommand(ByteList({0x0A, 0x72, v})); }
 
 void Talvex::RequestStatus() {
-  SendCommand(Payload({0x21, 0x01}));
+  SendCommand(ByteList({0x21, 0x01}));
   QueuePresetBankRead(FlashBankPresetNamesStart());
 }
 
-void Talvex::PrepareBankWrite(std::uint8_t bank) { SendCommand(Payload({0x22, 0x44, bank})); }
+void Talvex::PrepareBankWrite(std::uint8_t bank) { SendCommand(ByteList({0x22, 0x44, bank})); }

@@ -2,8 +2,10 @@
 
 #include "Talvex.h"
 
+#include "ByteList.h"
 #include "DeviceEvents.h"
 #include "IsPontrelHost.h"
+#include "MainThread.h"
 #include "NotificationCenter.h"
 #include "UserInfoKeys.h"
 
@@ -16,8 +18,6 @@ namespace {
 constexpr int kChunkSize = 24;
 // A cell gets six requests; the seventh attempt fails the bank.
 constexpr int kMaxRetries = 6;
-// A request younger than this is still awaited; the timer re-asks after 0.8 s.
-constexpr auto kFreshRequest = std::chrono::milliseconds(700);
 constexpr int kChunkDataOffset = 7;
 constexpr int kChunkLastByte = 30;
 
@@ -34,6 +34,7 @@ void Talvex::QueuePresetBankRead(std::uint8_t bank) { QueueBankRead(bank, true);
 void Talvex::QueueRawBankRead(std::uint8_t bank) { QueueBankRead(bank, false); }
 
 void Talvex::QueueBankRead(std::uint8_t bank, bool isPreset) {
+  AssertMainThread("Talvex::QueueBankRead");
   for (const auto& b : DataBanksToRead_) {
     if (b->ID == bank) return;
   }
@@ -42,6 +43,7 @@ void Talvex::QueueBankRead(std::uint8_t bank, bool isPreset) {
 }
 
 void Talvex::ScheduleBankReadTimer() {
+  AssertMainThread("Talvex::ScheduleBankReadTimer");
   if (!dtBankReadErrorDetection->isActive()) dtBankReadErrorDetection->start();
 }
 
@@ -54,16 +56,12 @@ void Talvex::dtBankReadErrorDetection_Tick() {
 
 void Talvex::SendChunkRequest(const DataBank& bank, int cellIndex) {
   const int code = !bank.IsPresetNotRawData ? 0x3A : (IsPontrelHost() ? 0x23 : 0x22);
-  QByteArray payload;
-  payload.append(static_cast<char>(0x22));
-  payload.append(static_cast<char>(code));
-  payload.append(static_cast<char>(bank.ID));
-  payload.append(static_cast<char>(cellIndex / kChunkSize));
-  SendCommand(payload);
+  SendCommand(ByteList({0x22, code, bank.ID, cellIndex / kChunkSize}));
 }
 
 void Talvex::ReadNextBankChunk() {
-  const TimePoint now = Clock::Current().Now();
+  AssertMainThread("Talvex::ReadNextBankChunk");
+  const SteadyPoint now = Clock::Current().SteadyNow();
   for (const auto& bank : DataBanksToRead_) {
     DataBank& b = *bank;
     int candidate = -1;
@@ -76,7 +74,8 @@ void Talvex::ReadNextBankChunk() {
     if (candidate < 0) continue;
     ScheduleBankReadTimer();
     DataBankElement& cell = b.Data[static_cast<std::size_t>(candidate)];
-    if (cell.Index == b.LastElementRead && b.LastExecutedRead > now - kFreshRequest) break;
+    if (cell.Index == b.LastElementRead && b.LastExecutedRead > now - timing_.bankRequestFresh)
+      break;
     if (++cell.RetryCount >= kMaxRetries) {
       b.ReadingFailed = true;
       continue;
@@ -99,6 +98,7 @@ void Talvex::ReadNextBankChunk() {
 }
 
 void Talvex::BankChunkReceived(const QByteArray& frame, std::uint8_t bankNo, bool isPreset) {
+  AssertMainThread("Talvex::BankChunkReceived");
   dtBankReadErrorDetection->stop();
   if (frame.size() <= kChunkLastByte) return;  // too short to hold a whole chunk
   std::shared_ptr<DataBank> bank;

@@ -5,6 +5,7 @@
 
 #include "DeviceEvents.h"
 #include "IsPontrelHost.h"
+#include "MainThread.h"
 #include "NotificationCenter.h"
 #include "PostToMain.h"
 #include "UserInfoKeys.h"
@@ -32,10 +33,15 @@ void PostOnMainQueue(const QString& name, QVariantMap userInfo = {}) {
 
 }  // namespace
 
-void Talvex::ProcessIncomingReport(const QByteArray& report) {
+void Talvex::ProcessIncomingReport(const QByteArray& report, std::uint64_t connection) {
+  AssertMainThread("Talvex::ProcessIncomingReport");
+  // Handed over before a removal: the surface it came from is gone.
+  if (connection != ConnectionId()) return;
   const int size = static_cast<int>(report.size());
   if (size == 0) return;
   auto& center = NotificationCenter::Default();
+  // The message monitor's notification is built only when something observes it.
+  const bool monitored = center.ObserverCount(DeviceEvents::EventKeyHIDMessageReceived) > 0;
 
   if (At(report, 0) == kMidiReport) {
     if (size < 5) return;
@@ -47,11 +53,13 @@ void Talvex::ProcessIncomingReport(const QByteArray& report) {
     midi->SetData1(At(report, 3));
     midi->SetData2(At(report, 4));
     midi->SetType(*type);
-    auto message = std::make_shared<ComMessage>();
-    message->SetMidiMsg(midi);
-    message->SetIsIncoming(true);
-    center.Post(DeviceEvents::EventKeyHIDMessageReceived,
-                {{UserInfoKeys::Msg, QVariant::fromValue(message)}});
+    if (monitored) {
+      auto message = std::make_shared<ComMessage>();
+      message->SetMidiMsg(midi);
+      message->SetIsIncoming(true);
+      center.Post(DeviceEvents::EventKeyHIDMessageReceived,
+                  {{UserInfoKeys::Msg, QVariant::fromValue(message)}});
+    }
     if (MidiAppInputDisabled()) return;
     center.Post(DeviceEvents::EventKeyMidiMessageReceived,
                 {{UserInfoKeys::Msg, QVariant::fromValue(midi)}});
@@ -60,11 +68,13 @@ void Talvex::ProcessIncomingReport(const QByteArray& report) {
 
   const int length = At(report, 0);
   if (length == 0 || length > size) return;
-  auto message = std::make_shared<ComMessage>();
-  message->SetData(report.left(length));
-  message->SetIsIncoming(true);
-  center.Post(DeviceEvents::EventKeyHIDMessageReceived,
-              {{UserInfoKeys::Msg, QVariant::fromValue(message)}});
+  if (monitored) {
+    auto message = std::make_shared<ComMessage>();
+    message->SetData(report.left(length));
+    message->SetIsIncoming(true);
+    center.Post(DeviceEvents::EventKeyHIDMessageReceived,
+                {{UserInfoKeys::Msg, QVariant::fromValue(message)}});
+  }
 
   // Stage 2 reads positions of the whole report; the frame length only limited the copy.
   if (length == kBankChunk) {
@@ -92,7 +102,7 @@ void Talvex::ProcessIncomingReport(const QByteArray& report) {
   if (At(report, 1) != kFrameClassReply || size < 3) return;
   switch (At(report, 2)) {
     case kKindStatus:
-      DecodeStatus(report);
+      DecodeStatus(report, connection);
       break;
     case kKindPresetReply:
       DecodePresetReply(report);
@@ -111,35 +121,43 @@ void Talvex::ProcessIncomingReport(const QByteArray& report) {
   }
 }
 
-void Talvex::DecodeStatus(const QByteArray& r) {
+void Talvex::DecodeStatus(const QByteArray& r, std::uint64_t connection) {
   if (r.size() < 8 || At(r, 3) != 0x01 || IsInUpdateMode()) return;
-  const std::uint8_t layer = At(r, 6) >> 4;
-  if (layer != CurrentLayerNo()) {
-    CurrentLayerNo_.store(layer);
-    PostActiveLayerChanged(layer);
-  }
-  IsInPontrelMode_.store(At(r, 7) == kPontrelMode);
-  if (IsPontrelHost()) {
-    SetMidiAppOutputDisabled(!IsInPontrelMode());
-    SetMidiAppInputDisabled(CurrentLayerNo() != 1);
-  } else {
-    SetMidiAppInputDisabled(false);
-  }
   const int defaultId = At(r, 4) < PresetCount() ? At(r, 4) : 0;
-  for (const auto& p : lsPresets_)
-    p->SetIsDefault(false);
-  for (const auto& p : lsPresets_) {
-    if (p->ID() == defaultId) {
-      p->SetIsDefault(true);
-      break;
-    }
-  }
-  if (auto current = CurrentPreset(); current && (At(r, 6) & 0x0F) == 1) {
-    PostDefaultPresetChanged(current);
-  }
   int activeId = defaultId;
   if (!IsPontrelHost()) activeId = At(r, 5) < PresetCount() ? At(r, 5) : 0;
-  SelectCurrentPreset(activeId);
+  const std::uint8_t layer = At(r, 6) >> 4;
+  bool layerChanged = false;
+  PresetElementPtr previous;
+  PresetElementPtr selected;
+  {
+    // A removal on the HID thread clears the state under this lock after moving the
+    // connection on: the frame either acts wholly before it or not at all.
+    std::lock_guard lock(presetMutex_);
+    if (connection != ConnectionId()) return;
+    if (layer != CurrentLayerNo()) {
+      CurrentLayerNo_.store(layer);
+      layerChanged = true;
+    }
+    IsInPontrelMode_.store(At(r, 7) == kPontrelMode);
+    if (IsPontrelHost()) {
+      SetMidiAppOutputDisabled(!IsInPontrelMode());
+      SetMidiAppInputDisabled(CurrentLayerNo() != 1);
+    } else {
+      SetMidiAppInputDisabled(false);
+    }
+    previous = CurrentPreset_;
+    if (!previous || previous->ID() != activeId) {
+      selected = FindPreset(activeId);
+      CurrentPreset_ = selected;
+    }
+  }
+  if (layerChanged) PostActiveLayerChanged(layer);
+  for (const auto& p : lsPresets_)
+    p->SetIsDefault(false);
+  if (auto d = FindPreset(defaultId)) d->SetIsDefault(true);
+  if (previous && (At(r, 6) & 0x0F) == 1) PostDefaultPresetChanged(previous);
+  if (selected) PostActivePresetChanged(selected);
 }
 
 void Talvex::DecodePresetReply(const QByteArray& r) {

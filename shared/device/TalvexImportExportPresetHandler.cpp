@@ -78,8 +78,12 @@ void TalvexImportExportPresetHandler::ImportPreset() {
 }
 
 bool TalvexImportExportPresetHandler::ImportPresetFile() {
+  const auto before = CurrentDevice_->CurrentPreset();
   const auto path = ui_->ChooseFileToOpen();
   if (!path || path->isEmpty()) return false;
+  // Status frames keep arriving while the panel is open: a preset switched or lost meanwhile
+  // is not the one the user chose to overwrite.
+  if (CurrentDevice_->CurrentPreset() != before) return false;
   QFile file(*path);
   if (!file.open(QIODevice::ReadOnly)) return false;
   const QByteArray bytes = file.readAll();
@@ -89,6 +93,10 @@ bool TalvexImportExportPresetHandler::ImportPresetFile() {
   const auto parsed = PresetTextFile::Parse(bytes);
   if (!parsed) {
     if (PresetTextFile::IsValidUtf8(bytes)) ShowPresetFileError(kInvalidFile);
+    return false;
+  }
+  if (parsed->bank.size() != CurrentDevice_->DataBankSize()) {
+    ShowPresetFileError(kInvalidFile);
     return false;
   }
   rawBankData_ = parsed->bank;

@@ -2,6 +2,8 @@
 
 #include "Talvex.h"
 
+#include "MainThread.h"
+
 namespace {
 // Four 256-byte presets per shared 1024-byte bank.
 constexpr std::uint8_t kPresetBank[15] = {18, 18, 18, 18, 19, 19, 19, 19,
@@ -31,20 +33,23 @@ void Talvex::SetCurrentPreset(const PresetElementPtr& preset) {
   CurrentPreset_ = preset;
 }
 
-void Talvex::SelectCurrentPreset(int id) {
-  if (auto current = CurrentPreset(); current && current->ID() == id) return;
-  PresetElementPtr found;
+PresetElementPtr Talvex::FindPreset(int id) const {
   for (const auto& p : lsPresets_) {
-    if (p->ID() == id) {
-      found = p;
-      break;
-    }
+    if (p->ID() == id) return p;
   }
+  return nullptr;
+}
+
+void Talvex::SelectCurrentPreset(int id) {
+  AssertMainThread("Talvex::SelectCurrentPreset");
+  if (auto current = CurrentPreset(); current && current->ID() == id) return;
+  PresetElementPtr found = FindPreset(id);
   SetCurrentPreset(found);
   if (found) PostActivePresetChanged(found);
 }
 
 void Talvex::ApplyPresetNames(const QByteArray& bank) {
+  AssertMainThread("Talvex::ApplyPresetNames");
   const int count = std::min<int>(PresetCount(), static_cast<int>(lsPresets_.size()));
   for (int i = 0; i < count; ++i) {
     const int offset = i * PresetNameLength() + PresetNameLengthStart();

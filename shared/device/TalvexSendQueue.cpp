@@ -4,9 +4,8 @@
 
 #include "DeviceEvents.h"
 #include "NotificationCenter.h"
+#include "PrintLine.h"
 #include "UserInfoKeys.h"
-
-#include <cstdio>
 
 namespace {
 
@@ -15,10 +14,7 @@ constexpr int kLongFramePayload = 31;
 constexpr int kLongFrameSize = 33;
 
 // A call outside the frame limits is a programming error: queue nothing and say so.
-void RefuseCall(const char* what) {
-  std::printf("%s; nothing queued\n", what);
-  std::fflush(stdout);
-}
+void RefuseCall(const char* what) { PrintLine("%s; nothing queued", what); }
 
 bool IsByte(int v) { return v >= 0 && v <= 255; }
 
@@ -82,7 +78,7 @@ void Talvex::EnqueueMessage(const ComMessagePtr& message) {
   if (!message) return;
   {
     std::lock_guard lock(bufferQueue);
-    HIDSendBuffer.insert({message->MsgCount(), message->TimeStamp(), nextSequence_++, message});
+    HIDSendBuffer.insert({message->MsgCount(), message->OrderStamp(), nextSequence_++, message});
   }
   ProcessSendBuffer();
 }
@@ -119,8 +115,8 @@ void Talvex::ProcessSendBuffer() {
   std::vector<ComMessagePtr> written;
   while (ComMessagePtr message = TakeNextMessage()) {
     if (!IsAttached()) break;  // detached between choice and write: dropped, no event
-    SendReport(message->Data());
-    written.push_back(std::move(message));
+    // A failed write said so in one line; it is dropped and not announced as sent.
+    if (SendReport(message->Data())) written.push_back(std::move(message));
   }
   for (auto it = written.rbegin(); it != written.rend(); ++it) {
     NotificationCenter::Default().Post(DeviceEvents::EventKeyMessageSent,

@@ -73,8 +73,8 @@ class LedRingElement {
   bool IsEnabled() const { return _IsEnabled.load(); }
   void SetIsEnabled(bool v) { _IsEnabled.store(v); }
 
-  bool HasLedRing() const { return HasLedRing_; }
-  void SetHasLedRing(bool v) { HasLedRing_ = v; }
+  bool HasLedRing() const { return HasLedRing_.load(); }
+  void SetHasLedRing(bool v) { HasLedRing_.store(v); }
   const QString& ReadableName() const { return ReadableName_; }
   const QString& GroupeName() const { return GroupeName_; }
   bool MaybeNotAvailable() const { return MaybeNotAvailable_; }
@@ -100,7 +100,7 @@ class LedRingElement {
   std::atomic<double> _CurrentValue{0};
   std::atomic<RingLedMode> _CurrentRingMode{RingLedMode::normalHalfStep};
   std::atomic<EncoderSendMode> _CurrentEncoderSendMode{EncoderSendMode::normal};
-  bool HasLedRing_ = false;
+  std::atomic<bool> HasLedRing_{false};
   QString ReadableName_;
   QString GroupeName_;
   bool MaybeNotAvailable_ = false;

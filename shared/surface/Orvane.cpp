@@ -2,6 +2,8 @@
 
 #include "Orvane.h"
 
+#include "ByteList.h"
+
 #include "DeviceEvents.h"
 #include "NotificationCenter.h"
 #include "OrvaneConsts.h"
@@ -11,13 +13,6 @@
 #include <QTimer>
 
 namespace {
-
-QByteArray Payload(std::initializer_list<int> bytes) {
-  QByteArray p;
-  for (int b : bytes)
-    p.append(static_cast<char>(b));
-  return p;
-}
 
 // LED ids up to 160 belong to the main unit, whatever unit is named.
 constexpr int kFirstUnitLedId = 161;
@@ -43,7 +38,8 @@ void Orvane::ConfigureModel(bool openUsb) {
                .flashBankPresetNamesStart = OrvaneConsts::FlashBankPresetNamesStart,
                .flashBankSettingsStart = OrvaneConsts::FlashBankSettingsStart,
                .flashBankParts = OrvaneConsts::FlashBankParts});
-  SetTransport(std::make_shared<OrvaneT>(this));
+  transport_ = std::make_shared<OrvaneT>(this);
+  SetTransport(transport_);
   for (int i = 0; i < 8; ++i)
     AddExtension(std::make_shared<OrvaneF>(this, i));
   for (int i = 0; i < 8; ++i) {
@@ -100,7 +96,7 @@ void Orvane::SetKeyLed(int id, bool on, int unit) {
 
 void Orvane::SetRgbLedValues(std::uint8_t red, std::uint8_t green, std::uint8_t blue,
                              std::uint8_t led, std::uint8_t unit) {
-  SendCommand(Payload({0x0A, 0xB6, unit, led, red, green, blue}));
+  SendCommand(ByteList({0x0A, 0xB6, unit, led, red, green, blue}));
 }
 
 void Orvane::SetRgbLed(const QColor& color, std::uint8_t led, std::uint8_t unit) {
@@ -108,7 +104,7 @@ void Orvane::SetRgbLed(const QColor& color, std::uint8_t led, std::uint8_t unit)
     SetRgbLedValues((*rgb)[0], (*rgb)[1], (*rgb)[2], led, unit);
 }
 
-void Orvane::SendWindowClosing() { SendCommand(Payload({0x20, 0x02})); }
+void Orvane::SendWindowClosing() { SendCommand(ByteList({0x20, 0x02})); }
 
 void Orvane::SetEncoderAssignmentMode(EncoderAssignmentMode mode) {
   SetcurrentEncoderAssignmentMode(mode);

@@ -33,6 +33,9 @@ class Orvane : public Talvex {
   explicit Orvane(bool openUsb = true);
   ~Orvane() override;
 
+  // The transport unit as this model's kind (hides the engine's TalvexT view of the same unit).
+  const std::shared_ptr<OrvaneT>& Transport() const { return transport_; }
+
   EncoderAssignmentMode currentEncoderAssignmentMode() const {
     return currentEncoderAssignmentMode_.load();
   }
@@ -65,6 +68,7 @@ class Orvane : public Talvex {
   void PostCalibration(const QString& name, const QString& k1, const QString& k2, const QString& k3,
                        const QByteArray& bytes);
 
+  std::shared_ptr<OrvaneT> transport_;
   std::atomic<EncoderAssignmentMode> currentEncoderAssignmentMode_{EncoderAssignmentMode::None};
   // Owns the pending delayed re-selections: they die with the model.
   std::unique_ptr<QObject> delayedTasks_;

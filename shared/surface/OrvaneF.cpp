@@ -33,7 +33,7 @@ void OrvaneF::CreateEncoders() {
   const QString channel = qtTrId("sChannel");
   //% "Rotate"
   const QString rotate = qtTrId("sRotate");
-  //% "while pressed"
+  //% "pressed"
   const QString pressed = qtTrId("tEncoderPressed");
   const QString pressedGroup = channel + QStringLiteral(" (") + rotate + u' ' + pressed + u')';
 

@@ -20,11 +20,11 @@ OrvaneT::OrvaneT(Talvex* main) : TalvexT(main, 0) {
 }
 
 void OrvaneT::CreateEncoders() {
-  //% "Misc"
+  //% "Miscellaneous"
   const QString misc = qtTrId("sMisc");
   //% "Rotate"
   const QString rotate = qtTrId("sRotate");
-  //% "while pressed"
+  //% "pressed"
   const QString pressed = qtTrId("tEncoderPressed");
   //% "Down"
   const QString down = qtTrId("sDown");

@@ -174,9 +174,10 @@ TEST_F(DataBankTest, LostChunkRecoveredByTheTimer) {
   firmware->DropChunkOnce(10);
   firmware->DropChunkOnce(85);
   sim->SetResponder(firmware);
+  device->SetTimingForTesting(kShortTiming);
   EventRecorder rec({DeviceEvents::EventKeyBankRead});
   device->QueuePresetBankRead(4);
-  // The real retry timer runs here; the fake clock makes every re-ask count as stale.
+  // The real retry timer runs here, fast; the fake clock makes every re-ask count as stale.
   ASSERT_TRUE(WaitFor(
       [&] {
         clock.Advance(100ms);

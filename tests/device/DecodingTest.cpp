@@ -285,7 +285,12 @@ TEST_F(DecodingTest, ArbitraryReportsAreSafe) {
   rec->Clear();
   Decode(Bytes({0x04, 0x01, 0xB2, 0x07, 0x40}));
   ASSERT_EQ(rec->Count(DeviceEvents::EventKeyMidiMessageReceived), 1u);
-  EXPECT_LE(device->CurrentLayerNo(), 15);
+  // And a status frame sets exactly what it carries.
+  Decode(Bytes({0x08, 0x2A, 0x21, 0x01, 0x03, 0x03, 0x20, 0x03}));
+  EXPECT_EQ(device->CurrentLayerNo(), 2);
+  ASSERT_NE(device->CurrentPreset(), nullptr);
+  EXPECT_EQ(device->CurrentPreset()->ID(), 3);
+  EXPECT_TRUE(device->IsInPontrelMode());
 }
 
 }  // namespace

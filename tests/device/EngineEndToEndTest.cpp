@@ -1,5 +1,5 @@
-// The link end to end: the real HID thread, the Qt event loop with its timers, and the
-// simulator's firmware model.
+// The link end to end: the real HID thread, the Qt event loop with its timers (at short
+// intervals), and the simulator's firmware model.
 
 #include "DeviceEvents.h"
 #include "FirmwareModel.h"
@@ -12,7 +12,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class EngineEndToEndTest : public SimTalvexFixture {};
+class EngineEndToEndTest : public SimTalvexFixture {
+ protected:
+  void SetUp() override {
+    SimTalvexFixture::SetUp();
+    device->SetTimingForTesting(kShortTiming);
+  }
+};
 
 TEST_F(EngineEndToEndTest, ConnectsDecodesReconnects) {
   auto firmware = std::make_shared<FirmwareModel>();

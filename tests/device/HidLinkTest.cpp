@@ -124,8 +124,25 @@ TEST_F(HidLinkTest, ReportOf65BytesIsWrittenAnd66IsRefused) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "output data too large for USB report\n");
   EXPECT_TRUE(TakeFrames().empty());
   EXPECT_EQ(device->SendBufferSize(), 0u);
-  // The oversized message still counts as handled.
-  EXPECT_EQ(rec.Count(DeviceEvents::EventKeyMessageSent), 1u);
+  // Not written, so not announced as sent.
+  EXPECT_EQ(rec.Count(DeviceEvents::EventKeyMessageSent), 0u);
+}
+
+TEST_F(HidLinkTest, AFailedWriteIsDroppedWithOneLineAndNotAnnounced) {
+  EventRecorder rec({DeviceEvents::EventKeyMessageSent});
+  sim->SetFailWrites(true);
+  testing::internal::CaptureStdout();
+  device->SendRaw(Bytes({0x01}));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "HID write failed; report dropped\n");
+  EXPECT_EQ(rec.Count(DeviceEvents::EventKeyMessageSent), 0u);
+  EXPECT_EQ(device->SendBufferSize(), 0u);
+
+  sim->SetFailWrites(false);
+  device->SendRaw(Bytes({0x02}));
+  EXPECT_EQ(TakeFrames(), std::vector<QByteArray>{Bytes({0x02})});
+  ASSERT_EQ(rec.Count(DeviceEvents::EventKeyMessageSent), 1u);
+  EXPECT_EQ(rec.Events()[0].userInfo.value(UserInfoKeys::Msg).value<ComMessagePtr>()->Data(),
+            Bytes({0x02}));
 }
 
 }  // namespace

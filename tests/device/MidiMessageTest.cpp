@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QVariant>
-
 namespace {
 
 TEST(MidiMessage, DefaultsAndConvenienceConstructor) {
@@ -34,12 +32,6 @@ TEST(MidiMessage, DefaultsAndConvenienceConstructor) {
   EXPECT_FALSE(c.IsIncoming());
   EXPECT_EQ(c.Cable(), 5);
   EXPECT_TRUE(c.SysExData().isEmpty());
-}
-
-TEST(MidiMessage, TravelsInAQVariantByReference) {
-  auto m = std::make_shared<MidiMessage>();
-  QVariant v = QVariant::fromValue(m);
-  EXPECT_EQ(v.value<MidiMessagePtr>().get(), m.get());
 }
 
 TEST(MidiMessageType, RawValueTable) {

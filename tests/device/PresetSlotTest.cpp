@@ -100,6 +100,7 @@ TEST_F(PresetSlotTest, NamesAreReadAfterEveryHandshake) {
   sim->SetResponder(firmware);
   EventRecorder rec({DeviceEvents::EventKeyBankRead, DeviceEvents::EventKeyPresetNameChanged});
 
+  device->SetTimingForTesting(kShortTiming);
   device->ActivateDevice();
   ASSERT_TRUE(rec.WaitForCount(DeviceEvents::EventKeyPresetNameChanged, 1, 10s));
   EXPECT_EQ(rec.Names(),

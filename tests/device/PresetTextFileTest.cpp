@@ -201,6 +201,58 @@ TEST_F(PresetFileHandlerTest, ImportWritesBankNameAndFollowUps) {
   EXPECT_EQ(handler->rawBankData(), Bank(5));
 }
 
+// Status frames keep arriving while the open panel is up: the preset chosen before it may be
+// switched or lost. Then nothing is written and no follow-up is sent.
+TEST_F(PresetFileHandlerTest, ImportSendsNothingWhenThePresetChangedOrWentWhileThePanelWasUp) {
+  auto firmware = std::make_shared<FirmwareModel>();
+  sim->SetResponder(firmware);
+  WriteFile(QStringLiteral("in.qPres"), PresetTextFile::Format(QStringLiteral("Brass"), Bank(5)));
+  const PresetElementPtr changes[] = {device->lsPresets().at(7), nullptr};
+  for (const auto& next : changes) {
+    SCOPED_TRACE(next ? "switched" : "gone");
+    device->SetCurrentPreset(device->lsPresets().at(2));
+    ui->openAnswers.push_back(Path(QStringLiteral("in.qPres")));
+    ui->whileOpenPanelIsUp = [&] { device->SetCurrentPreset(next); };
+    EventRecorder rec({EventKeys::EventRefreshPresetCombo});
+    TakeFrames();
+    handler->ImportPreset();
+    EXPECT_TRUE(TakeFrames().empty());
+    EXPECT_EQ(rec.Count(EventKeys::EventRefreshPresetCombo), 0u);
+    EXPECT_EQ(device->lsPresets().at(7)->Name(), QString());
+    EXPECT_TRUE(ui->errors.isEmpty());
+  }
+  EXPECT_EQ(firmware->Bank(2), QByteArray(2048, '\xFF'));
+  EXPECT_EQ(firmware->Bank(7), QByteArray(2048, '\xFF'));
+}
+
+// A model with 1024-byte banks, for the file's bank-size check.
+class SmallBankSurface : public Orvane {
+ public:
+  SmallBankSurface() : Orvane(false) {
+    SetGeometry({.dataBankSize = 1024,
+                 .presetCount = 20,
+                 .presetNameLength = 64,
+                 .presetNameLengthStart = 64,
+                 .flashBankLowSettingsStart = 20,
+                 .flashBankPresetNamesStart = 21,
+                 .flashBankSettingsStart = 22,
+                 .flashBankParts = 42});
+  }
+};
+
+TEST_F(PresetFileHandlerTest, ImportRefusesAFileOfAnotherBankSize) {
+  SmallBankSurface small;
+  small.SetCurrentPreset(small.lsPresets().at(1));
+  TalvexImportExportPresetHandler smallHandler(&small, ui);
+  WriteFile(QStringLiteral("big.qPres"), PresetTextFile::Format(QStringLiteral("Big"), Bank(5)));
+  ui->openAnswers.push_back(Path(QStringLiteral("big.qPres")));
+  EXPECT_FALSE(smallHandler.ImportPresetFile());
+  EXPECT_EQ(ui->errors,
+            QStringList{QStringLiteral("Error|") + TalvexImportExportPresetHandler::kInvalidFile});
+  EXPECT_FALSE(smallHandler.rawBankData().has_value());
+  EXPECT_EQ(small.lsPresets().at(1)->Name(), QString());
+}
+
 TEST_F(PresetFileHandlerTest, ImportOfTheSameNameWritesOnlyTheBank) {
   WriteFile(QStringLiteral("same.qPres"),
             PresetTextFile::Format(QStringLiteral("Strings"), Bank(6)));

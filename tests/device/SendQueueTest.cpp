@@ -110,6 +110,23 @@ TEST_F(SendQueueTest, BacklogDrainsNewestFirstWithEventsInQueueingOrder) {
   EXPECT_EQ(eventOrder, Bytes({1, 2, 3, 4}));
 }
 
+// The order stamp is on the steady clock: the wall clock stepping back between two messages
+// (an NTP correction) does not make the later one older.
+TEST_F(SendQueueTest, AWallClockStepDoesNotReorderTheBacklog) {
+  FakeClock clock;
+  ScopedClock scoped(clock);
+  sim->Detach();
+  ASSERT_TRUE(WaitFor([&] { return !device->IsAttached(); }));
+  device->SendRaw(Bytes({1}));
+  clock.Advance(std::chrono::milliseconds(1));
+  clock.Set(clock.Now() - std::chrono::hours(1));
+  device->SendRaw(Bytes({2}));
+  sim->Attach();
+  ASSERT_TRUE(WaitFor([&] { return device->IsAttached(); }));
+  device->ProcessSendBuffer();
+  EXPECT_EQ(TakeFrames(), (std::vector<QByteArray>{Bytes({2}), Bytes({1})}));
+}
+
 TEST_F(SendQueueTest, EqualTimeStampsDrainInBufferOrder) {
   FakeClock clock;
   ScopedClock scoped(clock);

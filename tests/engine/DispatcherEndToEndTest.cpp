@@ -28,6 +28,7 @@ TEST_F(DispatcherEndToEndTest, SurfaceKeyAndFaderReachTheirElements) {
   auto firmware = std::make_shared<FirmwareModel>();
   firmware->SetStatus({.defaultPreset = 2, .activePreset = 2, .layer = 1, .mode = 3});
   sim->SetResponder(firmware);
+  device->SetTimingForTesting(kShortTiming);
   device->ActivateDevice();
   ASSERT_TRUE(
       WaitFor([&] { return device->connectionState() == ConnectionState::connected; }, 10s));

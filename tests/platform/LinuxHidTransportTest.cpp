@@ -432,27 +432,87 @@ TEST_F(LinuxHidTransportTest, KeepsOneSurfaceOpenAndTakesTheWaitingOneAfterRemov
   EXPECT_EQ(Receive(waiting), (Bytes{0x00, 0x42}));
 }
 
-TEST_F(LinuxHidTransportTest, IgnoresMatchesWithoutSerialNumberOrProductName) {
-  const std::vector<HidIdentity> incomplete = {Identity("", "Orvane"), Identity("ORV-0001", ""),
-                                               Identity("", "")};
-  for (std::size_t i = 0; i < incomplete.size(); ++i) {
-    MakePresent("/dev/hidraw" + std::to_string(i), incomplete[i]);
+TEST_F(LinuxHidTransportTest, OpensSurfacesWithoutIdentityStringsAndSaysSoPerNode) {
+  {
+    // Listed, but its node cannot be opened (no permission before the rule, say).
+    std::lock_guard lock(world_->mutex);
+    world_->present.push_back({"/dev/hidraw0", Identity("ORV-0001", "Orvane")});
   }
-  const int complete = MakePresent("/dev/hidraw9", Identity("ORV-0009", "Orvane"));
+  MakePresent("/dev/hidraw1", Identity("", ""));
+  testing::internal::CaptureStderr();
   StartRun();
   ASSERT_TRUE(AttachedCount(1));
-  EXPECT_EQ(events_.Attached()[0], Identity("ORV-0009", "Orvane"));
-  EXPECT_EQ(Opened(), std::vector<std::string>{"/dev/hidraw9"});
+  const std::string lines = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(events_.Attached()[0], Identity("", ""));
+  EXPECT_EQ(Opened(), (std::vector<std::string>{"/dev/hidraw0", "/dev/hidraw1"}));
+  EXPECT_NE(lines.find("HID: cannot open /dev/hidraw0: "), std::string::npos) << lines;
+  EXPECT_NE(lines.find("HID: opened /dev/hidraw1 (serial \"\", product \"\")"), std::string::npos)
+      << lines;
 
-  // Nor when they arrive by hot-plug, or stay listed after the good one leaves.
-  ClosePeer(complete);
+  // Nor are they passed over when they arrive by hot-plug.
+  ClosePeer(peers_.back());
   ASSERT_TRUE(RemovedCount(1));
-  for (std::size_t i = 0; i < incomplete.size(); ++i) {
-    PlugIn("/dev/hidraw" + std::to_string(10 + i), incomplete[i]);
+  PlugIn("/dev/hidraw2", Identity("ORV-0002", ""));
+  ASSERT_TRUE(AttachedCount(2));
+  EXPECT_EQ(events_.Attached()[1], Identity("ORV-0002", ""));
+}
+
+TEST_F(LinuxHidTransportTest, AfterARemovalAWaitingSurfaceWithTheSameSerialIsOpened) {
+  const int first = MakePresent("/dev/hidraw0", Identity("ORV-0001", "Orvane"));
+  StartRun();
+  ASSERT_TRUE(AttachedCount(1));
+  const int waiting = PlugIn("/dev/hidraw1", Identity("ORV-0001", "Orvane"));
+  ASSERT_TRUE(AllChangesHandled(1));
+
+  // The lost node is still listed and skipped; the other one with the same serial is not.
+  ClosePeer(first);
+  ASSERT_TRUE(AttachedCount(2));
+  EXPECT_EQ(Opened(), (std::vector<std::string>{"/dev/hidraw0", "/dev/hidraw1"}));
+  const Bytes payload{0x42};
+  ASSERT_TRUE(transport_.Write(payload.data(), payload.size()));
+  EXPECT_EQ(Receive(waiting), (Bytes{0x00, 0x42}));
+}
+
+TEST_F(LinuxHidTransportTest, EndOfFileWithoutHangUpIsARemovalWithOneLine) {
+  const int peer = MakePresent("/dev/hidraw0", Identity("ORV-0001", "Orvane"));
+  StartRun();
+  ASSERT_TRUE(AttachedCount(1));
+  testing::internal::CaptureStderr();
+  // The node reads end of file but polls without a hang-up; the loop once spun on it.
+  ASSERT_EQ(::shutdown(peer, SHUT_WR), 0);
+  ASSERT_TRUE(RemovedCount(1));
+  const std::string lines = testing::internal::GetCapturedStderr();
+  EXPECT_NE(lines.find("HID: /dev/hidraw0 reads end of file"), std::string::npos) << lines;
+  // Back to sleep in poll(), and awake for the next surface.
+  PlugIn("/dev/hidraw1", Identity("ORV-0002", "Orvane"));
+  ASSERT_TRUE(AttachedCount(2));
+  EXPECT_EQ(events_.Removed(), 1);
+}
+
+std::atomic<bool> failPoll{false};
+
+int PollThatCanFail(pollfd* fds, nfds_t count, int timeout) {
+  if (failPoll.load()) {
+    errno = ENOMEM;
+    return -1;
   }
-  ASSERT_TRUE(AllChangesHandled(static_cast<int>(incomplete.size())));
-  EXPECT_EQ(events_.Attached().size(), 1u);
-  EXPECT_EQ(Opened(), std::vector<std::string>{"/dev/hidraw9"});
+  return ::poll(fds, count, timeout);
+}
+
+TEST_F(LinuxHidTransportTest, AFailedPollEndsTheLinkAsARemovalWithOneLine) {
+  transport_.SetPollFunctionForTesting(&PollThatCanFail);
+  const int peer = MakePresent("/dev/hidraw0", Identity("ORV-0001", "Orvane"));
+  StartRun();
+  ASSERT_TRUE(AttachedCount(1));
+  failPoll.store(true);
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(Send(peer, {0x01}));  // wakes the loop; its next poll() fails
+  ASSERT_EQ(runDone_.wait_for(kGenerous), std::future_status::ready);
+  const std::string lines = testing::internal::GetCapturedStderr();
+  failPoll.store(false);
+  EXPECT_EQ(events_.Removed(), 1);
+  EXPECT_TRUE(SeesHangUp(peer));
+  EXPECT_NE(lines.find("HID: poll failed: "), std::string::npos) << lines;
 }
 
 TEST_F(LinuxHidTransportTest, StopWhileBlockedReturnsAndClosesWithoutReportingRemoval) {
@@ -547,7 +607,7 @@ TEST(UdevHidDiscovery, MatchesOnBothIdsAndTakesSerialAndProductAsIdentity) {
   const MatchCase cases[] = {
       {{"04d8", "e9e6", "ORV-0001", "Orvane"}, Identity("ORV-0001", "Orvane")},
       {{"04D8", "E9E6", "ORV-0001", "Orvane"}, Identity("ORV-0001", "Orvane")},
-      // Missing strings leave the identity incomplete; the transport passes such a device by.
+      // Missing strings leave the identity strings empty; the surface is still a match.
       {{"04d8", "e9e6", nullptr, "Orvane"}, Identity("", "Orvane")},
       {{"04d8", "e9e6", "ORV-0001", nullptr}, Identity("ORV-0001", "")},
       {{"04d8", "f98d", "PLX-0001", "Pellix"}, std::nullopt},
@@ -562,6 +622,37 @@ TEST(UdevHidDiscovery, MatchesOnBothIdsAndTakesSerialAndProductAsIdentity) {
                                     << (a.idProduct ? a.idProduct : "null"));
     EXPECT_EQ(UdevHidDiscovery::Match(a, kVendor, kProduct), c.identity);
   }
+}
+
+TEST(UdevHidDiscovery, ChangeAndBindCountAsAdditions) {
+  EXPECT_EQ(UdevHidDiscovery::KindOfAction("add"), Kind::kAdded);
+  EXPECT_EQ(UdevHidDiscovery::KindOfAction("change"), Kind::kAdded);
+  EXPECT_EQ(UdevHidDiscovery::KindOfAction("bind"), Kind::kAdded);
+  EXPECT_EQ(UdevHidDiscovery::KindOfAction("remove"), Kind::kRemoved);
+  EXPECT_EQ(UdevHidDiscovery::KindOfAction("unbind"), Kind::kNone);
+  EXPECT_EQ(UdevHidDiscovery::KindOfAction("move"), Kind::kNone);
+  EXPECT_EQ(UdevHidDiscovery::KindOfAction("online"), Kind::kNone);
+}
+
+// udevadm trigger after the rule is installed: a surface whose open failed is tried again, and
+// an open one is not disturbed.
+TEST_F(LinuxHidTransportTest, AChangeOfAMatchingNodeIsTriedAgainWhenNothingIsOpen) {
+  {
+    std::lock_guard lock(world_->mutex);
+    world_->present.push_back({"/dev/hidraw0", Identity("ORV-0001", "Orvane")});
+  }
+  StartRun();
+  ASSERT_TRUE(WaitFor([&] { return Opened().size() == 1; }, kGenerous));
+  EXPECT_TRUE(events_.Attached().empty());
+  AddNode("/dev/hidraw0");  // the rule now grants access
+  Announce(
+      {UdevHidDiscovery::KindOfAction("change"), {"/dev/hidraw0", Identity("ORV-0001", "Orvane")}});
+  ASSERT_TRUE(AttachedCount(1));
+  Announce(
+      {UdevHidDiscovery::KindOfAction("change"), {"/dev/hidraw0", Identity("ORV-0001", "Orvane")}});
+  ASSERT_TRUE(AllChangesHandled(2));
+  EXPECT_EQ(events_.Attached().size(), 1u);
+  EXPECT_EQ(Opened().size(), 2u);
 }
 
 TEST(UdevHidDiscovery, StartsWatchesAndFinishesCleanly) {

@@ -38,7 +38,9 @@ TEST(LinuxMediaKeyPoster, MakesTheKeyboardOnceAndKeepsIt) {
   // A type without a Linux key makes no keyboard.
   poster.Post(Event(2, true));
   EXPECT_EQ(opens, 0);
-  poster.Open();
+  static_cast<MediaKeyPoster&>(poster).Open();
+  EXPECT_EQ(opens, 1);
+  EXPECT_EQ(writes, 0);
   for (int i = 0; i < 3; ++i) {
     poster.Post(Event(0, true));
     poster.Post(Event(0, false));

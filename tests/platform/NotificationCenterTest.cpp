@@ -1,8 +1,16 @@
 #include "NotificationCenter.h"
 
+#include "WaitFor.h"
+
+#include <QObject>
+#include <QThread>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -126,6 +134,115 @@ TEST(NotificationCenter, DeliversOnThePostingThread) {
   a.join();
   b.join();
   EXPECT_EQ(wrongThread.load(), 0);
+}
+
+// Removal on one thread while the observer runs on another returns only once that call has
+// ended, so the owner can be deleted right after.
+TEST(NotificationCenter, RemovalWaitsForACallRunningOnAnotherThread) {
+  NotificationCenter center;
+  std::atomic<bool> entered{false};
+  std::atomic<bool> release{false};
+  std::atomic<bool> finished{false};
+  auto token = center.AddObserver(kName, [&](const Notification&) {
+    entered.store(true);
+    while (!release.load())
+      std::this_thread::yield();
+    finished.store(true);
+  });
+  std::thread poster([&] { center.Post(kName); });
+  ASSERT_TRUE(WaitFor([&] { return entered.load(); }));
+
+  auto removal = std::async(std::launch::async, [&] {
+    center.RemoveObserver(token);
+    return finished.load();
+  });
+  // Still inside the observer: a removal that did not wait would have returned by now.
+  EXPECT_EQ(removal.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+  release.store(true);
+  EXPECT_TRUE(removal.get()) << "removal returned while the observer was still running";
+  poster.join();
+}
+
+// The owner of an observer deletes itself right after removing it, while a poster thread keeps
+// posting: under AddressSanitizer a call still running would touch freed memory.
+TEST(NotificationCenter, OwnerDeletedRightAfterRemovalIsNeverUsedAgain) {
+  NotificationCenter center;
+  std::atomic<bool> posting{true};
+  std::thread poster([&] {
+    while (posting.load())
+      center.Post(kName);
+  });
+  for (int round = 0; round < 300; ++round) {
+    auto owner = std::make_unique<std::vector<int>>(64, round);
+    auto token = center.AddObserver(kName, [o = owner.get()](const Notification&) {
+      volatile int sum = 0;
+      for (int v : *o)
+        sum = sum + v;
+    });
+    std::this_thread::yield();
+    center.RemoveObserver(token);
+    owner.reset();
+  }
+  posting.store(false);
+  poster.join();
+}
+
+TEST(NotificationCenter, AnObserverMayRemoveItselfFromAnotherThreadsPost) {
+  NotificationCenter center;
+  int calls = 0;
+  NotificationCenter::Token self = 0;
+  self = center.AddObserver(kName, [&](const Notification&) {
+    ++calls;
+    center.RemoveObserver(self);  // on its own thread: not waited for, no deadlock
+  });
+  std::thread poster([&] {
+    center.Post(kName);
+    center.Post(kName);
+  });
+  poster.join();
+  EXPECT_EQ(calls, 1);
+}
+
+// Posted on another thread, delivered on the context's thread through its event loop.
+TEST(NotificationCenter, ContextObserverRunsOnTheContextsThread) {
+  NotificationCenter center;
+  QObject context;
+  std::vector<int> values;
+  std::vector<bool> onMain;
+  QThread* mainThread = QThread::currentThread();
+  center.AddObserver(kName, &context, [&](const Notification& n) {
+    values.push_back(n.userInfo.value(QStringLiteral("i")).toInt());
+    onMain.push_back(QThread::currentThread() == mainThread);
+  });
+  std::thread poster([&] {
+    for (int i = 0; i < 3; ++i)
+      center.Post(kName, {{QStringLiteral("i"), i}});
+  });
+  poster.join();
+  EXPECT_TRUE(values.empty()) << "queued, not run on the posting thread";
+  ASSERT_TRUE(WaitFor([&] { return values.size() == 3; }));
+  EXPECT_EQ(values, (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(onMain, (std::vector<bool>{true, true, true}));
+
+  // Posted on the context's own thread: at once, as any observer.
+  center.Post(kName, {{QStringLiteral("i"), 9}});
+  EXPECT_EQ(values.back(), 9);
+}
+
+TEST(NotificationCenter, ContextObserverDropsQueuedCallsAndLeavesWithItsContext) {
+  NotificationCenter center;
+  auto context = std::make_unique<QObject>();
+  std::atomic<int> calls{0};
+  center.AddObserver(kName, context.get(), [&](const Notification&) { calls.fetch_add(1); });
+  EXPECT_EQ(center.ObserverCount(kName), 1u);
+  std::thread poster([&] { center.Post(kName); });
+  poster.join();
+  context.reset();  // a call is queued for it
+  DrainEvents();
+  EXPECT_EQ(calls.load(), 0);
+  EXPECT_EQ(center.ObserverCount(kName), 0u);
+  center.Post(kName);
+  EXPECT_EQ(calls.load(), 0);
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 
 #include <QThread>
 
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -14,7 +13,6 @@ namespace {
 
 TEST(PostToMain, RunsLaterOnTheMainThreadInSubmissionOrder) {
   std::vector<int> order;
-  std::mutex m;
   QThread* mainThread = QThread::currentThread();
   bool allOnMain = true;
   for (int i = 0; i < 3; ++i) {
@@ -38,6 +36,23 @@ TEST(PostToMain, RunsLaterOnTheMainThreadInSubmissionOrder) {
   for (int i = 0; i < 1003; ++i)
     ASSERT_EQ(order[static_cast<size_t>(i)], i);
   EXPECT_TRUE(allOnMain);
+}
+
+// A posted function that runs a nested event loop (a modal dialog does) still sees what is
+// posted meanwhile, from any thread.
+TEST(PostToMain, PostsRunInsideANestedLoopOfAPostedFunction) {
+  bool innerRan = false;
+  bool workerRan = false;
+  bool outerSaw = false;
+  bool outerDone = false;
+  PostToMain([&] {
+    PostToMain([&] { innerRan = true; });
+    std::thread([&] { PostToMain([&] { workerRan = true; }); }).join();
+    outerSaw = WaitFor([&] { return innerRan && workerRan; });
+    outerDone = true;
+  });
+  ASSERT_TRUE(WaitFor([&] { return outerDone; }, std::chrono::seconds(10)));
+  EXPECT_TRUE(outerSaw);
 }
 
 }  // namespace

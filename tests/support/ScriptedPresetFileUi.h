@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 
 class ScriptedPresetFileUi : public PresetFileUi {
  public:
@@ -13,13 +14,18 @@ class ScriptedPresetFileUi : public PresetFileUi {
     suggestedNames << suggestedName;
     return Next(saveAnswers);
   }
-  std::optional<QString> ChooseFileToOpen() override { return Next(openAnswers); }
+  std::optional<QString> ChooseFileToOpen() override {
+    if (whileOpenPanelIsUp) whileOpenPanelIsUp();
+    return Next(openAnswers);
+  }
   void ShowError(const QString& message, const QString& informativeText) override {
     errors << message + u'|' + informativeText;
   }
 
   std::deque<std::optional<QString>> saveAnswers;  // nothing: the user cancelled
   std::deque<std::optional<QString>> openAnswers;
+  // Runs while the open panel is "up": what the event loop might do meanwhile.
+  std::function<void()> whileOpenPanelIsUp;
   QStringList suggestedNames;
   QStringList errors;
 

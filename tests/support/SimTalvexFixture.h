@@ -1,7 +1,10 @@
 #pragma once
 // An Orvane connected to a SurfaceSimulator that is plugged in, with the HID thread running;
-// the Pontrel host switch is set as the application sets it.
+// the Pontrel host switch is set as the application sets it. The watchdog and bank timers are
+// set too long to fire during a test: tests call the tick handlers, or choose short intervals
+// (kShortTiming) to run the real timers end to end.
 
+#include "ByteList.h"
 #include "DeviceEvents.h"
 #include "EventRecorder.h"
 #include "FakeClock.h"
@@ -12,7 +15,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+
+// Timers that never fire during a test; the freshness of a chunk request stays the real one,
+// so fake-clock tests see the real rule.
+inline constexpr Talvex::Timing kTicksByHand{std::chrono::hours(1), std::chrono::hours(1),
+                                             std::chrono::milliseconds(700)};
+// The real timers, fast: end-to-end runs take a fraction of a second.
+inline constexpr Talvex::Timing kShortTiming{
+    std::chrono::milliseconds(40), std::chrono::milliseconds(32), std::chrono::milliseconds(28)};
 
 class SimTalvexFixture : public ::testing::Test {
  protected:
@@ -21,6 +33,7 @@ class SimTalvexFixture : public ::testing::Test {
     sim = std::make_unique<SurfaceSimulator>();
     sim->InstallAsDefaultTransport();
     device = std::make_unique<Orvane>();
+    device->SetTimingForTesting(kTicksByHand);
     // Waiting for the event rather than the flag: the flag is set before the event is posted,
     // and a test's own recorder must not catch this attach.
     EventRecorder attached({DeviceEvents::EventKeyDeviceAttached});
@@ -45,9 +58,4 @@ class SimTalvexFixture : public ::testing::Test {
   std::unique_ptr<Orvane> device;
 };
 
-inline QByteArray Bytes(std::initializer_list<int> bytes) {
-  QByteArray out;
-  for (int b : bytes)
-    out.append(static_cast<char>(b));
-  return out;
-}
+inline constexpr auto& Bytes = ByteList;

@@ -1,0 +1,144 @@
+// The link's lifecycle across threads: hand-offs that outlive a removal, two devices in one
+// process, destruction while reports flow, and the simulator's report lengths.
+
+#include "DeviceEvents.h"
+#include "FirmwareModel.h"
+#include "SimTalvexFixture.h"
+#include "UserInfoKeys.h"
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class LinkLifecycleTest : public SimTalvexFixture {};
+
+const QByteArray kStatus =
+    FirmwareModel::StatusFrame({.defaultPreset = 4, .activePreset = 4, .layer = 2, .mode = 3}, 0);
+
+// Waits without running the event loop, so that work queued for the main thread stays queued.
+bool WaitOffTheEventLoop(const std::function<bool()>& condition) {
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::yield();
+  }
+  return true;
+}
+
+TEST_F(LinkLifecycleTest, AStatusFrameHandedOverBeforeARemovalDoesNotActAfterIt) {
+  // Decoded while the surface is there, the frame sets preset and layer.
+  device->HandleReceivedData(kStatus);
+  DrainEvents();
+  ASSERT_NE(device->CurrentPreset(), nullptr);
+  EXPECT_EQ(device->CurrentPreset()->ID(), 4);
+  EXPECT_EQ(device->CurrentLayerNo(), 2);
+
+  device->SetCurrentPreset(nullptr);
+  device->HandleReceivedData(FirmwareModel::StatusFrame(
+      {.defaultPreset = 6, .activePreset = 6, .layer = 1, .mode = 0}, 0));
+  EventRecorder removed({DeviceEvents::EventKeyDeviceRemoved});
+  EventRecorder active({DeviceEvents::EventKeyActivePresetChanged});
+  sim->Detach();
+  // The second removal post comes after the removal's state changes.
+  ASSERT_TRUE(
+      WaitOffTheEventLoop([&] { return removed.Count(DeviceEvents::EventKeyDeviceRemoved) == 2; }));
+  DrainEvents();  // the frame handed over before the removal is decoded now
+  EXPECT_EQ(device->CurrentPreset(), nullptr);
+  EXPECT_EQ(device->CurrentLayerNo(), 2);
+  EXPECT_TRUE(device->IsInPontrelMode());
+  EXPECT_EQ(active.Count(DeviceEvents::EventKeyActivePresetChanged), 0u);
+}
+
+TEST_F(LinkLifecycleTest, TwoDevicesTakeOnlyTheirOwnNotifications) {
+  Orvane other(false);
+  device->SetConnectionState(ConnectionState::connected);
+
+  // The other device's reports are decoded by it alone.
+  other.HidDataReceived(kStatus);
+  DrainEvents();
+  ASSERT_NE(other.CurrentPreset(), nullptr);
+  EXPECT_EQ(other.CurrentPreset()->ID(), 4);
+  EXPECT_EQ(device->CurrentPreset(), nullptr);
+  EXPECT_EQ(device->CurrentLayerNo(), 1);
+
+  // Its removal marks only it lost.
+  other.HidRemoved();
+  DrainEvents();
+  EXPECT_EQ(other.connectionState(), ConnectionState::connectionLost);
+  EXPECT_EQ(device->connectionState(), ConnectionState::connected);
+  EXPECT_TRUE(device->IsAttached());
+}
+
+// The model closes the link before its members go; a report arriving during teardown finds
+// no HID thread to run on. Under ThreadSanitizer a late close shows as a race on the vptr.
+TEST_F(LinkLifecycleTest, DestroyingTheModelWhileReportsFlowStopsTheLinkFirst) {
+  EventRecorder data({DeviceEvents::EventKeyDeviceDataReceived});
+  std::atomic<bool> flooding{true};
+  std::thread flood([&] {
+    while (flooding.load()) {
+      FirmwareModel::SendMidi(*sim, 0, 0x90, 0x3C, 0x7F);
+      std::this_thread::yield();
+    }
+  });
+  ASSERT_TRUE(data.WaitForCount(DeviceEvents::EventKeyDeviceDataReceived, 20));
+  device.reset();
+  flooding.store(false);
+  flood.join();
+  DrainEvents();
+}
+
+TEST_F(LinkLifecycleTest, SimulatorDeliversWholeReportsUnlessToldExact) {
+  EventRecorder data({DeviceEvents::EventKeyDeviceDataReceived});
+  auto sizeOf = [&](std::size_t i) {
+    return data.Events().at(i).userInfo.value(UserInfoKeys::Data).toByteArray().size();
+  };
+  sim->InjectReport(Bytes({0x03, 0x2A, 0x00}));
+  ASSERT_TRUE(data.WaitForCount(DeviceEvents::EventKeyDeviceDataReceived, 1));
+  EXPECT_EQ(sizeOf(0), SurfaceSimulator::kInputReportSize);
+  EXPECT_EQ(data.Events().at(0).userInfo.value(UserInfoKeys::Data).toByteArray().left(4),
+            Bytes({0x03, 0x2A, 0x00, 0x00}));
+  sim->SetExactLengthReports(true);
+  sim->InjectReport(Bytes({0x03, 0x2A, 0x00}));
+  ASSERT_TRUE(data.WaitForCount(DeviceEvents::EventKeyDeviceDataReceived, 2));
+  EXPECT_EQ(sizeOf(1), 3);
+  DrainEvents();
+}
+
+// A model that forgets to close the link in its destructor.
+class ForgetfulSurface : public Talvex {
+ public:
+  ForgetfulSurface() { OpenUsb(Orvane::kVendorId, Orvane::kProductId); }
+};
+
+TEST(LinkLifecycleDeathTest, ADestructorThatFindsTheLinkRunningStopsADebugBuild) {
+#ifdef QT_NO_DEBUG
+  GTEST_SKIP() << "a debug-build check";
+#endif
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        SurfaceSimulator sim;
+        sim.InstallAsDefaultTransport();
+        ForgetfulSurface surface;
+      },
+      "link still running");
+}
+
+TEST(LinkLifecycleDeathTest, MainThreadEntryPointsCalledElsewhereStopADebugBuild) {
+#ifdef QT_NO_DEBUG
+  GTEST_SKIP() << "a debug-build check";
+#endif
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  Orvane device(false);
+  EXPECT_DEATH(std::thread([&] { device.QueuePresetBankRead(21); }).join(),
+               "called off the main thread");
+  EXPECT_DEATH(std::thread([&] { device.UpdateConnectionState(); }).join(),
+               "called off the main thread");
+  EXPECT_DEATH(std::thread([&] { device.ProcessIncomingReport(kStatus); }).join(),
+               "called off the main thread");
+}
+
+}  // namespace
