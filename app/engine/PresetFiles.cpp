@@ -171,7 +171,7 @@ void PresetFiles::LoadPresetXML(int index, bool internal) {
   const auto result = PresetXML::Read(*document, *preset);
   // The next save writes the preset without them, so the user learns of them here.
   if (result.skippedEntries > 0) {
-    Print(QStringLiteral("%1: entries skipped because they match no control: %2")
+    Print(QStringLiteral("%1: entries skipped, malformed or matching no control: %2")
               .arg(path)
               .arg(result.skippedEntries));
   }

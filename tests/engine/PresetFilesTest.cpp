@@ -202,7 +202,7 @@ TEST_F(PresetFilesTest, ImportReplacesThePresetsOwnFileAndStoresItsPassword) {
   EXPECT_FALSE(ReadAll(OwnFile(7)).contains("hunter2"));
 }
 
-TEST_F(PresetFilesTest, EntriesThatMatchNoControlAreSkippedWithOneLine) {
+TEST_F(PresetFilesTest, EntriesThatCannotBeAppliedAreSkippedWithOneLine) {
   PresetFiles::CreatePresetsFolder();
   PresetElementPontrel source;
   Stop(source)->SetOSCPath(QStringLiteral("/stop"));
@@ -216,7 +216,7 @@ TEST_F(PresetFilesTest, EntriesThatMatchNoControlAreSkippedWithOneLine) {
   PresetFiles::LoadPresetXML(6, true);
   EXPECT_EQ(out.Lines(),
             QStringList{OwnFile(6) +
-                        QStringLiteral(": entries skipped because they match no control: 1")});
+                        QStringLiteral(": entries skipped, malformed or matching no control: 1")});
   EXPECT_EQ(Stop(Preset(6))->OSCPath(), "/stop");
 }
 
