@@ -43,6 +43,14 @@
         <source>Right</source>
         <translation>Right</translation>
     </message>
+    <message id="Error while saving. Please choose another location!">
+        <source>Error while saving. Please choose another location!</source>
+        <translation>Error while saving. Please choose another location!</translation>
+    </message>
+    <message id="Error importing file. This file isn&apos;t a valid preset file.">
+        <source>Error importing file. This file isn&apos;t a valid preset file.</source>
+        <translation>Error importing file. This file isn&apos;t a valid preset file.</translation>
+    </message>
     <message id="sDown">
         <source>Down</source>
         <translation>Down</translation>
