@@ -47,5 +47,13 @@
         <source>Down</source>
         <translation>Down</translation>
     </message>
+    <message id="Error while saving. Please choose another location!">
+        <source>Error while saving. Please choose another location!</source>
+        <translation>Error while saving. Please choose another location!</translation>
+    </message>
+    <message id="Error importing file. This file isn&apos;t a valid preset file.">
+        <source>Error importing file. This file isn&apos;t a valid preset file.</source>
+        <translation>Error importing file. This file isn&apos;t a valid preset file.</translation>
+    </message>
 </context>
 </TS>

@@ -1,0 +1,186 @@
+#include "PresetFiles.h"
+
+#include "PresetFileUi.h"
+#include "PresetPasswords.h"
+#include "PresetXML.h"
+#include "Presets.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <cstdio>
+
+namespace {
+
+PresetFileUi* ui = nullptr;
+
+void PrintLine(const QString& text) {
+  const QByteArray line = (text + u'\n').toUtf8();
+  std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stdout);
+  std::fflush(stdout);
+}
+
+PresetElementPontrelPtr PresetWithID(int index) {
+  for (const auto& p : Presets::lsPresets()) {
+    if (p->ID == index) return p;
+  }
+  return nullptr;
+}
+
+// Writes the file in one piece: a crash or a full disk leaves the old file, never half a new
+// one.
+bool WriteFile(const QString& path, const QByteArray& data, QString& error) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+    error = file.errorString();
+    return false;
+  }
+  return true;
+}
+
+QString DocumentAfterDeclaration(const QString& raw) {
+  const auto end = raw.indexOf(u'>');
+  return end < 0 ? raw : raw.mid(end + 1);
+}
+
+QString ErrorTitle() { return QStringLiteral("Error"); }
+
+}  // namespace
+
+QString PresetFiles::PresetsFolderName(const QString& identifier) {
+  const QString name = identifier.isEmpty() ? QStringLiteral("morvesk") : identifier;
+  return name.toLower().remove(u'-');
+}
+
+QString PresetFiles::PresetFileName(int index) {
+  return QStringLiteral("Preset%1.%2").arg(index + 1).arg(kExtension);
+}
+
+void PresetFiles::CreatePresetsFolder() {
+  const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  if (base.isEmpty()) return;
+  const QString folder =
+      QDir(base).filePath(PresetsFolderName(QCoreApplication::applicationName()));
+  if (!QDir().mkpath(folder)) return;
+  PresetsFolderPath = folder + u'/';
+  PresetsFolderURL = QUrl::fromLocalFile(PresetsFolderPath);
+}
+
+void PresetFiles::CopyDefaultPresets(const QString& defaultsFolder) {
+  const QDir defaults(defaultsFolder);
+  if (!defaults.exists()) return;
+  if (PresetsFolderPath.isEmpty()) CreatePresetsFolder();
+  const QStringList names = defaults.entryList(QDir::Files, QDir::Name);
+  if (PresetsFolderURL.isEmpty()) return;
+  const QDir target(PresetsFolderURL.toLocalFile());
+  for (const QString& name : names) {
+    QFile source(defaults.filePath(name));
+    const QString destination = target.filePath(name);
+    if (!source.copy(destination)) {
+      PrintLine(name + QStringLiteral(": ") + source.errorString());
+      continue;
+    }
+    // A copy keeps the source's permissions, and resources are read-only.
+    QFile::setPermissions(destination, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  }
+}
+
+void PresetFiles::CreatePresets() {
+  for (int i = 0; i < kPresetCount; ++i) {
+    auto preset = std::make_shared<PresetElementPontrel>();
+    preset->ID = i;
+    Presets::lsPresets().push_back(std::move(preset));
+  }
+}
+
+void PresetFiles::SavePresetXML(int index, bool internal) { Save(index, internal, false); }
+
+void PresetFiles::Save(int index, bool internal, bool evenIfUnchanged) {
+  const auto preset = PresetWithID(index);
+  if (!preset) return;
+  const QString text = PresetXML::Write(*preset);
+  if (internal && !evenIfUnchanged && DocumentAfterDeclaration(preset->RawXML) == text) return;
+  const QByteArray data = (PresetXML::kDeclaration + text).toUtf8();
+  const QString fileName = PresetFileName(index);
+  QString error;
+
+  if (internal) {
+    // Without the folder the file name would resolve against the working directory.
+    if (PresetsFolderPath.isEmpty()) {
+      PrintLine(QStringLiteral("No presets folder: %1 is not saved.").arg(fileName));
+      return;
+    }
+    if (!WriteFile(PresetsFolderPath + fileName, data, error)) {
+      PrintLine(QStringLiteral("Unexpected error: ") + error + u'.');
+    }
+    return;
+  }
+
+  if (ui == nullptr) return;
+  const auto chosen = ui->ChooseSaveLocation(fileName);
+  if (!chosen || chosen->isEmpty()) return;
+  const QString folder = QFileInfo(*chosen).absolutePath();
+  if (!QDir().mkpath(folder)) {
+    error = QStringLiteral("cannot create the folder ") + folder;
+  } else {
+    WriteFile(*chosen, data, error);
+  }
+  if (!error.isEmpty()) {
+    PrintLine(error);
+    //% "Error while saving. Please choose another location!"
+    ui->ShowError(ErrorTitle(), qtTrId("Error while saving. Please choose another location!"));
+  }
+}
+
+void PresetFiles::LoadPresetXML(int index, bool internal) {
+  QString path;
+  if (internal) {
+    if (PresetsFolderPath.isEmpty()) CreatePresetsFolder();
+    if (PresetsFolderPath.isEmpty()) {
+      PrintLine(QStringLiteral("No presets folder: %1 is not read.").arg(PresetFileName(index)));
+      return;
+    }
+    path = PresetsFolderPath + PresetFileName(index);
+  } else {
+    if (ui == nullptr) return;
+    const auto chosen = ui->ChooseFileToOpen();
+    if (!chosen || chosen->isEmpty()) return;
+    path = *chosen;
+    PrintLine(path);
+  }
+  if (!QFile::exists(path)) return;
+
+  QFile file(path);
+  const QByteArray data = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  const auto document = file.isOpen() ? XMLDocumentFromData(data) : std::nullopt;
+  if (!document) {
+    if (!internal) SavePresetXML(index, true);
+    return;
+  }
+  const auto preset = PresetWithID(index);
+  if (!preset) return;
+  preset->RawXML = QString::fromUtf8(data);
+
+  if (!internal && XMLNodeText(XMLAttributeNode(XMLNodesNamed(*document, QStringLiteral("Preset")),
+                                                QStringLiteral("Dev"))) != PresetXML::kDevice) {
+    //% "Error importing file. This file isn't a valid preset file."
+    ui->ShowError(ErrorTitle(),
+                  qtTrId("Error importing file. This file isn't a valid preset file."));
+    return;
+  }
+
+  const auto result = PresetXML::Read(*document, *preset);
+  // A password found in a file goes into the credential store; the next save leaves it out of
+  // the file.
+  if (result.password) PresetPasswords::Set(*preset, *result.password);
+  // The imported text is not the own file's: without forcing, the unchanged test would find
+  // an import of a file this program wrote unchanged, and the own file would keep the old
+  // preset.
+  if (!internal) Save(index, true, true);
+}
+
+void PresetFiles::SetUi(PresetFileUi* newUi) { ui = newUi; }

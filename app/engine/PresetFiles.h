@@ -1,0 +1,50 @@
+#pragma once
+// The twenty Pontrel presets on disk: one XML file each in the presets folder of the user's
+// data folder, filled from the default presets on the first run, and preset files the user
+// imports and exports through the panels. Files are written atomically. Main thread only.
+
+#include <QString>
+#include <QUrl>
+
+class PresetFileUi;
+
+class PresetFiles {
+ public:
+  PresetFiles() = delete;
+
+  static constexpr int kPresetCount = 20;
+  static inline const QString kExtension = QStringLiteral("qPonPres");
+  static inline const QString kDefaultPresets = QStringLiteral(":/Presets");
+
+  // The presets folder ending in "/", and as a URL; empty until CreatePresetsFolder succeeded.
+  static inline QString PresetsFolderPath;
+  static inline QUrl PresetsFolderURL;
+
+  // The folder's name for an application identifier: lower case without "-"; "morvesk" for
+  // none.
+  static QString PresetsFolderName(const QString& identifier);
+  // "Preset" + (index + 1) + ".qPonPres".
+  static QString PresetFileName(int index);
+
+  // Creates the folder in the user's data folder when needed. A failure is silent and leaves
+  // the folder path empty.
+  static void CreatePresetsFolder();
+  // Copies every file of the default presets folder into the presets folder; a file already
+  // there is kept and its error printed.
+  static void CopyDefaultPresets(const QString& defaultsFolder = kDefaultPresets);
+  // Appends the twenty presets with IDs 0 to 19 to Presets::lsPresets.
+  static void CreatePresets();
+
+  // internal: writes the preset with ID index into its file, unless the file's text would not
+  // change. Not internal: exports it to a file the user picks.
+  static void SavePresetXML(int index, bool internal);
+  // internal: reads the preset with ID index from its file, when there is one. Not internal:
+  // imports a file the user picks into the preset and saves it into the preset's own file.
+  static void LoadPresetXML(int index, bool internal);
+
+  // The panels and alerts of import and export; without one neither does anything.
+  static void SetUi(PresetFileUi* ui);
+
+ private:
+  static void Save(int index, bool internal, bool evenIfUnchanged);
+};

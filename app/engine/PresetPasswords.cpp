@@ -1,0 +1,44 @@
+#include "PresetPasswords.h"
+
+#include "CredentialStore.h"
+#include "Presets.h"
+
+#include <cstdio>
+
+namespace {
+
+// One line for the whole run: the user learns it once, and the log does not fill.
+void SayNotKept() {
+  static bool said = false;
+  if (said) return;
+  said = true;
+  std::puts("No credential store answers: MQTT passwords are kept only until the program ends.");
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+QString PresetPasswords::Key(int presetId) {
+  return QStringLiteral("Preset%1MQTTPassword").arg(presetId + 1);
+}
+
+void PresetPasswords::Set(PresetElementPontrel& preset, const QString& password) {
+  preset.MQTTPassword = password;
+  auto& store = CredentialStore::Current();
+  const auto result =
+      password.isEmpty() ? store.Remove(Key(preset.ID)) : store.Write(Key(preset.ID), password);
+  if (result == CredentialStore::Result::Unavailable) SayNotKept();
+}
+
+void PresetPasswords::LoadAll() {
+  auto& store = CredentialStore::Current();
+  for (const auto& preset : Presets::lsPresets()) {
+    QString secret;
+    const auto result = store.Read(Key(preset->ID), secret);
+    if (result == CredentialStore::Result::Ok) preset->MQTTPassword = secret;
+    if (result == CredentialStore::Result::Unavailable) {
+      SayNotKept();
+      return;
+    }
+  }
+}

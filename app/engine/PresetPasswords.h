@@ -1,0 +1,24 @@
+#pragma once
+// The MQTT password of each Pontrel preset lives in the desktop's credential store, one entry a
+// preset; the preset holds a copy in memory. Only the explicit setter writes the store, so a
+// reset (which clears the copy) or a preset file (which never carries a password) cannot erase
+// a stored one. Without a credential store a password is kept in memory only, for as long as
+// the program runs, and one line says so; the password itself is never printed.
+
+#include "PresetElementPontrel.h"
+
+#include <QString>
+
+class PresetPasswords {
+ public:
+  PresetPasswords() = delete;
+
+  // The store's key of a preset.
+  static QString Key(int presetId);
+  // What the Connections window and a preset file carrying a password call: the preset's copy,
+  // then the store (an empty password removes the entry).
+  static void Set(PresetElementPontrel& preset, const QString& password);
+  // Reads the stored password of every preset of Presets::lsPresets into its copy; a preset with
+  // no entry keeps its copy. Start-up calls it once, after the presets were loaded.
+  static void LoadAll();
+};

@@ -1,0 +1,93 @@
+#include "XMLNode.h"
+
+#include <QFile>
+#include <QXmlStreamReader>
+
+std::optional<XMLNodeList> XMLDocumentFromData(const QByteArray& data, QString* error) {
+  QXmlStreamReader reader(data);
+  // Names are matched as written, prefix included, as the files are made without namespaces.
+  reader.setNamespaceProcessing(false);
+  XMLNodeList roots;
+  // The path of open elements, each a pointer into its parent's children; a child is only
+  // appended to the innermost open element, so the pointers above it stay valid.
+  std::vector<XMLNode*> open;
+  const auto fail = [&](const QString& message) -> std::optional<XMLNodeList> {
+    if (error != nullptr) *error = message;
+    return std::nullopt;
+  };
+  while (!reader.atEnd()) {
+    switch (reader.readNext()) {
+      case QXmlStreamReader::StartElement: {
+        if (static_cast<int>(open.size()) >= kXMLMaxDepth) {
+          return fail(QStringLiteral("elements nested too deeply"));
+        }
+        XMLNode node;
+        node.name = reader.qualifiedName().toString();
+        for (const QXmlStreamAttribute& a : reader.attributes()) {
+          node.attributes.emplace_back(a.qualifiedName().toString(), a.value().toString());
+        }
+        auto& siblings = open.empty() ? roots : open.back()->children;
+        siblings.push_back(std::move(node));
+        open.push_back(&siblings.back());
+        break;
+      }
+      case QXmlStreamReader::EndElement:
+        open.pop_back();
+        break;
+      case QXmlStreamReader::Characters:
+        for (XMLNode* node : open)
+          node->text += reader.text();
+        break;
+      default:
+        // Comments, processing instructions, the DTD and unresolved entity references carry
+        // nothing a preset reads.
+        break;
+    }
+  }
+  if (reader.hasError()) return fail(reader.errorString());
+  if (roots.empty()) return fail(QStringLiteral("no root element"));
+  return roots;
+}
+
+std::optional<XMLNodeList> XMLDocumentFromURL(const QString& path, QString* error) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    if (error != nullptr) *error = file.errorString();
+    return std::nullopt;
+  }
+  return XMLDocumentFromData(file.readAll(), error);
+}
+
+std::vector<const XMLNode*> XMLNodesNamed(const XMLNodeList& nodes, const QString& name) {
+  std::vector<const XMLNode*> found;
+  for (const XMLNode& node : nodes) {
+    if (node.name == name) found.push_back(&node);
+  }
+  return found;
+}
+
+std::optional<QString> XMLAttributeNode(const std::vector<const XMLNode*>& nodes,
+                                        const QString& name) {
+  if (nodes.empty()) return std::nullopt;
+  for (const auto& [key, value] : nodes.front()->attributes) {
+    if (key == name) return value;
+  }
+  return std::nullopt;
+}
+
+const XMLNode* XMLChildNode(const XMLNode& element, const QString& name) {
+  for (const XMLNode& child : element.children) {
+    if (child.name == name) return &child;
+  }
+  return nullptr;
+}
+
+bool XMLHasChild(const XMLNode& element, const QString& name) {
+  return XMLChildNode(element, name) != nullptr;
+}
+
+QString XMLNodeText(const std::optional<QString>& attribute) {
+  return attribute.value_or(QString());
+}
+
+QString XMLNodeText(const XMLNode* child) { return child != nullptr ? child->text : QString(); }

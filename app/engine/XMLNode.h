@@ -1,0 +1,45 @@
+#pragma once
+// A parsed XML document as the preset files need it: elements with their attributes, their child
+// elements and their text content, plus the small look-ups the preset reader is written in.
+// Parsing never resolves external entities, limits the expansion of internal ones (the stream
+// reader's own limit) and refuses documents nested deeper than a preset ever is, so a hostile
+// file costs neither the stack nor a read of another file.
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+struct XMLNode {
+  QString name;
+  // In document order; names are unique within an element.
+  std::vector<std::pair<QString, QString>> attributes;
+  // Child elements only, in document order.
+  std::vector<XMLNode> children;
+  // Every piece of character data inside the element, its children's included, in document
+  // order: the element's text content.
+  QString text;
+};
+
+// The top-level elements of a document: its one root.
+using XMLNodeList = std::vector<XMLNode>;
+
+// Elements nested deeper than this make the document unreadable.
+inline constexpr int kXMLMaxDepth = 32;
+
+std::optional<XMLNodeList> XMLDocumentFromData(const QByteArray& data, QString* error = nullptr);
+// Reads and parses the file at path; a file that cannot be read fails like a parse error.
+std::optional<XMLNodeList> XMLDocumentFromURL(const QString& path, QString* error = nullptr);
+
+std::vector<const XMLNode*> XMLNodesNamed(const XMLNodeList& nodes, const QString& name);
+// The value of the named attribute of the first node; nothing when there is no node or no such
+// attribute.
+std::optional<QString> XMLAttributeNode(const std::vector<const XMLNode*>& nodes,
+                                        const QString& name);
+const XMLNode* XMLChildNode(const XMLNode& element, const QString& name);
+bool XMLHasChild(const XMLNode& element, const QString& name);
+// The text of what a look-up found, the empty text when it found nothing.
+QString XMLNodeText(const std::optional<QString>& attribute);
+QString XMLNodeText(const XMLNode* child);

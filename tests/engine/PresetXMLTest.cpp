@@ -1,0 +1,455 @@
+#include "NumberText.h"
+#include "OLEDDisplay.h"
+#include "PresetXML.h"
+#include "QStringPrinter.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+QString Fixture(const QString& name) {
+  QFile f(QStringLiteral(PONTREL_TEST_DATA_DIR "/") + name);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  QString text = QString::fromUtf8(f.readAll());
+  // The files end in a line break for the editor's sake; the document is one line.
+  if (text.endsWith(u'\n')) text.chop(1);
+  return text.replace(QStringLiteral("@VERSION@"), QStringLiteral(PONTREL_VERSION));
+}
+
+KeyElementPontrelPtr Find(const PresetElementPontrel& p, int unit, int id, KeyElementType type,
+                          EncoderAssignmentMode layer = EncoderAssignmentMode::None) {
+  const auto found =
+      PresetXML::FindKeyInPreset(p.KeysAll, id, RawValue(type), unit, RawValue(layer));
+  return found.empty() ? nullptr : found.front();
+}
+
+std::shared_ptr<OLEDDisplay> Display(int unit, int no, int trackNo, const QString& top = {},
+                                     const QString& bottom = {}) {
+  auto d = std::make_shared<OLEDDisplay>();
+  d->SetExNo(unit);
+  d->SetNo(no);
+  d->Set_TrackNo(trackNo);
+  d->Set_TextLineTop(top);
+  d->Set_TextLineBottom(bottom);
+  return d;
+}
+
+// Parses text and applies it to a fresh preset.
+PresetXML::ReadResult ReadInto(const QString& text, PresetElementPontrel& preset) {
+  QString error;
+  const auto doc = XMLDocumentFromData(text.toUtf8(), &error);
+  EXPECT_TRUE(doc.has_value()) << error.toStdString() << "\n" << text.toStdString();
+  if (!doc) return {};
+  return PresetXML::Read(*doc, preset);
+}
+
+QString Document(const QString& eles, const QString& txts = QStringLiteral("<Txts/>"),
+                 const QString& attributes = {}) {
+  return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><Preset Dev=\"Orvane\"") +
+         attributes + u'>' + eles + txts + QStringLiteral("</Preset>");
+}
+
+// The "Eles" part of a preset's document.
+QString ElesOf(const PresetElementPontrel& p) {
+  const QString text = PresetXML::Write(p);
+  const auto from = text.indexOf(QStringLiteral("<Eles"));
+  const auto to = text.indexOf(QStringLiteral("<Txts"));
+  return text.mid(from, to - from);
+}
+
+// A preset with every kind of assignment the file knows.
+void AssignEverything(PresetElementPontrel& p) {
+  p.VirtualEncoderAssignmentModeOn = true;
+  p.StaticTextActive = true;
+  p.OSCEnabled = false;
+  p.OSCReceivePort = 9000;
+  p.OSCSendPort = 9001;
+  p.OSCSendIP = QStringLiteral("192.168.1.5");
+  p.MQTTEnabled = true;
+  p.MQTTUser = QStringLiteral("ann & \"bob\"\t<x>");
+  p.MQTTIP = QStringLiteral("::1");
+  p.MQTTPort = 1884;
+  p.MQTTPassword = QStringLiteral("s3cret");
+
+  auto stop = Find(p, 0, 71, KeyElementType::Knob);
+  stop->SetOperatingMode(KeyElementOperatingMode::OSC);
+  stop->SetOSCPath(QStringLiteral("/stop"));
+  stop->SetOSCPathReceive(QStringLiteral("/stop"));  // same as the send path: not written
+  stop->ValueOnValue = QStringLiteral("1");
+  stop->ValueOffValue = QStringLiteral("0");
+  stop->IgnoreNewValuesWhileTouching = true;
+
+  auto play = Find(p, 0, 76, KeyElementType::Knob);
+  play->SetOperatingMode(KeyElementOperatingMode::Media);
+  play->MediaKeyProp = MediaKey::MediaPlayPause;
+
+  auto modePan = Find(p, 0, 64, KeyElementType::Knob);
+  modePan->SetOperatingMode(KeyElementOperatingMode::Virtual);
+
+  auto fader = Find(p, 3, 10, KeyElementType::Fader);
+  fader->SetOperatingMode(KeyElementOperatingMode::MQTT);
+  fader->SetMQTTTopic(QStringLiteral("fader/3"));
+  fader->SetMQTTTopicReceive(QStringLiteral("fader/3/set"));
+  fader->ValueMin = -1;
+  fader->ValueMax = 100;
+  fader->ValueResolution = 0.001;
+  fader->SetAcceptsFeedback(false);
+
+  auto panEncoder = Find(p, 0, 20, KeyElementType::Encoder, EncoderAssignmentMode::Pan);
+  panEncoder->SetOperatingMode(KeyElementOperatingMode::Media);
+  panEncoder->MediaKeyProp = MediaKey::VolumeDown;
+  panEncoder->MediaKeySecond = MediaKey::VolumeUp;
+
+  auto templateFader = Find(p, 88, 8, KeyElementType::Fader);
+  templateFader->SetOperatingMode(KeyElementOperatingMode::Start);
+  templateFader->SetStartProgramPath(QStringLiteral("/usr/bin/true <&>"));
+
+  Find(p, 1, 9, KeyElementType::Knob)->SetAcceptsFeedback(false);
+  Find(p, 2, 21, KeyElementType::Encoder)->ValueMax = 100;
+  auto osc = Find(p, 7, 27, KeyElementType::Encoder);
+  osc->SetOSCPath(QStringLiteral("/out"));
+  osc->SetOSCPathReceive(QStringLiteral("/in"));
+
+  p.StaticDisplayText = {
+      Display(0, 0, 1),  // track number of its channel and no text: not written
+      Display(1, 1, 0),
+      Display(7, 7, 64, QStringLiteral("Kick"), QStringLiteral("Snare\r\n")),
+  };
+}
+
+TEST(PresetXML, ResetPresetWritesEveryAttributeAndEmptyLists) {
+  PresetElementPontrel p;
+  EXPECT_EQ(PresetXML::Write(p), Fixture(QStringLiteral("reset.xml")));
+}
+
+TEST(PresetXML, EveryKindOfAssignmentWritesTheGoldenFileAndReadsBackToIt) {
+  PresetElementPontrel p;
+  AssignEverything(p);
+  const QString golden = Fixture(QStringLiteral("everything.xml"));
+  ASSERT_FALSE(golden.isEmpty());
+  EXPECT_EQ(PresetXML::Write(p), golden);
+  EXPECT_FALSE(golden.contains(QStringLiteral("s3cret")));
+
+  PresetElementPontrel again;
+  const auto result = ReadInto(PresetXML::kDeclaration + golden, again);
+  EXPECT_EQ(result.skippedEntries, 0);
+  EXPECT_FALSE(result.password.has_value());
+  EXPECT_EQ(PresetXML::Write(again), golden);
+  EXPECT_EQ(again.MQTTUser, p.MQTTUser);
+  ASSERT_EQ(again.StaticDisplayText.size(), 2u);
+  EXPECT_EQ(again.StaticDisplayText[1]->TextLineBottom(), "Snare\r\n");
+  EXPECT_EQ(Find(again, 88, 8, KeyElementType::Fader)->StartProgramPath(), "/usr/bin/true <&>");
+}
+
+// Every persisted field of every element, with values drawn from awkward pools, survives
+// writing and reading; the text written from the read preset is the same text.
+TEST(PresetXML, VariedAssignmentsRoundTrip) {
+  const QString texts[] = {QString(),
+                           QStringLiteral("/a/b"),
+                           QStringLiteral("ü α 😀"),
+                           QStringLiteral(" lead and trail "),
+                           QStringLiteral("a&b<c>\"d\"'e'"),
+                           QStringLiteral("tab\tnew\nline\r\nend"),
+                           QStringLiteral("]]>")};
+  const double reals[] = {0, 1, -2.5, 1e-7, 123456.789, 1e300, 0.1, 0.00001};
+  const MediaKey keys[] = {MediaKey::None, MediaKey::F12, MediaKey::Enter, MediaKey::Sleep};
+  std::mt19937 rng(17);
+  auto pick = [&rng](const auto& pool) { return pool[rng() % std::size(pool)]; };
+
+  PresetElementPontrel p;
+  for (const auto& e : p.KeysAll) {
+    if (e->isGroup || rng() % 3 != 0) continue;
+    e->SetOperatingMode(static_cast<KeyElementOperatingMode>(rng() % 6));
+    e->SetOSCPath(pick(texts));
+    e->SetOSCPathReceive(pick(texts));
+    e->SetMQTTTopic(pick(texts));
+    e->SetMQTTTopicReceive(pick(texts));
+    e->SetStartProgramPath(pick(texts));
+    e->ValueOnValue = pick(texts);
+    e->ValueOffValue = pick(texts);
+    e->IgnoreNewValuesWhileTouching = rng() % 2;
+    e->SetAcceptsFeedback(rng() % 2);
+    e->ValueMin = pick(reals);
+    e->ValueMax = pick(reals);
+    const double resolution = pick(reals);
+    e->ValueResolution = resolution > 0 ? resolution : 0.5;
+    e->MediaKeyProp = pick(keys);
+    e->MediaKeySecond = pick(keys);
+  }
+  p.StaticDisplayText = {Display(0, 3, -7, pick(texts)), Display(5, 0, 40),
+                         Display(2, 2, 19, QString(), pick(texts))};
+  p.MQTTUser = pick(texts);
+  p.OSCSendIP = pick(texts);
+  p.OSCReceivePort = -1;
+
+  const QString written = PresetXML::Write(p);
+  PresetElementPontrel read;
+  ASSERT_EQ(ReadInto(PresetXML::kDeclaration + written, read).skippedEntries, 0);
+  EXPECT_EQ(PresetXML::Write(read), written);
+  ASSERT_EQ(read.KeysAll.size(), p.KeysAll.size());
+  for (std::size_t i = 0; i < p.KeysAll.size(); ++i) {
+    const auto& a = *p.KeysAll[i];
+    const auto& b = *read.KeysAll[i];
+    SCOPED_TRACE(i);
+    EXPECT_EQ(a.OperatingMode(), b.OperatingMode());
+    EXPECT_EQ(a.OSCPath(), b.OSCPath());
+    // An empty receive path or one equal to the send path is not kept apart from the send path.
+    if (a.OSCPathReceive() != a.OSCPath()) {
+      EXPECT_EQ(a.OSCPathReceive(), b.OSCPathReceive());
+    }
+    EXPECT_EQ(a.MQTTTopic(), b.MQTTTopic());
+    if (a.MQTTTopicReceive() != a.MQTTTopic()) {
+      EXPECT_EQ(a.MQTTTopicReceive(), b.MQTTTopicReceive());
+    }
+    EXPECT_EQ(a.StartProgramPath(), b.StartProgramPath());
+    EXPECT_EQ(a.ValueOnValue, b.ValueOnValue);
+    EXPECT_EQ(a.ValueOffValue, b.ValueOffValue);
+    EXPECT_EQ(a.IgnoreNewValuesWhileTouching, b.IgnoreNewValuesWhileTouching);
+    EXPECT_EQ(a.AcceptsFeedback(), b.AcceptsFeedback());
+    EXPECT_EQ(a.ValueMin, b.ValueMin);
+    EXPECT_EQ(a.ValueMax, b.ValueMax);
+    EXPECT_EQ(a.ValueResolution, b.ValueResolution);
+    EXPECT_EQ(a.MediaKeyProp, b.MediaKeyProp);
+    EXPECT_EQ(a.MediaKeySecond, b.MediaKeySecond);
+  }
+  ASSERT_EQ(read.StaticDisplayText.size(), 3u);
+  EXPECT_EQ(read.StaticDisplayText[0]->ChannelNo(), 4);
+  EXPECT_EQ(read.StaticDisplayText[0]->TrackNo(), -7);
+  EXPECT_EQ(read.StaticDisplayText[1]->ChannelNo(), 41);
+  EXPECT_EQ(read.MQTTUser, p.MQTTUser);
+  EXPECT_EQ(read.OSCSendIP, p.OSCSendIP);
+  EXPECT_EQ(read.OSCReceivePort, -1);
+}
+
+TEST(PresetXML, SingleChangesWriteOnlyTheirChild) {
+  const QString head =
+      QStringLiteral("<Eles><Ele><ExID>0</ExID><ID>71</ID><ElType>0</ElType><EAM>0</EAM>");
+  const QString tail = QStringLiteral("</Ele></Eles>");
+  struct Case {
+    const char* name;
+    std::function<void(KeyElementPontrel&)> change;
+    QString children;  // empty: no entry at all
+  };
+  const Case cases[] = {
+      {"feedback off", [](auto& e) { e.SetAcceptsFeedback(false); },
+       QStringLiteral("<Feedback>false</Feedback>")},
+      {"whole maximum", [](auto& e) { e.ValueMax = 100; },
+       QStringLiteral("<ValMax>100.0</ValMax>")},
+      {"resolution", [](auto& e) { e.ValueResolution = 0.001; },
+       QStringLiteral("<ValRes>0.001</ValRes>")},
+      {"default resolution", [](auto& e) { e.ValueResolution = 0.00001; }, QString()},
+      {"tiny minimum", [](auto& e) { e.ValueMin = 0.00001; },
+       QStringLiteral("<ValMin>1e-05</ValMin>")},
+      {"same receive path",
+       [](auto& e) {
+         e.SetOSCPath(QStringLiteral("/x"));
+         e.SetOSCPathReceive(QStringLiteral("/x"));
+       },
+       QStringLiteral("<OSCPath>/x</OSCPath>")},
+      {"same receive topic",
+       [](auto& e) {
+         e.SetMQTTTopic(QStringLiteral("t"));
+         e.SetMQTTTopicReceive(QStringLiteral("t"));
+       },
+       QStringLiteral("<MQTTTopic>t</MQTTTopic>")},
+      {"receive path alone", [](auto& e) { e.SetOSCPathReceive(QStringLiteral("/r")); },
+       QStringLiteral("<OSCPathR>/r</OSCPathR>")},
+      {"forbidden characters",
+       [](auto& e) {
+         e.SetOSCPath(QStringLiteral("/a") + QChar(0x01) + QChar(0xD800) + QStringLiteral("b") +
+                      QChar(0xFFFE));
+       },
+       QStringLiteral("<OSCPath>/ab</OSCPath>")},
+      {"not a number", [](auto& e) { e.ValueMin = std::nan(""); },
+       QStringLiteral("<ValMin>nan</ValMin>")},
+      {"mode off", [](auto& e) { e.SetOperatingMode(KeyElementOperatingMode::Off); }, QString()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PresetElementPontrel p;
+    c.change(*Find(p, 0, 71, KeyElementType::Knob));
+    const QString expected =
+        c.children.isEmpty() ? QStringLiteral("<Eles/>") : head + c.children + tail;
+    EXPECT_EQ(ElesOf(p), expected);
+  }
+}
+
+TEST(PresetXML, StaticTextsWrittenWhenTheyDifferFromTheDisplaysDefaults) {
+  PresetElementPontrel p;
+  p.StaticDisplayText = {Display(2, 4, 21), Display(2, 4, 0),
+                         Display(0, 0, 1, {}, QStringLiteral("b"))};
+  const QString text = PresetXML::Write(p);
+  EXPECT_TRUE(
+      text.contains(QStringLiteral("<Txts><Txt><ID>21</ID><No>0</No></Txt><Txt><ID>1</ID><No>1</"
+                                   "No><Line2>b</Line2></Txt></Txts>")))
+      << text.toStdString();
+}
+
+TEST(PresetXML, ReaderTakesChildrenInAnyOrderAndTheTemplateRows) {
+  PresetElementPontrel p;
+  ReadInto(Document(QStringLiteral(
+               "<Eles><Ele><Exe>/bin/x</Exe><EAM>0</EAM><Mode>3</Mode><ElType>2</ElType>"
+               "<ID>8</ID><ExID>88</ExID></Ele></Eles>")),
+           p);
+  const auto e = Find(p, 88, 8, KeyElementType::Fader);
+  EXPECT_TRUE(e->Is1to8());
+  EXPECT_EQ(e->OperatingMode(), KeyElementOperatingMode::Start);
+  EXPECT_EQ(e->StartProgramPath(), "/bin/x");
+}
+
+TEST(PresetXML, MissingTxtsKeepsStaticTextsAndAnEmptyOneClearsThem) {
+  PresetElementPontrel p;
+  p.StaticDisplayText = {Display(0, 0, 5)};
+  ReadInto(Document(QStringLiteral("<Eles/>"), QString()), p);
+  EXPECT_EQ(p.StaticDisplayText.size(), 1u);
+  ReadInto(Document(QStringLiteral("<Eles/>")), p);
+  EXPECT_TRUE(p.StaticDisplayText.empty());
+}
+
+TEST(PresetXML, APasswordInTheFileIsTakenAndNeverWrittenBack) {
+  PresetElementPontrel p;
+  const auto result = ReadInto(
+      Document(QStringLiteral("<Eles/>"), QStringLiteral("<Txts/>"),
+               QStringLiteral(" MQTTEnabled=\"true\" MQTTPassword=\"pa&amp;ss\" MQTTUser=\"u\"")),
+      p);
+  EXPECT_EQ(result.password, QStringLiteral("pa&ss"));
+  EXPECT_EQ(p.MQTTPassword, "pa&ss");
+  EXPECT_TRUE(p.MQTTEnabled);
+  EXPECT_FALSE(PresetXML::Write(p).contains(QStringLiteral("MQTTPassword")));
+}
+
+// One valid entry follows each faulty one: the faulty entry leaves no trace, the valid one and
+// the static texts are read.
+TEST(PresetXML, FaultyEntriesAreSkippedAndTheRestIsRead) {
+  const QString valid = QStringLiteral(
+      "<Ele><ExID>0</ExID><ID>76</ID><ElType>0</ElType><EAM>0</EAM><Mode>1</Mode></Ele>");
+  const QString id = QStringLiteral("<ExID>0</ExID><ID>71</ID><ElType>0</ElType><EAM>0</EAM>");
+  const QString faulty[] = {
+      QStringLiteral("<ExID>0</ExID><ID>71</ID><ElType>7</ElType><EAM>0</EAM><Mode>1</Mode>"),
+      QStringLiteral("<ExID>0</ExID><ID>71</ID><ElType>0</ElType><EAM>5</EAM><Mode>1</Mode>"),
+      QStringLiteral("<ExID>0</ExID><ID>71</ID><ElType>0</ElType><Mode>1</Mode>"),
+      QStringLiteral("<ExID>0</ExID><ID>327</ID><ElType>0</ElType><EAM>0</EAM><Mode>1</Mode>"),
+      QStringLiteral("<ExID>0</ExID><ID> 71</ID><ElType>0</ElType><EAM>0</EAM><Mode>1</Mode>"),
+      QStringLiteral("<ExID>9</ExID><ID>71</ID><ElType>0</ElType><EAM>0</EAM><Mode>1</Mode>"),
+      id + QStringLiteral("<OSCPath>/x</OSCPath><Mode>6</Mode>"),
+      id + QStringLiteral("<OSCPath>/x</OSCPath><Mode></Mode>"),
+      id + QStringLiteral("<OSCPath>/x</OSCPath><Mode>-1</Mode>"),
+      id + QStringLiteral("<OSCPath>/x</OSCPath><IgVals>yes</IgVals>"),
+      id + QStringLiteral("<OSCPath>/x</OSCPath><Feedback>False</Feedback>"),
+      id + QStringLiteral("<OSCPath>/x</OSCPath><ValMin>abc</ValMin>"),
+      id + QStringLiteral("<OSCPath>/x</OSCPath><ValMax>nan</ValMax>"),
+      id + QStringLiteral("<OSCPath>/x</OSCPath><ValMax>0x10</ValMax>"),
+      id + QStringLiteral("<OSCPath>/x</OSCPath><ValMax>1e999</ValMax>"),
+      id + QStringLiteral("<OSCPath>/x</OSCPath><Media>113</Media>"),
+      id + QStringLiteral("<OSCPath>/x</OSCPath><Media2></Media2>"),
+  };
+  for (const QString& f : faulty) {
+    SCOPED_TRACE(f.toStdString());
+    PresetElementPontrel p;
+    const auto result =
+        ReadInto(Document(QStringLiteral("<Eles><Ele>") + f + QStringLiteral("</Ele>") + valid +
+                              QStringLiteral("</Eles>"),
+                          QStringLiteral("<Txts><Txt><ID>2</ID><No>9</No></Txt></Txts>")),
+                 p);
+    EXPECT_EQ(result.skippedEntries, 1);
+    EXPECT_EQ(ElesOf(p), QStringLiteral("<Eles>") + valid + QStringLiteral("</Eles>"));
+    ASSERT_EQ(p.StaticDisplayText.size(), 1u);
+    EXPECT_EQ(p.StaticDisplayText[0]->TrackNo(), 9);
+  }
+}
+
+TEST(PresetXML, ResolutionThatIsNoUsableStepReadsAsTheDefault) {
+  const std::pair<const char*, double> cases[] = {
+      {"0", 0.00001}, {"-1", 0.00001}, {"1e-12", 0.00001}, {"1e-11", 1e-11}, {"0.001", 0.001}};
+  for (const auto& [text, expected] : cases) {
+    SCOPED_TRACE(text);
+    PresetElementPontrel p;
+    ReadInto(Document(QStringLiteral("<Eles><Ele><ExID>0</ExID><ID>71</ID><ElType>0</ElType>"
+                                     "<EAM>0</EAM><ValRes>%1</ValRes></Ele></Eles>")
+                          .arg(QLatin1String(text))),
+             p);
+    EXPECT_EQ(Find(p, 0, 71, KeyElementType::Knob)->ValueResolution, expected);
+  }
+}
+
+TEST(PresetXML, MalformedAttributesKeepTheirDefaults) {
+  PresetElementPontrel p;
+  ReadInto(Document(QStringLiteral("<Eles/>"), QStringLiteral("<Txts/>"),
+                    QStringLiteral(" STActive=\"yes\" OSCEnabled=\"false\" OSCReceivePort=\"70x\""
+                                   " OSCSendPort=\"70000\" MQTTPort=\"\" VEAMOn=\"TRUE\"")),
+           p);
+  EXPECT_FALSE(p.StaticTextActive);
+  EXPECT_FALSE(p.OSCEnabled);
+  EXPECT_EQ(p.OSCReceivePort, 7000);
+  EXPECT_EQ(p.OSCSendPort, 70000);  // the range is tested where the port is used
+  EXPECT_EQ(p.MQTTPort, 1883);
+  EXPECT_FALSE(p.VirtualEncoderAssignmentModeOn);
+}
+
+TEST(PresetXML, TextsWithoutAUsableChannelAreSkipped) {
+  PresetElementPontrel p;
+  ReadInto(Document(QStringLiteral("<Eles/>"),
+                    QStringLiteral("<Txts>"
+                                   "<Txt><ID>0</ID><No>1</No></Txt>"
+                                   "<Txt><ID>65</ID><No>1</No></Txt>"
+                                   "<Txt><No>1</No></Txt>"
+                                   "<Txt><ID>x</ID><No>1</No></Txt>"
+                                   "<Txt><ID>3</ID><No>x</No></Txt>"
+                                   "<Txt><ID>4</ID></Txt>"
+                                   "<Txt><ID>64</ID><Line1>top</Line1></Txt>"
+                                   "<Txt><ID>9</ID><No>-2</No><Line2>b</Line2></Txt>"
+                                   "</Txts>")),
+           p);
+  ASSERT_EQ(p.StaticDisplayText.size(), 2u);
+  const auto& last = *p.StaticDisplayText[0];
+  EXPECT_EQ(last.ExNo(), 7);
+  EXPECT_EQ(last.No(), 7);
+  EXPECT_EQ(last.TextLineTop(), "top");
+  EXPECT_EQ(last.TrackNo(), 0);
+  const auto& ninth = *p.StaticDisplayText[1];
+  EXPECT_EQ(ninth.ExNo(), 1);
+  EXPECT_EQ(ninth.No(), 0);
+  EXPECT_EQ(ninth.TrackNo(), -2);
+  EXPECT_EQ(ninth.TextLineBottom(), "b");
+}
+
+TEST(PresetXML, HostileOrBrokenDocumentsAreRefused) {
+  QString deep;
+  for (int i = 0; i <= kXMLMaxDepth; ++i)
+    deep += QStringLiteral("<a>");
+  QString laughs = QStringLiteral("<!DOCTYPE P [<!ENTITY a \"aaaaaaaaaa\">");
+  for (char c = 'b'; c <= 'g'; ++c) {
+    laughs += QStringLiteral("<!ENTITY %1 \"").arg(QChar(c));
+    for (int i = 0; i < 10; ++i)
+      laughs += QStringLiteral("&%1;").arg(QChar(c - 1));
+    laughs += QStringLiteral("\">");
+  }
+  laughs += QStringLiteral("]><Preset OSCSendIP=\"&g;\"/>");
+  const QString broken[] = {QString(),
+                            QStringLiteral("<Preset>"),
+                            QStringLiteral("<Preset/><x/>"),
+                            QStringLiteral("<Preset a=\"&#1;\"/>"),
+                            deep,
+                            laughs};
+  for (const QString& text : broken) {
+    SCOPED_TRACE(text.left(80).toStdString());
+    EXPECT_FALSE(XMLDocumentFromData(text.toUtf8()).has_value());
+  }
+
+  // An external entity is never fetched: the reference reads as nothing.
+  const auto doc = XMLDocumentFromData(
+      "<!DOCTYPE P [<!ENTITY x SYSTEM \"file:///etc/hostname\">]>"
+      "<Preset "
+      "OSCSendIP=\"ip\"><Eles/><Txts><Txt><ID>1</ID><Line1>[&x;]</Line1></Txt></Txts></Preset>");
+  ASSERT_TRUE(doc.has_value());
+  PresetElementPontrel p;
+  PresetXML::Read(*doc, p);
+  ASSERT_EQ(p.StaticDisplayText.size(), 1u);
+  EXPECT_EQ(p.StaticDisplayText[0]->TextLineTop(), "[]");
+}
+
+}  // namespace
