@@ -59,7 +59,7 @@ void AppDelegate::applicationDidBecomeActive() {
   if (!firstTimeShowing) return;
   firstTimeShowing = false;
   // Without a tray a hidden application could not be brought back: it starts shown.
-  if (QSettings().value(UserDefaults::StartMinimized, false).toBool() && hidesIntoTray) {
+  if (QSettings().value(UserDefaults::StartMinimized, false).toBool() && HidesIntoTray()) {
     HideApplication();
   }
 }
@@ -70,7 +70,11 @@ void AppDelegate::applicationWillTerminate() {
   if (const auto current = Presets::CurrentPreset()) PresetFiles::SavePresetXML(current->ID, true);
 }
 
-void AppDelegate::HideApplication() { hider_.Hide(!hidesIntoTray); }
+bool AppDelegate::HidesIntoTray() const {
+  return hidesIntoTray.value_or(QSystemTrayIcon::isSystemTrayAvailable());
+}
+
+void AppDelegate::HideApplication() { hider_.Hide(!HidesIntoTray()); }
 
 void AppDelegate::UnhideApplication() { hider_.Unhide(mainWindowController.data()); }
 

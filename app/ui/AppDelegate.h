@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class MainWindowControllerr;
@@ -37,7 +38,7 @@ class AppDelegate : public QObject {
   // The first activation hides the application when "StartMinimized" is on and a tray leads
   // back to it; later activations do nothing.
   void applicationDidBecomeActive();
-  // Saves the current preset when it changed since it was last read or written.
+  // Saves the current preset when it changed; an unchanged one writes nothing.
   void applicationWillTerminate();
   void HideApplication();
   void UnhideApplication();
@@ -86,13 +87,15 @@ class AppDelegate : public QObject {
   std::vector<QAction*> menuItemsPresets;
   QAction* menuItemIsActive = nullptr;
   bool firstTimeShowing = true;
-  // Whether hiding goes into the tray; without a tray windows are minimised instead. Set by
-  // CreateStatusMenu from the desktop; tests set it.
-  bool hidesIntoTray = false;
+  // Whether hiding goes into the tray; without a tray windows are minimised instead. None asks
+  // the desktop at each hiding, since a panel may start after the application; tests set it.
+  std::optional<bool> hidesIntoTray;
 
   static constexpr int kScanIntervalMs = 3000;
 
  private:
+  bool HidesIntoTray() const;
+
   std::unique_ptr<QMenu> statusMenu_;
   ApplicationHider hider_;
 };

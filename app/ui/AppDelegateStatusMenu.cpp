@@ -84,7 +84,6 @@ void AppDelegate::CreateStatusMenu() {
           [this](QSystemTrayIcon::ActivationReason reason) {
             if (reason == QSystemTrayIcon::Trigger) statusMenu_->popup(QCursor::pos());
           });
-  hidesIntoTray = QSystemTrayIcon::isSystemTrayAvailable();
   statusBarIcon->show();
 }
 
