@@ -6,6 +6,9 @@ void ApplicationHider::Hide(bool minimiseInstead) {
   for (QWidget* window : QApplication::topLevelWidgets()) {
     const Qt::WindowType type = window->windowType();
     if (!window->isVisible() || (type != Qt::Window && type != Qt::Dialog)) continue;
+    // The window manager does not manage the tray icon's own window; hiding it would take away
+    // the one way back.
+    if (window->windowFlags().testFlag(Qt::BypassWindowManagerHint)) continue;
     if (minimiseInstead) {
       if (window->isMinimized()) continue;
       window->showMinimized();

@@ -172,9 +172,13 @@ TEST_F(MainWindowTest, TheCloseButtonHidesEveryWindowAndShowBringsThemBack) {
   delegate->MenuItemHelpClick();
   QPointer<WinHelp> help = AppDelegate::WinHelpInstance;
   ASSERT_TRUE(help && help->isVisible());
+  // A window as the tray icon's own: the way back stays.
+  QWidget trayIcon(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint);
+  trayIcon.show();
   EXPECT_FALSE(window->close());
   EXPECT_FALSE(window->isVisible());
   EXPECT_FALSE(help->isVisible());
+  EXPECT_TRUE(trayIcon.isVisible());
   delegate->MenuItemShow_Click();
   EXPECT_TRUE(window->isVisible());
   EXPECT_TRUE(help->isVisible());
