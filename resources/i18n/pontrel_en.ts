@@ -43,10 +43,6 @@
         <source>Right</source>
         <translation>Right</translation>
     </message>
-    <message id="sDown">
-        <source>Down</source>
-        <translation>Down</translation>
-    </message>
     <message id="Error while saving. Please choose another location!">
         <source>Error while saving. Please choose another location!</source>
         <translation>Error while saving. Please choose another location!</translation>
@@ -126,6 +122,10 @@
     <message id="sHelpDlgFeedbackBugsText">
         <source>Found a bug or missing a feature? Tell us; news and new versions are on our web site.</source>
         <translation>Found a bug or missing a feature? Tell us; news and new versions are on our web site.</translation>
+    </message>
+    <message id="sDown">
+        <source>Down</source>
+        <translation>Down</translation>
     </message>
 </context>
 </TS>

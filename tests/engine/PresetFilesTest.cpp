@@ -6,6 +6,7 @@
 #include "Presets.h"
 #include "QStringPrinter.h"
 #include "ScriptedPresetFileUi.h"
+#include "TemporaryHome.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -44,9 +45,6 @@ class PresetFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(home.isValid());
-    savedHome = qgetenv("HOME");
-    qputenv("HOME", home.path().toUtf8());
-    QStandardPaths::setTestModeEnabled(true);
     CredentialStore::SetCurrent(&store);
     PresetFiles::SetUi(&ui);
     PresetFiles::PresetsFolderPath.clear();
@@ -57,8 +55,6 @@ class PresetFilesTest : public ::testing::Test {
     Presets::lsPresets().clear();
     PresetFiles::SetUi(nullptr);
     CredentialStore::SetCurrent(nullptr);
-    QStandardPaths::setTestModeEnabled(false);
-    qputenv("HOME", savedHome);
   }
 
   // Start-up as the application does it.
@@ -77,8 +73,7 @@ class PresetFilesTest : public ::testing::Test {
     return *Presets::lsPresets().at(static_cast<std::size_t>(id));
   }
 
-  QTemporaryDir home;
-  QByteArray savedHome;
+  TemporaryHome home;
   InMemoryCredentialStore store;
   ScriptedPresetFileUi ui;
 };
@@ -205,6 +200,24 @@ TEST_F(PresetFilesTest, ImportReplacesThePresetsOwnFileAndStoresItsPassword) {
   EXPECT_EQ(Preset(7).MQTTPassword, "hunter2");
   EXPECT_EQ(store.secrets.value(PresetPasswords::Key(7)), "hunter2");
   EXPECT_FALSE(ReadAll(OwnFile(7)).contains("hunter2"));
+}
+
+TEST_F(PresetFilesTest, EntriesThatCannotBeAppliedAreSkippedWithOneLine) {
+  PresetFiles::CreatePresetsFolder();
+  PresetElementPontrel source;
+  Stop(source)->SetOSCPath(QStringLiteral("/stop"));
+  QByteArray data = FileOf(source);
+  data.replace("<Eles>",
+               "<Eles><Ele><ExID>0</ExID><ID>71</ID><ElType>7</ElType><EAM>0</EAM>"
+               "<Mode>1</Mode></Ele>");
+  WriteAll(OwnFile(6), data);
+  CapturedStdout out;
+  PresetFiles::CreatePresets();
+  PresetFiles::LoadPresetXML(6, true);
+  EXPECT_EQ(out.Lines(),
+            QStringList{OwnFile(6) +
+                        QStringLiteral(": entries skipped, malformed or matching no control: 1")});
+  EXPECT_EQ(Stop(Preset(6))->OSCPath(), "/stop");
 }
 
 TEST_F(PresetFilesTest, UnreadableFilesLeaveThePresetsDefaults) {
