@@ -4,6 +4,7 @@
 #include "AppDelegate.h"
 #include "DeviceMetaTypes.h"
 #include "MainWindowControllerr.h"
+#include "QuitOnSignals.h"
 #include "SingleInstance.h"
 #include "Translations.h"
 
@@ -26,6 +27,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   RegisterDeviceMetaTypes();
+  // A logout or Ctrl+C ends the program as "Close" does, saving what quitting saves.
+  const QuitOnSignals quitOnSignals;
 
   AppDelegate delegate;
   MainWindowControllerr window;
