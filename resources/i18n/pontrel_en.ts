@@ -47,5 +47,9 @@
         <source>Down</source>
         <translation>Down</translation>
     </message>
+    <message id="Can&apos;t start this. Please make sure it exists.">
+        <source>Can&apos;t start this. Please make sure it exists.</source>
+        <translation>Can&apos;t start this. Please make sure it exists.</translation>
+    </message>
 </context>
 </TS>
