@@ -1,13 +1,15 @@
 // The application's entry point. Until the windows exist it runs headless: it opens the link to
-// the surface, keeps it alive and prints the device notifications it sees. While no surface is
-// plugged in it says once that it waits and stays quiet: the watchdog's reconnect attempts
-// are not printed.
+// the surface, keeps it alive, runs the Pontrel engine and prints the device notifications it
+// sees. While no surface is plugged in it says once that it waits and stays quiet: the
+// watchdog's reconnect attempts are not printed.
 
 #include "DeviceEvents.h"
 #include "DeviceMetaTypes.h"
 #include "IsPontrelHost.h"
+#include "MediaKeyPoster.h"
 #include "NotificationCenter.h"
 #include "Orvane.h"
+#include "PontrelEngine.h"
 #include "SingleInstance.h"
 #include "Translations.h"
 #include "Zeugs.h"
@@ -80,6 +82,14 @@ int main(int argc, char** argv) {
       if (n.name == DeviceEvents::EventKeyDeviceRemoved) PrintWaiting();
     });
   }
+  // The engine acts once a Pontrel preset is current and Pontrel mode is on.
+  PontrelEngine engine(&device);
+  engine.AddDeviceObservers();
+  engine.AddFeedbackObservers();
+  // The desktop takes a moment to pick up a new virtual keyboard: made now, the first media key
+  // pressed on the surface is not lost.
+  SystemMediaKeyPoster().Open();
+
   PrintWaiting();
   device.ActivateDevice();
   return app.exec();
