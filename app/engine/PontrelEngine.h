@@ -5,6 +5,7 @@
 // the surface. Free of widgets; it runs on the main thread, one event at a time.
 
 #include "EncoderAssignmentMode.h"
+#include "FeedbackKeyIndex.h"
 #include "KeyElementPontrel.h"
 #include "MQTTMessage.h"
 #include "MidiMessage.h"
@@ -87,7 +88,7 @@ class PontrelEngine {
   void OSC_MessageReceived(const Notification& notification);
   void MQTT_MessageReceived(const Notification& notification);
 
-  // The filters keep list order.
+  // The filters keep list order. The handlers find the same keys through an index.
   static KeyElementList KeysForOSCAddress(const KeyElementList& keys, const OSCMessage& message);
   static KeyElementList KeysForMQTTTopic(const KeyElementList& keys, const MQTTMessage& message);
   enum class SharedField { OSCPath, MQTTTopic };
@@ -152,6 +153,7 @@ class PontrelEngine {
   Workspace* workspace_ = nullptr;
   AlertPresenter* alerts_ = nullptr;
   QString decimalSeparator_;
+  FeedbackKeyIndex feedbackKeys_;
   // Queued work items and OSC hops belong to this object: they are dropped when it goes.
   std::unique_ptr<QObject> workContext_ = std::make_unique<QObject>();
 };

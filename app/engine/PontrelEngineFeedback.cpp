@@ -113,7 +113,9 @@ void PontrelEngine::OSC_MessageReceived(const Notification& notification) {
   if (!message || !FeedbackGatesOpen()) return;
   const auto preset = Presets::CurrentPreset();
   if (!preset || message->Arguments().empty()) return;
-  for (const auto& key : KeysForOSCAddress(preset->Keys, *message)) {
+  // A copy: applying a value may run code that edits the keys.
+  const KeyElementList keys = feedbackKeys_.OSCKeys(*preset, message->Address());
+  for (const auto& key : keys) {
     ApplyOSCMessage(key, message->Arguments());
   }
 }
@@ -123,7 +125,8 @@ void PontrelEngine::MQTT_MessageReceived(const Notification& notification) {
   if (!message || !FeedbackGatesOpen()) return;
   const auto preset = Presets::CurrentPreset();
   if (!preset || message->Topic.isEmpty() || message->Payload.isEmpty()) return;
-  for (const auto& key : KeysForMQTTTopic(preset->Keys, *message)) {
+  const KeyElementList keys = feedbackKeys_.MQTTKeys(*preset, message->Topic);
+  for (const auto& key : keys) {
     ApplyMQTTValue(key, message->Payload);
   }
 }

@@ -70,6 +70,41 @@ TEST_F(FeedbackTest, FiltersMatchSendAddressOrReceiveTopicAsUnicodeText) {
             (KeyElementList{mqtt, b}));
 }
 
+TEST_F(FeedbackTest, HandlersFollowEditsOfModesAddressesAndTopicsAndResets) {
+  const auto fader = OscKey(2, 10, Type::Fader, u"/a"_s);
+  const auto faderPosition = [&] { return Unit(2)->Fader3Position(); };
+  ReceiveOSC(u"/a"_s, {A::Float(0.25f)});
+  EXPECT_EQ(faderPosition(), 1023);
+  fader->SetOSCPath(u"/b"_s);
+  ReceiveOSC(u"/a"_s, {A::Float(0.5f)});
+  EXPECT_EQ(faderPosition(), 1023);
+  ReceiveOSC(u"/b"_s, {A::Float(0.5f)});
+  EXPECT_EQ(faderPosition(), 2047);
+
+  fader->SetOperatingMode(Mode::MQTT);
+  fader->SetMQTTTopic(u"t"_s);
+  ReceiveOSC(u"/b"_s, {A::Float(1)});
+  ReceiveMQTT(u"t"_s, "0.25");
+  EXPECT_EQ(faderPosition(), 1023);
+  fader->SetMQTTTopicReceive(u"r"_s);
+  ReceiveMQTT(u"t"_s, "1");
+  ReceiveMQTT(u"r"_s, "0.5");
+  EXPECT_EQ(faderPosition(), 2047);
+
+  preset->ResetToDefaults();
+  ReceiveMQTT(u"r"_s, "1");
+  EXPECT_EQ(faderPosition(), 2047);
+  MqttKey(2, 10, Type::Fader, u"r"_s);
+  ReceiveMQTT(u"r"_s, "1");
+  EXPECT_EQ(faderPosition(), 4095);
+
+  // Another preset made current is looked up afresh.
+  auto other = std::make_shared<PresetElementPontrel>();
+  Presets::SetCurrentPreset(other);
+  ReceiveMQTT(u"r"_s, "0");
+  EXPECT_EQ(faderPosition(), 4095);
+}
+
 TEST_F(FeedbackTest, OscValuesDriveFadersRingsKnobsAndRgbLeds) {
   OscKey(2, 10, Type::Fader, u"/fader"_s);
   OscKey(2, 22, Type::Encoder, u"/ring"_s);
