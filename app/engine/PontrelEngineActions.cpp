@@ -41,7 +41,7 @@ constexpr int kFirstClickNote = 144;
 constexpr int kLastClickNote = 151;
 constexpr double kAutoValue = 0.5;
 // Each encoder step moves the ring by a hundredth.
-constexpr double kRingPerStep = 0.01;
+constexpr double kStepsPerRing = 100;
 // A pitch bend carries the 12-bit position in its upper bits.
 constexpr int kPitchBendPerPosition = 4;
 constexpr double kMaxFaderPosition = 4095;
@@ -162,7 +162,7 @@ void PontrelEngine::SendOSCKeyValue(const KeyElementPontrel& element, bool press
 void PontrelEngine::RunEncoderAction(const KeyElementPontrelPtr& element, int step) {
   switch (element->OperatingMode()) {
     case Mode::MQTT: {
-      const double v = MirrorValueToTwins(element, false, step * kRingPerStep);
+      const double v = MirrorValueToTwins(element, false, step / kStepsPerRing);
       element->CurrentValue0to1 = v;
       StoreScaledValue(*element, v);
       if (element->MQTTTopic().isEmpty()) return;
@@ -171,7 +171,7 @@ void PontrelEngine::RunEncoderAction(const KeyElementPontrelPtr& element, int st
       return;
     }
     case Mode::OSC: {
-      const double v = MirrorValueToTwins(element, false, step * kRingPerStep);
+      const double v = MirrorValueToTwins(element, false, step / kStepsPerRing);
       if (element->OSCPath().isEmpty()) return;
       Osc().SendValue(element->OSCPath(), {OSCArgument::Float(static_cast<float>(v))});
       return;

@@ -85,6 +85,8 @@ std::optional<std::array<std::uint8_t, 3>> RgbFromOSC(const std::vector<OSCArgum
     if (arguments[i].Tag() != kind) return std::nullopt;
     if (i < first) continue;
     double component = OSC::ValueToDouble(arguments[i]);
+    // A 32-bit float scaled in doubles truncates as in its own width: every float times 255
+    // lands on the same side of a whole number either way.
     if (kind != 'i') component = std::trunc(component * kRgbScale);
     if (!(component >= 0 && component <= kMaxRgb)) return std::nullopt;  // NaN fails too
     rgb[i - first] = static_cast<std::uint8_t>(component);
