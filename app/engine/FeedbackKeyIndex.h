@@ -27,5 +27,5 @@ class FeedbackKeyIndex {
   std::uint64_t revision_ = 0;
   QHash<QString, KeyElementList> osc_;
   QHash<QString, KeyElementList> mqtt_;
-  const KeyElementList none_;
+  const KeyElementList none_{};
 };
