@@ -7,7 +7,7 @@
 // Each is compared with a bare program of the same shape (a thread blocked in poll() reads the
 // input and posts it to the Qt main thread, which writes the output; liblo serialises or
 // decodes the OSC message) and with a bare single-threaded forwarder (read and write on one
-// thread: the limit). One message in flight at a time.
+// thread: the limit). One message in flight at a time; the three take turns in short rounds.
 // Then a load of 1,000 reports per second in and 1,000 feedback values per second out at once:
 // what was lost, and the CPU time per event.
 //
@@ -317,12 +317,28 @@ class BareFeedback {
 };
 
 // One round trip at a time: inject, then wait on the receiving socket.
-bool MeasureToDatagram(int count, const std::function<bool()>& inject, UdpPeer& receiver,
-                       LatencyFigures& figures) {
-  for (int i = 0; i < kWarmUp + count; ++i) {
+bool MeasureToDatagram(int warmUp, int count, const std::function<bool()>& inject,
+                       UdpPeer& receiver, LatencyFigures& figures) {
+  for (int i = 0; i < warmUp + count; ++i) {
     const std::int64_t start = LatencyFigures::NowNs();
     if (!inject() || !receiver.Receive(2000)) return false;
-    if (i >= kWarmUp) figures.Add(LatencyFigures::NowNs() - start);
+    if (i >= warmUp) figures.Add(LatencyFigures::NowNs() - start);
+  }
+  return true;
+}
+
+// The three programs take turns in short rounds, so that what else the machine does in the
+// meantime weighs on all of them alike.
+constexpr int kRounds = 20;
+bool TakeTurns(int count, const std::function<bool(int warmUp, int count, int program)>& measure) {
+  for (int program = 0; program < 3; ++program) {
+    if (!measure(kWarmUp, 0, program)) return false;
+  }
+  for (int round = 0; round < kRounds; ++round) {
+    const int n = count / kRounds + (round < count % kRounds ? 1 : 0);
+    for (int program = 0; program < 3; ++program) {
+      if (!measure(0, n, program)) return false;
+    }
   }
   return true;
 }
@@ -345,27 +361,28 @@ void PrintBesides(const char* what, const char* oursLabel, const LatencyFigures&
 
 bool SurfaceToNetwork(Application& app, int count) {
   LatencyFigures ours, shape, single;
+  UdpPeer receiver;
+  BareForwarder shapeProgram(true, receiver.Port());
+  BareForwarder singleProgram(false, receiver.Port());
   const bool ok = WithEventLoop([&] {
-    return MeasureToDatagram(
-        count,
-        [&] {
-          app.Press();
-          return true;
-        },
-        app.Datagrams(), ours);
+    return TakeTurns(count, [&](int warmUp, int n, int program) {
+      if (program == 0) {
+        return MeasureToDatagram(
+            warmUp, n,
+            [&] {
+              app.Press();
+              return true;
+            },
+            app.Datagrams(), ours);
+      }
+      BareForwarder& bare = program == 1 ? shapeProgram : singleProgram;
+      return MeasureToDatagram(
+          warmUp, n, [&] { return bare.Inject(); }, receiver, program == 1 ? shape : single);
+    });
   });
   if (!ok) {
     std::printf("surface to network: a datagram did not arrive\n");
     return false;
-  }
-  UdpPeer receiver;
-  for (bool viaMain : {true, false}) {
-    BareForwarder bare(viaMain, receiver.Port());
-    const bool bareOk = WithEventLoop([&] {
-      return MeasureToDatagram(
-          count, [&] { return bare.Inject(); }, receiver, viaMain ? shape : single);
-    });
-    if (!bareOk) return false;
   }
   PrintBesides("Surface to network: MIDI report from the simulated surface to the OSC datagram",
                "ours (HID thread, main thread)", ours, shape, single, kTarget);
@@ -377,24 +394,24 @@ bool NetworkToSurface(Application& app, int count) {
       *OSCCodec::EncodeMessage(QStringLiteral("/play"), {OSCArgument::Int32(1)});
   UdpPeer sender;
   LatencyFigures ours, shape, single;
+  BareFeedback shapeProgram(true);
+  BareFeedback singleProgram(false);
   const bool ok = WithEventLoop([&] {
-    return ours.MeasureRoundTrips(
-        kWarmUp, count, [&] { return sender.SendTo(app.ListenPort(), datagram); }, app.Leds().count,
-        app.Leds().at);
+    return TakeTurns(count, [&](int warmUp, int n, int program) {
+      if (program == 0) {
+        return ours.MeasureRoundTrips(
+            warmUp, n, [&] { return sender.SendTo(app.ListenPort(), datagram); }, app.Leds().count,
+            app.Leds().at);
+      }
+      BareFeedback& bare = program == 1 ? shapeProgram : singleProgram;
+      return (program == 1 ? shape : single)
+          .MeasureRoundTrips(
+              warmUp, n, [&] { return sender.SendTo(bare.Port(), datagram); }, bare.count, bare.at);
+    });
   });
   if (!ok) {
     std::printf("network to surface: a report did not arrive\n");
     return false;
-  }
-  for (bool viaMain : {true, false}) {
-    BareFeedback bare(viaMain);
-    const bool bareOk = WithEventLoop([&] {
-      return (viaMain ? shape : single)
-          .MeasureRoundTrips(
-              kWarmUp, count, [&] { return sender.SendTo(bare.Port(), datagram); }, bare.count,
-              bare.at);
-    });
-    if (!bareOk) return false;
   }
   PrintBesides("Network to surface: OSC datagram to the HID output report on the simulated surface",
                "ours (OSC thread, main thread)", ours, shape, single, kTarget);
