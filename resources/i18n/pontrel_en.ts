@@ -131,5 +131,9 @@
         <source>Up</source>
         <translation>Up</translation>
     </message>
+    <message id="Can&apos;t start this. Please make sure it exists.">
+        <source>Can&apos;t start this. Please make sure it exists.</source>
+        <translation>Can&apos;t start this. Please make sure it exists.</translation>
+    </message>
 </context>
 </TS>
