@@ -135,5 +135,161 @@
         <source>Can&apos;t start this. Please make sure it exists.</source>
         <translation>Can&apos;t start this. Please make sure it exists.</translation>
     </message>
+    <message id="cConnections">
+        <source>Connections</source>
+        <translation>Connections</translation>
+    </message>
+    <message id="sEnabled">
+        <source>Enabled</source>
+        <translation>Enabled</translation>
+    </message>
+    <message id="cConPassword">
+        <source>Password</source>
+        <translation>Password</translation>
+    </message>
+    <message id="cConUser">
+        <source>User</source>
+        <translation>User</translation>
+    </message>
+    <message id="cConBrokerPortAndIP">
+        <source>Broker address and port</source>
+        <translation>Broker address and port</translation>
+    </message>
+    <message id="cConSendToPortandIP">
+        <source>Send to address and port</source>
+        <translation>Send to address and port</translation>
+    </message>
+    <message id="cConReceivingFromPort">
+        <source>Receiving from port</source>
+        <translation>Receiving from port</translation>
+    </message>
+    <message id="sSave">
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+    <message id="sDiscard">
+        <source>Discard</source>
+        <translation>Discard</translation>
+    </message>
+    <message id="Error! Invalid OSC settings.">
+        <source>Error! Invalid OSC settings.</source>
+        <translation>Error! Invalid OSC settings.</translation>
+    </message>
+    <message id="Error! Invalid receive port.">
+        <source>Error! Invalid receive port.</source>
+        <translation>Error! Invalid receive port.</translation>
+    </message>
+    <message id="Error! Invalid send port.">
+        <source>Error! Invalid send port.</source>
+        <translation>Error! Invalid send port.</translation>
+    </message>
+    <message id="Error! Invalid OSC IP address.">
+        <source>Error! Invalid OSC IP address.</source>
+        <translation>Error! Invalid OSC IP address.</translation>
+    </message>
+    <message id="Error connecting OSC! Please check your settings. Make sure the port is not in use.">
+        <source>Error connecting OSC! Please check your settings. Make sure the port is not in use.</source>
+        <translation>Error connecting OSC! Please check your settings. Make sure the port is not in use.</translation>
+    </message>
+    <message id="Error! Invalid MQTT settings.">
+        <source>Error! Invalid MQTT settings.</source>
+        <translation>Error! Invalid MQTT settings.</translation>
+    </message>
+    <message id="Error! Invalid MQTT port.">
+        <source>Error! Invalid MQTT port.</source>
+        <translation>Error! Invalid MQTT port.</translation>
+    </message>
+    <message id="Error! Invalid MQTT IP address.">
+        <source>Error! Invalid MQTT IP address.</source>
+        <translation>Error! Invalid MQTT IP address.</translation>
+    </message>
+    <message id="Error connecting MQTT! Please check your settings.">
+        <source>Error connecting MQTT! Please check your settings.</source>
+        <translation>Error connecting MQTT! Please check your settings.</translation>
+    </message>
+    <message id="sOptions">
+        <source>Options</source>
+        <translation>Options</translation>
+    </message>
+    <message id="cOptionsDoNothing">
+        <source>Do nothing</source>
+        <translation>Do nothing</translation>
+    </message>
+    <message id="cOptionsSelectPreset">
+        <source>Select preset</source>
+        <translation>Select preset</translation>
+    </message>
+    <message id="cOptionsDeactivatePontrel">
+        <source>Deactivate Pontrel mode</source>
+        <translation>Deactivate Pontrel mode</translation>
+    </message>
+    <message id="cOptionsStartWhenComp">
+        <source>Start with the computer</source>
+        <translation>Start with the computer</translation>
+    </message>
+    <message id="cOptionsAutoSwitch">
+        <source>Switch presets automatically</source>
+        <translation>Switch presets automatically</translation>
+    </message>
+    <message id="cOptionsStartMinimized">
+        <source>Start minimised</source>
+        <translation>Start minimised</translation>
+    </message>
+    <message id="cHelpWhenDAWStarted">
+        <source>While one of these programs runs, Pontrel mode is on and the surface switches to the program's preset. Type the program's name, or a part of it, as the system shows it.</source>
+        <translation>While one of these programs runs, Pontrel mode is on and the surface switches to the program's preset. Type the program's name, or a part of it, as the system shows it.</translation>
+    </message>
+    <message id="cOptionsWhenDAWIsStarted">
+        <source>When a workstation program is started</source>
+        <translation>When a workstation program is started</translation>
+    </message>
+    <message id="sOptionsDevice">
+        <source>Device</source>
+        <translation>Device</translation>
+    </message>
+    <message id="cOptionsWhenNoDAWActive">
+        <source>When no workstation program is active</source>
+        <translation>When no workstation program is active</translation>
+    </message>
+    <message id="vOff">
+        <source>Off</source>
+        <translation>Off</translation>
+    </message>
+    <message id="vOn">
+        <source>On</source>
+        <translation>On</translation>
+    </message>
+    <message id="cReceive">
+        <source>Receive</source>
+        <translation>Receive</translation>
+    </message>
+    <message id="cValue">
+        <source>Value</source>
+        <translation>Value</translation>
+    </message>
+    <message id="cResolution">
+        <source>Resolution</source>
+        <translation>Resolution</translation>
+    </message>
+    <message id="cAddress">
+        <source>Address</source>
+        <translation>Address</translation>
+    </message>
+    <message id="tOptionsPdDlgIgnoreFaderUpdates">
+        <source>Ignore new values while the fader is touched</source>
+        <translation>Ignore new values while the fader is touched</translation>
+    </message>
+    <message id="cRelease">
+        <source>Release</source>
+        <translation>Release</translation>
+    </message>
+    <message id="cPress">
+        <source>Press</source>
+        <translation>Press</translation>
+    </message>
+    <message id="Error! Invalid value settings. Please make sure it is a number.">
+        <source>Error! Invalid value settings. Please make sure it is a number.</source>
+        <translation>Error! Invalid value settings. Please make sure it is a number.</translation>
+    </message>
 </context>
 </TS>
