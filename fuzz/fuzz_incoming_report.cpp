@@ -1,6 +1,6 @@
 // Input reports from the surface, through the HID thread's handler (Device::HidDataReceived,
-// the device's notification, Talvex::HandleReceivedData and the hop to the main thread) and
-// straight into Talvex::ProcessIncomingReport.
+// the device's notification, Talvex::HandleReceivedData, the model's status-frame decoder and
+// the hop to the main thread) and straight into Talvex::ProcessIncomingReport, for each model.
 //
 // Input: one byte of switches, then the report; the HID connection never delivers more than
 // 65 bytes, so the rest is cut. The switches set the host program and the state a decoder
@@ -17,6 +17,7 @@
 #include "MidiMessage.h"
 #include "NotificationCenter.h"
 #include "Orvane.h"
+#include "Pellix.h"
 #include "UserInfoKeys.h"
 
 #include <algorithm>
@@ -72,7 +73,7 @@ void CheckPayloads() {
   }
 }
 
-void Prepare(Orvane& device, std::uint8_t flags, const QByteArray& report) {
+void Prepare(Talvex& device, std::uint8_t flags, const QByteArray& report) {
   if (flags & kWaitingForDevice) device.SetConnectionState(ConnectionState::waitingForDevice);
   device.SetIsInUpdateMode((flags & kUpdateMode) != 0);
   device.SetMidiAppInputDisabled((flags & kMidiInputEnabled) == 0);
@@ -81,6 +82,23 @@ void Prepare(Orvane& device, std::uint8_t flags, const QByteArray& report) {
   const auto bank = report.size() > 3 ? static_cast<std::uint8_t>(report[3]) : std::uint8_t{0};
   if (flags & kPresetBankRead) device.QueuePresetBankRead(bank);
   if (flags & kRawBankRead) device.QueueRawBankRead(bank);
+}
+
+template <class Model>
+void Decode(std::uint8_t flags, const QByteArray& report) {
+  {
+    Model device(false);
+    Prepare(device, flags, report);
+    const int rounds = (flags & kTwice) ? 2 : 1;
+    for (int i = 0; i < rounds; ++i) {
+      device.HidDataReceived(report);
+      FuzzApplication::RunPostedWork();
+      device.ProcessIncomingReport(report);
+      FuzzApplication::RunPostedWork();
+    }
+  }
+  // Work the device posted for others must not reach it once it is gone.
+  FuzzApplication::RunPostedWork();
 }
 
 }  // namespace
@@ -100,19 +118,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                 size - 1, static_cast<std::size_t>(HIDDevice::kReportSize))))
                : QByteArray();
   SetIsPontrelHost((flags & kPontrelHost) != 0);
-  {
-    Orvane device(false);
-    Prepare(device, flags, report);
-    const int rounds = (flags & kTwice) ? 2 : 1;
-    for (int i = 0; i < rounds; ++i) {
-      device.HidDataReceived(report);
-      FuzzApplication::RunPostedWork();
-      device.ProcessIncomingReport(report);
-      FuzzApplication::RunPostedWork();
-    }
-  }
-  // Work the device posted for others must not reach it once it is gone.
-  FuzzApplication::RunPostedWork();
+  Decode<Orvane>(flags, report);
+  Decode<Pellix>(flags, report);
   SetIsPontrelHost(false);
   return 0;
 }

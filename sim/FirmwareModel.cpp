@@ -1,6 +1,7 @@
 #include "FirmwareModel.h"
 
 #include "ByteList.h"
+#include "PresetElement.h"
 #include "SurfaceSimulator.h"
 
 namespace {
@@ -65,6 +66,10 @@ void FirmwareModel::OnCommand(SurfaceSimulator& sim, const QByteArray& p) {
     const QByteArray reply = StatusFrame(status_, defaultChanged ? 1 : 0);
     lock.unlock();
     sim.InjectReport(reply);
+  } else if (is({0x0A, 0x71}) && p.size() >= 3) {
+    if (!answersUnitQueries_) return;
+    lock.unlock();
+    AnswerUnitQuery(sim, At(p, 2));
   } else if (p.size() >= 4 && At(p, 0) == 0x22 &&
              (At(p, 1) == 0x22 || At(p, 1) == 0x23 || At(p, 1) == 0x3A)) {
     lock.unlock();
@@ -105,6 +110,19 @@ void FirmwareModel::SetAnswersHandshake(bool on) {
   answersHandshake_ = on;
 }
 
+void FirmwareModel::SetAnswersUnitQueries(bool on) {
+  std::lock_guard lock(mutex_);
+  answersUnitQueries_ = on;
+}
+
+void FirmwareModel::AnswerUnitQuery(SurfaceSimulator& sim, int unit) const {
+  if (unit < 1 || unit > 8) return;
+  const Unit f = GetTopology().faders[static_cast<std::size_t>(unit - 1)];
+  if (!f.present) return;
+  sim.InjectReport(ByteList({7, 0x2A, 0x20, 0x0B, unit, 5, f.version}));
+  if (!f.serial.isEmpty()) SendSerial(sim, static_cast<std::uint8_t>(unit), f.serial);
+}
+
 void FirmwareModel::SetStatus(const Status& status) {
   std::lock_guard lock(mutex_);
   status_ = status;
@@ -123,6 +141,17 @@ QByteArray FirmwareModel::Bank(std::uint8_t bank) const {
 void FirmwareModel::SetBank(std::uint8_t bank, const QByteArray& bytes) {
   std::lock_guard lock(mutex_);
   flash_.SetBank(bank, bytes);
+}
+
+void FirmwareModel::SetPresetName(int id, const QString& name) {
+  PresetElement slot;
+  slot.SetEncodedName(QByteArray(PresetElement::kNameCapacity, '\0'));
+  if (id < 0 || id >= model_.presetCount || !slot.SetName(name)) return;
+  std::lock_guard lock(mutex_);
+  QByteArray bank = flash_.Bank(model_.namesBank);
+  const QByteArray encoded = slot.EncodedName().left(model_.nameLength);
+  bank.replace(model_.namesStart + id * model_.nameLength, encoded.size(), encoded);
+  flash_.SetBank(model_.namesBank, bank);
 }
 
 void FirmwareModel::DropChunkOnce(std::uint8_t chunk) {
@@ -184,6 +213,24 @@ QByteArray FirmwareModel::UnitFlagsFrame(const Topology& t) {
   return frame;
 }
 
+QByteArray FirmwareModel::PellixUnitFlagsFrame(const Topology& t) {
+  QByteArray frame = ByteList({12, 0x2A, 0x2D, t.transport.present ? 1 : 0});
+  for (const auto& f : t.faders)
+    frame.append(static_cast<char>(f.present ? 1 : 0));
+  return frame;
+}
+
+QByteArray FirmwareModel::PellixDisplayFlagsFrame(const Topology& t) {
+  QByteArray frame = ByteList({11, 0x2A, 0x2E});
+  for (const auto& d : t.displays)
+    frame.append(static_cast<char>(d.present ? 1 : 0));
+  return frame;
+}
+
+int FirmwareModel::DisplayUnitNumber(int index) const {
+  return index + (model_.kind == SimSurfaceModel::Kind::Pellix ? 9 : 1);
+}
+
 void FirmwareModel::SendUnitVersions(SurfaceSimulator& sim) const {
   const Topology t = GetTopology();
   constexpr int kTransport = 1, kFader = 5, kDisplay = 8;
@@ -193,12 +240,19 @@ void FirmwareModel::SendUnitVersions(SurfaceSimulator& sim) const {
     const auto& f = t.faders[static_cast<std::size_t>(i)];
     const auto& d = t.displays[static_cast<std::size_t>(i)];
     if (f.present) sim.InjectReport(ByteList({7, 0x2A, 0x20, 0x0B, i + 1, kFader, f.version}));
-    if (d.present) sim.InjectReport(ByteList({7, 0x2A, 0x20, 0x0B, i + 1, kDisplay, d.version}));
+    if (d.present)
+      sim.InjectReport(ByteList({7, 0x2A, 0x20, 0x0B, DisplayUnitNumber(i), kDisplay, d.version}));
   }
 }
 
 void FirmwareModel::SendUnitFlags(SurfaceSimulator& sim) const {
-  sim.InjectReport(UnitFlagsFrame(GetTopology()));
+  const Topology t = GetTopology();
+  if (model_.kind == SimSurfaceModel::Kind::Orvane) {
+    sim.InjectReport(UnitFlagsFrame(t));
+  } else {
+    sim.InjectReport(PellixUnitFlagsFrame(t));
+    sim.InjectReport(PellixDisplayFlagsFrame(t));
+  }
 }
 
 void FirmwareModel::SendUnitSerials(SurfaceSimulator& sim) const {

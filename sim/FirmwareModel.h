@@ -10,6 +10,7 @@
 
 #include "FlashModel.h"
 #include "SimResponder.h"
+#include "SimSurfaceModel.h"
 #include "SurfaceState.h"
 
 #include <QByteArray>
@@ -20,6 +21,7 @@
 #include <cstdint>
 #include <mutex>
 #include <set>
+#include <utility>
 #include <vector>
 
 class FirmwareModel : public SimResponder {
@@ -44,7 +46,10 @@ class FirmwareModel : public SimResponder {
     std::array<Unit, 8> displays;
   };
 
-  explicit FirmwareModel(int bankSize = 2048) : flash_(bankSize) {}
+  explicit FirmwareModel(SimSurfaceModel model = SimSurfaceModel::Orvane())
+      : model_(std::move(model)), flash_(model_.bankSize) {}
+
+  const SimSurfaceModel& Model() const { return model_; }
 
   void OnFrame(SurfaceSimulator& sim, const QByteArray& frame) override;
 
@@ -52,13 +57,18 @@ class FirmwareModel : public SimResponder {
   void SetUpdateMode(bool on);
   void SetAnswersPings(bool on);
   void SetAnswersHandshake(bool on);
+  // Whether a unit query [0A 71 u] is answered with fader unit u's version and serial. Off by
+  // default: what the real surface sends back is not known.
+  void SetAnswersUnitQueries(bool on);
   void SetStatus(const Status& status);
   Status GetStatus() const;
 
   void SetTopology(const Topology& topology);
   Topology GetTopology() const;
-  // A version frame for every attached unit, then the connection flags frame.
+  // A version frame for every attached unit.
   void SendUnitVersions(SurfaceSimulator& sim) const;
+  // The connection flags as the model reports them: the Orvane in one frame, the Pellix in a
+  // unit frame and a display frame.
   void SendUnitFlags(SurfaceSimulator& sim) const;
   // The serial characters of every attached fader and display unit that has a serial.
   void SendUnitSerials(SurfaceSimulator& sim) const;
@@ -68,12 +78,17 @@ class FirmwareModel : public SimResponder {
   // [12, '*', '-', transport, strip 0..7]: a strip's byte holds its fader unit in the low nibble
   // and its display unit in the high nibble, the layout the Orvane decoder reads.
   static QByteArray UnitFlagsFrame(const Topology& topology);
+  // The Pellix's [12, '*', '-', transport, fader 0..7] and [11, '*', '.', display 0..7], one
+  // byte per unit, 1 when attached.
+  static QByteArray PellixUnitFlagsFrame(const Topology& topology);
+  static QByteArray PellixDisplayFlagsFrame(const Topology& topology);
 
   // What the host set on the surface's units.
   const SurfaceState& Surface() const { return surface_; }
   SurfaceState& Surface() { return surface_; }
 
-  // Flash.
+  // Flash. A preset name goes into the names bank at its slot, encoded as the host writes it.
+  void SetPresetName(int id, const QString& name);
   QByteArray Bank(std::uint8_t bank) const;
   void SetBank(std::uint8_t bank, const QByteArray& bytes);
   // Each listed chunk's next reply is lost (once per listing).
@@ -96,7 +111,11 @@ class FirmwareModel : public SimResponder {
   void OnCommand(SurfaceSimulator& sim, const QByteArray& payload);
   void OnChunkRequest(SurfaceSimulator& sim, std::uint8_t code, std::uint8_t bank,
                       std::uint8_t chunk);
+  void AnswerUnitQuery(SurfaceSimulator& sim, int unit) const;
+  // Version frames number display units after the fader units on the Pellix.
+  int DisplayUnitNumber(int index) const;
 
+  const SimSurfaceModel model_;
   SurfaceState surface_;  // guarded by its own lock
   mutable std::mutex mutex_;
   FlashModel flash_;
@@ -105,6 +124,7 @@ class FirmwareModel : public SimResponder {
   bool updateMode_ = false;
   bool answersPings_ = true;
   bool answersHandshake_ = true;
+  bool answersUnitQueries_ = false;
   bool dropAllChunks_ = false;
   std::uint8_t chunkKindOverride_ = 0;
   std::multiset<std::uint8_t> dropOnce_;

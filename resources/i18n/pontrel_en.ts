@@ -55,5 +55,9 @@
         <source>Error importing file. This file isn&apos;t a valid preset file.</source>
         <translation>Error importing file. This file isn&apos;t a valid preset file.</translation>
     </message>
+    <message id="sUp">
+        <source>Up</source>
+        <translation>Up</translation>
+    </message>
 </context>
 </TS>

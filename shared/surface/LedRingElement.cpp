@@ -2,6 +2,7 @@
 
 #include "Funcs.h"
 #include "Orvane.h"
+#include "Pellix.h"
 #include "TalvexX.h"
 
 #include <algorithm>
@@ -59,7 +60,10 @@ int LedRingElement::Value127() const { return static_cast<int>(CurrentValue() * 
 
 void LedRingElement::LoadFromBank(const QByteArray& bank) {
   if (Anchestor_ == nullptr) return;
-  if (dynamic_cast<const Orvane*>(Anchestor_->Main()) != nullptr) {
+  const Talvex* model = Anchestor_->Main();
+  if (dynamic_cast<const Pellix*>(model) != nullptr) {
+    LoadFromBank(bank, RingBankLayout::Pellix);
+  } else if (dynamic_cast<const Orvane*>(model) != nullptr) {
     LoadFromBank(bank, RingBankLayout::Orvane);
   }
 }

@@ -7,17 +7,15 @@
 #include "IsPontrelHost.h"
 #include "NotificationCenter.h"
 #include "OrvaneConsts.h"
+#include "UnitStatusFrame.h"
 #include "UserInfoKeys.h"
 
 namespace {
 
-constexpr std::uint8_t kBankChunk = 0x20;
-constexpr std::uint8_t kFrameClass = 0x2A;  // '*'
-constexpr std::uint8_t kKindVersion = 0x20;
-constexpr std::uint8_t kKindFlags = 0x2D;
+using namespace UnitStatusFrame;
+
 constexpr std::uint8_t kKindCalibrationMeasured = 0xFC;
 constexpr std::uint8_t kKindCalibrationColour = 0xFD;
-constexpr std::uint8_t kVersionSubKind = 0x0B;
 constexpr int kUnits = 8;
 
 // The flags frame: byte 3 is the transport unit (connected when not 0); byte 4 + i carries
@@ -28,22 +26,19 @@ constexpr int kFirstStripFlagByte = 4;
 constexpr int kMinFlagsFrame = 11;
 constexpr std::uint8_t kDisplayFlagMin = 0x10;
 
-std::uint8_t At(const QByteArray& b, int i) { return static_cast<std::uint8_t>(b[i]); }
-
 }  // namespace
 
 void Orvane::DeviceDataReceivedOuter(const Notification& n) {
-  const QVariant data = n.userInfo.value(UserInfoKeys::Data);
-  if (data.metaType().id() != QMetaType::QByteArray) return;
-  DeviceDataReceivedInner(data.toByteArray());
+  // Another surface in the same process posts the same notification.
+  if (!IsSenderOf(n)) return;
+  if (const auto report = ReportOf(n)) DeviceDataReceivedInner(*report);
 }
 
 void Orvane::DeviceDataReceivedInner(const QByteArray& bytes) {
-  if (bytes.size() < 3 || At(bytes, 0) == kBankChunk || At(bytes, 1) != kFrameClass) return;
-  switch (At(bytes, 2)) {
+  switch (KindOf(bytes).value_or(0)) {
     case kKindVersion:
       return DecodeUnitVersion(bytes);
-    case kKindFlags:
+    case kKindUnitFlags:
       return DecodeUnitFlags(bytes);
     case kKindCalibrationMeasured:
       return PostCalibration(DeviceEvents::EventKeyCalibrationMeasured, UserInfoKeys::slaveNo,
@@ -81,11 +76,7 @@ void Orvane::DecodeUnitVersion(const QByteArray& bytes) {
 void Orvane::DecodeUnitFlags(const QByteArray& bytes) {
   const int size = static_cast<int>(bytes.size());
   if (size <= kTransportFlagByte) return;
-  const bool transport = At(bytes, kTransportFlagByte) != 0;
-  if (transport != Transport()->IsConnected()) {
-    Transport()->SetIsConnected(transport);
-    PostConnectedSlavesChanged();
-  }
+  ChangeConnection(*Transport(), At(bytes, kTransportFlagByte) != 0);
   if (size < kMinFlagsFrame) return;
   for (int i = 0; i < kUnits; ++i) {
     const int at = kFirstStripFlagByte + i;
@@ -95,9 +86,7 @@ void Orvane::DecodeUnitFlags(const QByteArray& bytes) {
     if (u < Extensions().size()) {
       const auto& fader = Extensions()[u];
       const bool connected = (flags & 0x0F) != 0;
-      if (connected != fader->IsConnected()) {
-        fader->SetIsConnected(connected);
-        PostConnectedSlavesChanged();
+      if (ChangeConnection(*fader, connected)) {
         // The Pontrel host takes one change per frame; later frames bring the rest.
         if (IsPontrelHost()) return;
         if (connected) {

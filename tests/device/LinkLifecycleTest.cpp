@@ -63,6 +63,10 @@ TEST_F(LinkLifecycleTest, TwoDevicesTakeOnlyTheirOwnNotifications) {
   EXPECT_EQ(other.CurrentPreset()->ID(), 4);
   EXPECT_EQ(device->CurrentPreset(), nullptr);
   EXPECT_EQ(device->CurrentLayerNo(), 1);
+  // So are its unit status frames, which the model decodes on the HID thread.
+  other.HidDataReceived(Bytes({7, 0x2A, 0x20, 0x0B, 0, 1, 42}));
+  EXPECT_EQ(other.Transport()->DeviceVersionAsNo(), 42);
+  EXPECT_NE(device->Transport()->DeviceVersionAsNo(), 42);
 
   // Its removal marks only it lost.
   other.HidRemoved();

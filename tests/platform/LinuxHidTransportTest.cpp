@@ -184,7 +184,8 @@ bool SeesHangUp(int peer) {
     if (::poll(&pfd, 1, kGenerousMs) != 1) return false;
     std::uint8_t buffer[256];
     const ssize_t n = ::recv(peer, buffer, sizeof buffer, MSG_DONTWAIT);
-    if (n == 0) return true;
+    // A node closed with bytes still unread resets the pair instead of ending it.
+    if (n == 0 || (n < 0 && errno == ECONNRESET)) return true;
     if (n < 0 && errno != EAGAIN && errno != EINTR) return false;
   }
 }
