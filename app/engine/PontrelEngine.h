@@ -7,7 +7,12 @@
 #include "KeyElementPontrel.h"
 #include "MidiMessage.h"
 
+#include <memory>
+#include <optional>
+
 class Orvane;
+class PageView;
+class PresetElement;
 struct Notification;
 
 class PontrelEngine {
@@ -53,6 +58,38 @@ class PontrelEngine {
   // Steps of an encoder message: 1..63 to the right, 64 + k is k to the left, 0 and 64 none.
   static int EncoderStep(int data2);
 
+  // --- Preset activation and connection state (main thread).
+
+  // The page the handlers below drive; without one they change only the engine, the presets,
+  // the endpoints and the device. The page must outlive its use.
+  void SetPageView(PageView* view) { view_ = view; }
+  // Observes the surface's preset, mode and connection events and the endpoints' state events
+  // on NotificationCenter::Default() until destruction.
+  void AddPresetObservers();
+
+  void CurrentDevice_ActivePresetChanged(const Notification& notification);
+  // Makes the Pontrel preset with the surface preset's ID current: the one left is saved after
+  // this returns, its endpoints start, the table and the device follow. A preset switched to
+  // with OSC or MQTT off leaves the endpoints of the one before running as they are.
+  void ActivatePreset(const PresetElement& preset);
+  void CurrentDevice_CurrentPresetOptionsChanged(const Notification& notification);
+  void ShowPontrelModeUI(bool on);
+  // May come on the HID thread: the state is handled later on the main thread, in the order the
+  // states were posted.
+  void currentDevice_ConnectionStateChanged(const Notification& notification);
+  void OSC_ConnectionStateChanged(const Notification& notification);
+  void MQTT_ConnectionStateChanged(const Notification& notification);
+  void RefreshConnectionIndicators();
+
+  // The key list the table shows; none until a preset was activated.
+  std::optional<KeyElementList> currentlyDisplayedKeys;
+  // True until the surface is connected for the first time: the very first connecting shows no
+  // overlay.
+  bool firstTimeConnecting = true;
+
+  // The content tag of the transport keys, shown after a preset change.
+  static constexpr int kTransportTableContent = 44;
+
  private:
   void HandleKey(const MidiMessage& message);
   void HandleEncoder(const MidiMessage& message);
@@ -62,4 +99,10 @@ class PontrelEngine {
   EncoderAssignmentMode currentEncoderAssignmentMode() const;
 
   Orvane* CurrentDevice_;
+
+  void ConnectionStateChanged(int state);
+  PageView& View();
+  PageView* view_ = nullptr;
+  // Work queued for the main thread runs only while the engine lives.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -4,6 +4,7 @@
 #include "PresetPasswords.h"
 #include "PresetXML.h"
 #include "Presets.h"
+#include "PrintLine.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,17 +13,11 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
-#include <cstdio>
-
 namespace {
 
 PresetFileUi* ui = nullptr;
 
-void PrintLine(const QString& text) {
-  const QByteArray line = (text + u'\n').toUtf8();
-  std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stdout);
-  std::fflush(stdout);
-}
+void Print(const QString& text) { PrintLine("%s", qUtf8Printable(text)); }
 
 PresetElementPontrelPtr PresetWithID(int index) {
   for (const auto& p : Presets::lsPresets()) {
@@ -81,7 +76,7 @@ void PresetFiles::CopyDefaultPresets(const QString& defaultsFolder) {
     QFile source(defaults.filePath(name));
     const QString destination = target.filePath(name);
     if (!source.copy(destination)) {
-      PrintLine(name + QStringLiteral(": ") + source.errorString());
+      Print(name + QStringLiteral(": ") + source.errorString());
       continue;
     }
     // A copy keeps the source's permissions, and resources are read-only.
@@ -111,11 +106,11 @@ void PresetFiles::Save(int index, bool internal, bool evenIfUnchanged) {
   if (internal) {
     // Without the folder the file name would resolve against the working directory.
     if (PresetsFolderPath.isEmpty()) {
-      PrintLine(QStringLiteral("No presets folder: %1 is not saved.").arg(fileName));
+      Print(QStringLiteral("No presets folder: %1 is not saved.").arg(fileName));
       return;
     }
     if (!WriteFile(PresetsFolderPath + fileName, data, error)) {
-      PrintLine(QStringLiteral("Unexpected error: ") + error + u'.');
+      Print(QStringLiteral("Unexpected error: ") + error + u'.');
     }
     return;
   }
@@ -130,7 +125,7 @@ void PresetFiles::Save(int index, bool internal, bool evenIfUnchanged) {
     WriteFile(*chosen, data, error);
   }
   if (!error.isEmpty()) {
-    PrintLine(error);
+    Print(error);
     //% "Error while saving. Please choose another location!"
     ui->ShowError(ErrorTitle(), qtTrId("Error while saving. Please choose another location!"));
   }
@@ -141,7 +136,7 @@ void PresetFiles::LoadPresetXML(int index, bool internal) {
   if (internal) {
     if (PresetsFolderPath.isEmpty()) CreatePresetsFolder();
     if (PresetsFolderPath.isEmpty()) {
-      PrintLine(QStringLiteral("No presets folder: %1 is not read.").arg(PresetFileName(index)));
+      Print(QStringLiteral("No presets folder: %1 is not read.").arg(PresetFileName(index)));
       return;
     }
     path = PresetsFolderPath + PresetFileName(index);
@@ -150,7 +145,7 @@ void PresetFiles::LoadPresetXML(int index, bool internal) {
     const auto chosen = ui->ChooseFileToOpen();
     if (!chosen || chosen->isEmpty()) return;
     path = *chosen;
-    PrintLine(path);
+    Print(path);
   }
   if (!QFile::exists(path)) return;
 
@@ -174,13 +169,13 @@ void PresetFiles::LoadPresetXML(int index, bool internal) {
   }
 
   const auto result = PresetXML::Read(*document, *preset);
-  // A password found in a file goes into the credential store; the next save leaves it out of
-  // the file.
-  if (result.password) PresetPasswords::Set(*preset, *result.password);
   // The imported text is not the own file's: without forcing, the unchanged test would find
   // an import of a file this program wrote unchanged, and the own file would keep the old
   // preset.
   if (!internal) Save(index, true, true);
+  // A password found in a file goes into the credential store, last: the store may run the
+  // event loop while it answers. The next save leaves the password out of the file.
+  if (result.password) PresetPasswords::Set(*preset, *result.password);
 }
 
 void PresetFiles::SetUi(PresetFileUi* newUi) { ui = newUi; }

@@ -2,8 +2,7 @@
 
 #include "CredentialStore.h"
 #include "Presets.h"
-
-#include <cstdio>
+#include "PrintLine.h"
 
 namespace {
 
@@ -12,8 +11,7 @@ void SayNotKept() {
   static bool said = false;
   if (said) return;
   said = true;
-  std::puts("No credential store answers: MQTT passwords are kept only until the program ends.");
-  std::fflush(stdout);
+  PrintLine("No credential store answers: MQTT passwords are kept only until the program ends.");
 }
 
 }  // namespace

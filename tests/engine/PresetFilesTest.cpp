@@ -6,6 +6,7 @@
 #include "Presets.h"
 #include "QStringPrinter.h"
 #include "ScriptedPresetFileUi.h"
+#include "TemporaryHome.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -44,9 +45,6 @@ class PresetFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(home.isValid());
-    savedHome = qgetenv("HOME");
-    qputenv("HOME", home.path().toUtf8());
-    QStandardPaths::setTestModeEnabled(true);
     CredentialStore::SetCurrent(&store);
     PresetFiles::SetUi(&ui);
     PresetFiles::PresetsFolderPath.clear();
@@ -57,8 +55,6 @@ class PresetFilesTest : public ::testing::Test {
     Presets::lsPresets().clear();
     PresetFiles::SetUi(nullptr);
     CredentialStore::SetCurrent(nullptr);
-    QStandardPaths::setTestModeEnabled(false);
-    qputenv("HOME", savedHome);
   }
 
   // Start-up as the application does it.
@@ -77,8 +73,7 @@ class PresetFilesTest : public ::testing::Test {
     return *Presets::lsPresets().at(static_cast<std::size_t>(id));
   }
 
-  QTemporaryDir home;
-  QByteArray savedHome;
+  TemporaryHome home;
   InMemoryCredentialStore store;
   ScriptedPresetFileUi ui;
 };

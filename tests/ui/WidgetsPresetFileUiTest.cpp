@@ -1,10 +1,10 @@
 // The Widgets panels and alert, driven the way a user would answer them.
 
+#include "AnswerNextModal.h"
 #include "WidgetsPresetFileUi.h"
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
@@ -12,25 +12,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
-
-#include <functional>
 
 namespace {
-
-// Runs `answer` on the modal dialog once it is shown.
-void AnswerNextModal(std::function<void(QWidget*)> answer) {
-  auto* timer = new QTimer(qApp);
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, answer] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr) return;
-    timer->stop();
-    timer->deleteLater();
-    answer(modal);
-  });
-  timer->start();
-}
 
 TEST(WidgetsPresetFileUi, ErrorAlertHasTheTextsAndOneOkButton) {
   QString title, text, informative;
