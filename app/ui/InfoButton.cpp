@@ -38,8 +38,8 @@ QColor Faint(QColor c) {
 }  // namespace
 
 InfoButton::InfoButton(QWidget* parent) : QWidget(parent) {
-  // The desktop's colour scheme is read once, as the control is made.
-  const bool dark = QApplication::palette().color(QPalette::Window).lightness() < 128;
+  // The colour scheme around the control is read once, as the control is made.
+  const bool dark = palette().color(QPalette::Window).lightness() < 128;
   const float grey = dark ? 0.8f : 0.2f;
   primaryColor = QColor::fromRgbF(grey, grey, grey, 1.0f);
   setAttribute(Qt::WA_Hover);
