@@ -1,47 +1,23 @@
-// The application's entry point. Until the windows exist it runs headless: it opens the link to
-// the surface, keeps it alive and prints the device notifications it sees. While no surface is
-// plugged in it says once that it waits and stays quiet: the watchdog's reconnect attempts
-// are not printed.
+// The application's entry point: the delegate's start-up first, then the main window with its
+// page, which brings up the surface; then the event loop until the tray menu's "Close".
 
-#include "DeviceEvents.h"
+#include "AppDelegate.h"
 #include "DeviceMetaTypes.h"
-#include "IsPontrelHost.h"
-#include "NotificationCenter.h"
-#include "Orvane.h"
+#include "MainWindowControllerr.h"
+#include "QuitOnSignals.h"
 #include "SingleInstance.h"
 #include "Translations.h"
-#include "Zeugs.h"
 
-#include <QCoreApplication>
-#include <QStringList>
+#include <QApplication>
+#include <QTimer>
 
 #include <cstdio>
 
-namespace {
-
-QString Describe(const Notification& n) {
-  QStringList parts;
-  for (auto it = n.userInfo.cbegin(); it != n.userInfo.cend(); ++it) {
-    const QVariant& v = it.value();
-    QString text = v.metaType().id() == QMetaType::QByteArray ? v.toByteArray().toHex(' ')
-                   : v.canConvert<QString>()                  ? v.toString()
-                                                              : QString::fromLatin1(v.typeName());
-    parts << it.key() + u'=' + text;
-  }
-  return n.name + (parts.isEmpty() ? QString() : u' ' + parts.join(u' '));
-}
-
-void PrintWaiting() {
-  std::printf("pontrel: waiting for the surface (USB %04x:%04x)\n", Orvane::kVendorId,
-              Orvane::kProductId);
-  std::fflush(stdout);
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
+  QApplication app(argc, argv);
+  QCoreApplication::setOrganizationName(QStringLiteral("pontrel"));
   QCoreApplication::setApplicationName(QStringLiteral("pontrel"));
+  QCoreApplication::setApplicationVersion(QStringLiteral(PONTREL_VERSION));
   InstallTranslations();
   // A second instance would open the same surface and run its own handshake against this one.
   const SingleInstance instance(QStringLiteral("pontrel.lock"));
@@ -50,37 +26,14 @@ int main(int argc, char** argv) {
                 qUtf8Printable(instance.LockPath()));
     return 1;
   }
-  std::puts("pontrel: headless mode, printing the device events it sees (Ctrl+C ends it)");
-  std::fflush(stdout);
-
-  SetIsPontrelHost(true);
   RegisterDeviceMetaTypes();
+  // A logout or Ctrl+C ends the program as "Close" does, saving what quitting saves.
+  const QuitOnSignals quitOnSignals;
 
-  const QString names[] = {
-      DeviceEvents::EventKeyDeviceAttached,
-      DeviceEvents::EventKeyDeviceRemoved,
-      DeviceEvents::EventKeyConnectionStateChanged,
-      DeviceEvents::EventKeyMidiMessageReceived,
-      DeviceEvents::EventKeyConnectedInUpdateMode,
-      DeviceEvents::EventKeyDefaultPresetChanged,
-      DeviceEvents::EventKeyActivePresetChanged,
-      DeviceEvents::EventKeyActiveLayerChanged,
-      DeviceEvents::EventKeyConnectedSlavesChanged,
-      DeviceEvents::EventKeyPresetNameChanged,
-      DeviceEvents::EventKeyCurrentPresetOptionsChanged,
-      DeviceEvents::EventKeyBankRead,
-      DeviceEvents::EventKeySpecialBankRead,
-      DeviceEvents::deviceDisconnected,
-  };
-  Orvane device;
-  for (const QString& name : names) {
-    NotificationCenter::Default().AddObserver(name, [&device](const Notification& n) {
-      if (n.name == DeviceEvents::EventKeyConnectionStateChanged && !device.IsAttached()) return;
-      Zeugs::DebugPrint(Describe(n));
-      if (n.name == DeviceEvents::EventKeyDeviceRemoved) PrintWaiting();
-    });
-  }
-  PrintWaiting();
-  device.ActivateDevice();
+  AppDelegate delegate;
+  MainWindowControllerr window;
+  window.show();
+  // The launch activates the application once the event loop runs.
+  QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidBecomeActive);
   return app.exec();
 }

@@ -169,6 +169,12 @@ void PresetFiles::LoadPresetXML(int index, bool internal) {
   }
 
   const auto result = PresetXML::Read(*document, *preset);
+  // The next save writes the preset without them, so the user learns of them here.
+  if (result.skippedEntries > 0) {
+    Print(QStringLiteral("%1: entries skipped, malformed or matching no control: %2")
+              .arg(path)
+              .arg(result.skippedEntries));
+  }
   // The imported text is not the own file's: without forcing, the unchanged test would find
   // an import of a file this program wrote unchanged, and the own file would keep the old
   // preset.

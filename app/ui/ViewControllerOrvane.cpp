@@ -1,5 +1,6 @@
 #include "ViewControllerOrvane.h"
 
+#include "AppDelegate.h"
 #include "ComMessage.h"
 #include "ConnectionState.h"
 #include "DeviceEvents.h"
@@ -23,6 +24,7 @@
 #include "UserInfoKeys.h"
 #include "ViewExtensionsDraw.h"
 #include "WidgetsPresetFileUi.h"
+#include "WinMisc.h"
 #include "ui_ViewControllerOrvane.h"
 
 #include <QCloseEvent>
@@ -95,6 +97,7 @@ ViewControllerOrvane::ViewControllerOrvane(QWidget* parent)
   CurrentPage = this;
   ViewExtensionsDraw::StatusDevice = CurrentDevice_;
 
+  windowMakers.Misc = [](QWidget* parent) -> QWidget* { return new WinMisc(parent); };
   engine_ = std::make_unique<PontrelEngine>(CurrentDevice_);
   engine_->SetPageView(this);
   presetFileUi_ = std::make_unique<WidgetsPresetFileUi>(this, WidgetsPresetFileUi::kPontrelPresets);
@@ -126,7 +129,7 @@ ViewControllerOrvane::ViewControllerOrvane(QWidget* parent)
   ui_->InfoBtn1to8->hide();
   ui_->TxBPontrelMode->hide();
   //% "The surface is not in Pontrel mode. Choose a Pontrel preset on the surface to edit its
-  //controls."
+  // controls."
   ui_->TxBPontrelMode->setText(qtTrId("tMainPageNotInPontrelMode"));
 
   //% "Some knobs might not be available in every program."
@@ -493,8 +496,8 @@ void ViewControllerOrvane::winBecameKey(QWindow* window) {
 }
 
 bool ViewControllerOrvane::windowShouldClose() {
-  if (hideApplication) {
-    hideApplication();
+  if (AppDelegate* delegate = AppDelegate::Instance()) {
+    delegate->HideApplication();
   } else {
     window()->hide();
   }

@@ -84,7 +84,8 @@ class ViewControllerOrvane : public QWidget, public PageView {
   void BtnResetDeviceClick();
 
   void winBecameKey(QWindow* window);
-  // A request to close the main window: the application hides and the window stays.
+  // A request to close the main window: the application hides (without an application
+  // delegate, the main window alone) and the window stays.
   bool windowShouldClose();
   // The window goes for good, at the end of the desktop session.
   void windowWillClose();
@@ -99,8 +100,6 @@ class ViewControllerOrvane : public QWidget, public PageView {
     std::function<QWidget*(QWidget*)> Monitor;
   };
   WindowMakers windowMakers;
-  // Hides the whole application; without one the main window alone is hidden.
-  std::function<void()> hideApplication;
 
   // The main window's title, by which its activation is recognised.
   static inline const QString kMainWindowTitle = QStringLiteral("Morvesk Pontrel");

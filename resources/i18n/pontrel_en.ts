@@ -43,10 +43,6 @@
         <source>Right</source>
         <translation>Right</translation>
     </message>
-    <message id="sDown">
-        <source>Down</source>
-        <translation>Down</translation>
-    </message>
     <message id="Error while saving. Please choose another location!">
         <source>Error while saving. Please choose another location!</source>
         <translation>Error while saving. Please choose another location!</translation>
@@ -54,6 +50,78 @@
     <message id="Error importing file. This file isn&apos;t a valid preset file.">
         <source>Error importing file. This file isn&apos;t a valid preset file.</source>
         <translation>Error importing file. This file isn&apos;t a valid preset file.</translation>
+    </message>
+    <message id="sMenuApplication">
+        <source>Pontrel</source>
+        <translation>Pontrel</translation>
+    </message>
+    <message id="sMenuWebSite">
+        <source>Web Site</source>
+        <translation>Web Site</translation>
+    </message>
+    <message id="sMenuHide">
+        <source>Hide Pontrel</source>
+        <translation>Hide Pontrel</translation>
+    </message>
+    <message id="sMenuQuit">
+        <source>Quit Pontrel</source>
+        <translation>Quit Pontrel</translation>
+    </message>
+    <message id="sMenuWindow">
+        <source>Window</source>
+        <translation>Window</translation>
+    </message>
+    <message id="sMenuMainWindow">
+        <source>Main Window</source>
+        <translation>Main Window</translation>
+    </message>
+    <message id="sMenuHelp">
+        <source>Pontrel Help</source>
+        <translation>Pontrel Help</translation>
+    </message>
+    <message id="sMenuManuals">
+        <source>Manuals</source>
+        <translation>Manuals</translation>
+    </message>
+    <message id="sManual">
+        <source>Manual</source>
+        <translation>Manual</translation>
+    </message>
+    <message id="sManualsNotFound">
+        <source>The manuals folder was not found. Installing the application again restores it.</source>
+        <translation>The manuals folder was not found. Installing the application again restores it.</translation>
+    </message>
+    <message id="sHelp">
+        <source>Help</source>
+        <translation>Help</translation>
+    </message>
+    <message id="sHelpDlgHelpYourself">
+        <source>Help yourself</source>
+        <translation>Help yourself</translation>
+    </message>
+    <message id="sHelpDlgHelpYourselfText">
+        <source>The manual tells how to connect the surface, what Pontrel mode does, and how to set up the presets and their OSC and MQTT connections.</source>
+        <translation>The manual tells how to connect the surface, what Pontrel mode does, and how to set up the presets and their OSC and MQTT connections.</translation>
+    </message>
+    <message id="sHelpDlgContactUs">
+        <source>Contact us</source>
+        <translation>Contact us</translation>
+    </message>
+    <message id="sHelpDlgContactUsText">
+        <source>A question the manual does not answer? Write to us through our contact page.</source>
+        <translation>A question the manual does not answer? Write to us through our contact page.</translation>
+    </message>
+    <message id="sHelpDlgFeedbackBugs">
+        <source>Feedback and bugs</source>
+        <translation>Feedback and bugs</translation>
+    </message>
+    <message id="sHelpDlgFeedbackBugsText">
+        <source>Found a bug or missing a feature? Tell us; news and new versions are on our web site.</source>
+        <translation>Found a bug or missing a feature? Tell us; news and new versions are on our web site.</translation>
+    </message>
+    <message id="sDown">
+        <source>Down</source>
+        <translation>Down</translation>
     </message>
     <message id="sUp">
         <source>Up</source>

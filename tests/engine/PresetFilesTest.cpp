@@ -202,6 +202,24 @@ TEST_F(PresetFilesTest, ImportReplacesThePresetsOwnFileAndStoresItsPassword) {
   EXPECT_FALSE(ReadAll(OwnFile(7)).contains("hunter2"));
 }
 
+TEST_F(PresetFilesTest, EntriesThatCannotBeAppliedAreSkippedWithOneLine) {
+  PresetFiles::CreatePresetsFolder();
+  PresetElementPontrel source;
+  Stop(source)->SetOSCPath(QStringLiteral("/stop"));
+  QByteArray data = FileOf(source);
+  data.replace("<Eles>",
+               "<Eles><Ele><ExID>0</ExID><ID>71</ID><ElType>7</ElType><EAM>0</EAM>"
+               "<Mode>1</Mode></Ele>");
+  WriteAll(OwnFile(6), data);
+  CapturedStdout out;
+  PresetFiles::CreatePresets();
+  PresetFiles::LoadPresetXML(6, true);
+  EXPECT_EQ(out.Lines(),
+            QStringList{OwnFile(6) +
+                        QStringLiteral(": entries skipped, malformed or matching no control: 1")});
+  EXPECT_EQ(Stop(Preset(6))->OSCPath(), "/stop");
+}
+
 TEST_F(PresetFilesTest, UnreadableFilesLeaveThePresetsDefaults) {
   PresetFiles::CreatePresetsFolder();
   WriteAll(OwnFile(0), "<Preset");

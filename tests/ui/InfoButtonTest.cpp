@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QTest>
 
+#include "Screenshot.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -147,7 +149,7 @@ TEST_F(InfoButtonWidget, ClickOpensThePopoverToTheRightAndClickingAgainClosesIt)
     painter.drawPixmap(0, 0, window.grab());
     painter.drawPixmap(window.mapFromGlobal(popover->pos()).x(), 0, popover->grab());
   }
-  shot.save(QStringLiteral("InfoButton-popover.png"));
+  EXPECT_TRUE(SaveScreenshot(QPixmap::fromImage(shot), QStringLiteral("InfoButton-popover")));
 
   QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(10, 10));
   QApplication::processEvents();

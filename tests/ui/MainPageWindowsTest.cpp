@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QWindow>
 
+#include "Screenshot.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -95,7 +97,8 @@ TEST_F(MainPageWindowsTest, OnlyTheUsersChoiceInTheComboSwitchesTheSurface) {
 
   combo->showPopup();
   ASSERT_TRUE(WaitFor([&] { return combo->view()->isVisible(); }));
-  combo->view()->window()->grab().save(QStringLiteral("ViewControllerOrvane-presets.png"));
+  EXPECT_TRUE(
+      SaveScreenshot(combo->view()->window(), QStringLiteral("ViewControllerOrvane-presets")));
   combo->hidePopup();
 }
 
@@ -278,7 +281,7 @@ TEST_F(MainPageWindowsTest, HamburgerMenuScreenshot) {
   auto* menu = page->findChild<QMenu*>(QStringLiteral("MenuHamburger"));
   ASSERT_TRUE(WaitFor([&] { return menu->isVisible(); }));
   EXPECT_EQ(menu->actions().size(), 3);
-  menu->grab().save(QStringLiteral("ViewControllerOrvane-hamburger.png"));
+  EXPECT_TRUE(SaveScreenshot(menu, QStringLiteral("ViewControllerOrvane-hamburger")));
   menu->hide();
 }
 

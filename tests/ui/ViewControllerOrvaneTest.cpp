@@ -18,6 +18,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include "Screenshot.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -76,7 +78,7 @@ TEST_F(ViewControllerOrvaneTest, LoadsWithItsTitlesTextsAndHiddenViews) {
   EXPECT_EQ(ViewExtensionsDraw::StatusDevice, device.get());
   EXPECT_TRUE(device->IsConnectionStateTimerRunning());
   main->show();
-  main->grab().save(QStringLiteral("ViewControllerOrvane.png"));
+  EXPECT_TRUE(SaveScreenshot(main.get(), QStringLiteral("ViewControllerOrvane")));
 }
 
 TEST_F(ViewControllerOrvaneTest, ObservesTheDeviceAndEndpointEventsUntilItGoes) {
@@ -129,7 +131,7 @@ TEST_F(ViewControllerOrvaneTest, OverlayAndToolbarFollowTheConnection) {
   EXPECT_TRUE(Outlet("CoBPresets")->isEnabled());
   EXPECT_FALSE(Outlet("LblDeviceNotFound")->isHidden());
   EXPECT_FALSE(Outlet("LblMakeSureConnected")->isHidden());
-  main->grab().save(QStringLiteral("ViewControllerOrvane-overlay.png"));
+  EXPECT_TRUE(SaveScreenshot(main.get(), QStringLiteral("ViewControllerOrvane-overlay")));
 
   post(ConnectionState::connecting);
   EXPECT_FALSE(overlay->isHidden());
@@ -182,6 +184,18 @@ TEST_F(ViewControllerOrvaneTest, APageInNoWindowShowsNoFirmwareWarning) {
   loose->ShowFirmwareWarning();
   delete loose;
   EXPECT_TRUE(alerts.sheets.isEmpty());
+}
+
+TEST_F(ViewControllerOrvaneTest, MiscOpensTheMiscWindowAsTheOneDialog) {
+  ShowMain();
+  Outlet<QPushButton>("BtnMisc")->click();
+  ASSERT_NE(page->currentDialog(), nullptr);
+  EXPECT_EQ(page->currentDialog()->windowTitle(), "Misc");
+  EXPECT_EQ(page->currentDialog(), page->winMisc);
+  EXPECT_TRUE(page->currentDialog()->isWindow());
+  page->CloseCurrentDialog();
+  DrainEvents();
+  EXPECT_TRUE(page->winMisc.isNull()) << "gone when closed";
 }
 
 // Pages made while none holds the device share the one they made.

@@ -10,6 +10,8 @@
 #include <QImage>
 
 #include <gmock/gmock.h>
+#include "Screenshot.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -80,7 +82,7 @@ TEST_F(ViewExtensionsDrawTest, ConnectedSurfaceAndOSCRunningWithMQTTDownReadUpUp
   EXPECT_THAT(dots[0], NearColor(Up()));
   EXPECT_THAT(dots[1], NearColor(Up()));
   EXPECT_THAT(dots[2], NearColor(Down()));
-  panel.grab().save(QStringLiteral("ViewExtensionsDraw.png"));
+  EXPECT_TRUE(SaveScreenshot(&panel, QStringLiteral("ViewExtensionsDraw")));
 }
 
 TEST_F(ViewExtensionsDrawTest, APanelOfAnySizeDrawsOnlyInItsLowerLeftCorner) {

@@ -1,0 +1,98 @@
+#include "AppDelegate.h"
+
+#include "DAWList.h"
+#include "IsPontrelHost.h"
+#include "MainWindowControllerr.h"
+#include "MakerAddresses.h"
+#include "OpenManualsFolder.h"
+#include "PresetFiles.h"
+#include "Presets.h"
+#include "ShellUi.h"
+#include "ShowCentered.h"
+#include "UserDefaults.h"
+#include "WinHelp.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QSettings>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+namespace {
+AppDelegate* instance = nullptr;
+}  // namespace
+
+AppDelegate::AppDelegate() : dtCheckForPrograms(std::make_unique<QTimer>()) {
+  instance = this;
+  // A tray application lives on with every window closed.
+  QApplication::setQuitOnLastWindowClosed(false);
+  SetIsPontrelHost(true);
+  lsDAWProcesses() = LoadDAWList();
+
+  QSettings settings;
+  if (settings.value(UserDefaults::FirstTimeOpening, 0).toInt() != UserDefaults::kFirstRunDone) {
+    settings.setValue(UserDefaults::FirstTimeOpening, UserDefaults::kFirstRunDone);
+    settings.setValue(UserDefaults::StartMinimized, false);
+    PresetFiles::CopyDefaultPresets();
+  }
+  PresetFiles::CreatePresets();
+  for (int i = 0; i < PresetFiles::kPresetCount; ++i)
+    PresetFiles::LoadPresetXML(i, true);
+
+  CreateStatusMenu();
+
+  dtCheckForPrograms->setInterval(kScanIntervalMs);
+  connect(dtCheckForPrograms.get(), &QTimer::timeout, this, &AppDelegate::DtCheckForPrograms_Tick);
+  dtCheckForPrograms->start();
+
+  connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate);
+}
+
+AppDelegate::~AppDelegate() {
+  if (instance == this) instance = nullptr;
+}
+
+AppDelegate* AppDelegate::Instance() { return instance; }
+
+void AppDelegate::applicationDidBecomeActive() {
+  if (!firstTimeShowing) return;
+  firstTimeShowing = false;
+  // Without a tray a hidden application could not be brought back: it starts shown.
+  if (QSettings().value(UserDefaults::StartMinimized, false).toBool() && HidesIntoTray()) {
+    HideApplication();
+  }
+}
+
+void AppDelegate::applicationWillTerminate() {
+  // The internal save writes nothing when the preset is unchanged, so only edits made since the
+  // last save reach the file.
+  if (const auto current = Presets::CurrentPreset()) PresetFiles::SavePresetXML(current->ID, true);
+}
+
+bool AppDelegate::HidesIntoTray() const {
+  return hidesIntoTray.value_or(QSystemTrayIcon::isSystemTrayAvailable());
+}
+
+void AppDelegate::HideApplication() { hider_.Hide(!HidesIntoTray()); }
+
+void AppDelegate::UnhideApplication() { hider_.Unhide(mainWindowController.data()); }
+
+void AppDelegate::MenuItemNewClicked() {
+  if (mainWindowController.isNull()) return;
+  mainWindowController->show();
+  mainWindowController->raise();
+  mainWindowController->activateWindow();
+}
+
+void AppDelegate::MenuItemMorveskDeClick() {
+  ShellUi::Current().OpenWebAddress(MakerAddresses::WebSite());
+}
+
+void AppDelegate::MenuItemHelpClick() {
+  // A window over the main window belongs to it and ends with it.
+  WinHelpInstance = new WinHelp(mainWindowController.data());
+  ShowCentered(WinHelpInstance.data());
+}
+
+void AppDelegate::MenuItemManualsClick() { OpenManualsFolder(); }

@@ -1,0 +1,101 @@
+#pragma once
+// The application's root: its constructor performs the whole start-up (settings, workstation
+// list, the twenty presets, the tray menu, the workstation scan), and it carries the actions of
+// the application menu and the tray menu and the three-second workstation scan. One per process;
+// it lives until the end. Main thread only.
+
+#include "ApplicationHider.h"
+#include "ProcessProgramElement.h"
+#include "RunningApplications.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class MainWindowControllerr;
+class QAction;
+class QMenu;
+class QSystemTrayIcon;
+class QTimer;
+class WinHelp;
+
+class AppDelegate : public QObject {
+ public:
+  AppDelegate();
+  ~AppDelegate() override;
+  AppDelegate(const AppDelegate&) = delete;
+  AppDelegate& operator=(const AppDelegate&) = delete;
+
+  // The delegate that registered itself last; none before start-up and after its end.
+  static AppDelegate* Instance();
+
+  // --- Application events.
+  // The first activation hides the application when "StartMinimized" is on and a tray leads
+  // back to it; later activations do nothing.
+  void applicationDidBecomeActive();
+  // Saves the current preset when it changed; an unchanged one writes nothing.
+  void applicationWillTerminate();
+  void HideApplication();
+  void UnhideApplication();
+
+  // --- The application menu.
+  void MenuItemNewClicked();
+  void MenuItemMorveskDeClick();
+  void MenuItemHelpClick();
+  void MenuItemManualsClick();
+
+  // --- The tray menu.
+  void CreateStatusMenu();
+  void RefreshStatusMenu();
+  void menuWillOpen();
+  void ContextMenuNotify_Opening();
+  void MenuItemPresets_Click(QAction* sender);
+  void MenuItemIsActive_Click();
+  void MenuItemShow_Click();
+  void MenuItemResetDev_Click();
+  void MenuItemClose_Click();
+  QMenu* StatusMenu() const { return statusMenu_.get(); }
+
+  // --- The workstation scan.
+  void DtCheckForPrograms_Tick();
+  void DoWhenNoDAWIsActive();
+  std::vector<RunningApplication> FindRunningAppsNamed(
+      const std::vector<RunningApplication>& apps) const;
+  static std::vector<RunningApplication> FindRunningAppsContaining(
+      const std::vector<RunningApplication>& apps, const QString& name);
+  // Selects the surface's preset with that 0-based ID, when connected and not active already.
+  static void SelectPresetOnDevice(int id);
+
+  // Where the scan gets the running programs from; tests replace it.
+  std::function<std::vector<RunningApplication>()> runningApplications = [] {
+    return RunningApplications::List();
+  };
+
+  // The help window last opened from the application menu.
+  static inline QPointer<WinHelp> WinHelpInstance;
+
+  QPointer<MainWindowControllerr> mainWindowController;
+  std::unique_ptr<QTimer> dtCheckForPrograms;
+  std::unique_ptr<QSystemTrayIcon> statusBarIcon;
+  QString currentlyActiveProcess;
+  bool actionNoPresetDone = false;
+  std::vector<QAction*> menuItemsPresets;
+  QAction* menuItemIsActive = nullptr;
+  bool firstTimeShowing = true;
+  // Whether hiding goes into the tray; without a tray windows are minimised instead. None asks
+  // the desktop at each hiding, since a panel may start after the application; tests set it.
+  std::optional<bool> hidesIntoTray;
+
+  static constexpr int kScanIntervalMs = 3000;
+
+ private:
+  bool HidesIntoTray() const;
+
+  std::unique_ptr<QMenu> statusMenu_;
+  ApplicationHider hider_;
+};

@@ -1,0 +1,4 @@
+#include "MakerAddresses.h"
+
+QString MakerAddresses::WebSite() { return QStringLiteral(PONTREL_WEBSITE_ADDRESS); }
+QString MakerAddresses::ContactPage() { return QStringLiteral(PONTREL_CONTACT_ADDRESS); }
