@@ -137,6 +137,35 @@ TEST_F(ViewControllerOrvaneTest, OverlayAndToolbarFollowTheConnection) {
   EXPECT_FALSE(overlay->isHidden());
 }
 
+// Counts the paints of a widget.
+class PaintCounter : public QObject {
+ public:
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+TEST_F(ViewControllerOrvaneTest, StatusPanelRedrawsOnEachStateEvent) {
+  ShowMain();
+  auto* panel = Outlet("ViewExtensionsDisp");
+  PaintCounter counter;
+  panel->installEventFilter(&counter);
+  const QString events[] = {EngineEvents::EventKeyOSCConnectionStateChanged,
+                            EngineEvents::EventKeyMQTTConnectionStateChanged,
+                            DeviceEvents::EventKeyConnectionStateChanged};
+  for (const auto& name : events) {
+    DrainEvents();
+    counter.paints = 0;
+    NotificationCenter::Default().Post(
+        name, {{UserInfoKeys::State, static_cast<int>(ConnectionState::waitingForDevice)}});
+    EXPECT_TRUE(WaitFor([&] { return counter.paints > 0; })) << name.toStdString();
+  }
+}
+
 TEST_F(ViewControllerOrvaneTest, OverlayShownAfterHiddenKeepsItsTexts) {
   page->ShowOverlay(false);
   page->ShowOverlay(true);
