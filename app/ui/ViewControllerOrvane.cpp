@@ -181,12 +181,12 @@ ViewControllerOrvane::~ViewControllerOrvane() {
   NotificationCenter::Default().RemoveObserversOf(this);
   engine_.reset();
   PresetFiles::SetUi(nullptr);
-  if (ViewExtensionsDraw::StatusDevice == CurrentDevice_ && ownedDevice_.use_count() == 1) {
+  // The device stays published while another page or its maker still holds it.
+  const bool deviceEnds = ownedDevice_.use_count() == 1;
+  if (ViewExtensionsDraw::StatusDevice == CurrentDevice_ && (deviceEnds || !ownedDevice_)) {
     ViewExtensionsDraw::StatusDevice = nullptr;
   }
-  if (ownedDevice_.use_count() == 1 && Shared::CurrentDevice == ownedDevice_.get()) {
-    Shared::CurrentDevice = nullptr;
-  }
+  if (deviceEnds && Shared::CurrentDevice == ownedDevice_.get()) Shared::CurrentDevice = nullptr;
 }
 
 void ViewControllerOrvane::SetToolbarTitles() {
