@@ -23,6 +23,7 @@
 #include "Shared.h"
 #include "UserInfoKeys.h"
 #include "ViewExtensionsDraw.h"
+#include "WidgetsAlertPresenter.h"
 #include "WidgetsPresetFileUi.h"
 #include "WinMisc.h"
 #include "ui_ViewControllerOrvane.h"
@@ -30,6 +31,7 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QMenu>
 #include <QWindow>
 
@@ -100,6 +102,9 @@ ViewControllerOrvane::ViewControllerOrvane(QWidget* parent)
   windowMakers.Misc = [](QWidget* parent) -> QWidget* { return new WinMisc(parent); };
   engine_ = std::make_unique<PontrelEngine>(CurrentDevice_);
   engine_->SetPageView(this);
+  alertPresenter_ = std::make_unique<WidgetsAlertPresenter>(this);
+  engine_->SetAlertPresenter(alertPresenter_.get());
+  engine_->SetDecimalSeparator(QLocale().decimalPoint());
   presetFileUi_ = std::make_unique<WidgetsPresetFileUi>(this, WidgetsPresetFileUi::kPontrelPresets);
   PresetFiles::SetUi(presetFileUi_.get());
 
@@ -246,8 +251,14 @@ void ViewControllerOrvane::AddObservers() {
   center.AddObserver(EventKeys::EventRefreshPresetCombo, this,
                      [this](const Notification&) { RefreshPresetComboTrigger(); });
   connect(qApp, &QGuiApplication::focusWindowChanged, this, &ViewControllerOrvane::winBecameKey);
+  // OSC messages come on the receive thread and reach the engine on the main thread in the
+  // order they came.
+  center.AddObserver(EngineEvents::EventKeyOSCMessageReceived, this,
+                     [engine](const Notification& n) { engine->OSC_MessageReceived(n); });
   center.AddObserver(EngineEvents::EventKeyOSCConnectionStateChanged, this,
                      [engine](const Notification& n) { engine->OSC_ConnectionStateChanged(n); });
+  center.AddObserver(EngineEvents::EventKeyMQTTMessageReceived, this,
+                     [engine](const Notification& n) { engine->MQTT_MessageReceived(n); });
   center.AddObserver(EngineEvents::EventKeyMQTTConnectionStateChanged, this,
                      [engine](const Notification& n) { engine->MQTT_ConnectionStateChanged(n); });
 }

@@ -175,5 +175,9 @@
         <source>The surface is not in Pontrel mode. Choose a Pontrel preset on the surface to edit its controls.</source>
         <translation>The surface is not in Pontrel mode. Choose a Pontrel preset on the surface to edit its controls.</translation>
     </message>
+    <message id="Can&apos;t start this. Please make sure it exists.">
+        <source>Can&apos;t start this. Please make sure it exists.</source>
+        <translation>Can&apos;t start this. Please make sure it exists.</translation>
+    </message>
 </context>
 </TS>
