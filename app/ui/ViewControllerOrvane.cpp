@@ -25,7 +25,9 @@
 #include "ViewExtensionsDraw.h"
 #include "WidgetsAlertPresenter.h"
 #include "WidgetsPresetFileUi.h"
+#include "WinConnections.h"
 #include "WinMisc.h"
+#include "WinOptions.h"
 #include "ui_ViewControllerOrvane.h"
 
 #include <QCloseEvent>
@@ -100,6 +102,8 @@ ViewControllerOrvane::ViewControllerOrvane(QWidget* parent)
   ViewExtensionsDraw::StatusDevice = CurrentDevice_;
 
   windowMakers.Misc = [](QWidget* parent) -> QWidget* { return new WinMisc(parent); };
+  windowMakers.Connections = [](QWidget* parent) -> QWidget* { return new WinConnections(parent); };
+  windowMakers.Options = [](QWidget* parent) -> QWidget* { return new WinOptions(parent); };
   engine_ = std::make_unique<PontrelEngine>(CurrentDevice_);
   engine_->SetPageView(this);
   alertPresenter_ = std::make_unique<WidgetsAlertPresenter>(this);

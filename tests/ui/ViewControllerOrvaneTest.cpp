@@ -11,8 +11,10 @@
 #include "QStringPrinter.h"
 #include "UserInfoKeys.h"
 #include "ViewExtensionsDraw.h"
+#include "WinOptions.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
@@ -249,6 +251,18 @@ TEST(ViewControllerOrvaneDevice, TwoPagesShareOneDeviceObject) {
   EXPECT_EQ(Shared::CurrentDevice, nullptr);
   DrainEvents();
   SetIsPontrelHost(false);
+}
+
+// The toolbar opens the application's own windows, not stand-ins.
+TEST_F(ViewControllerOrvaneTest, TheOptionsButtonOpensTheOptionsWindow) {
+  Outlet<QPushButton>("BtnOptions")->click();
+  DrainEvents();
+  WinOptions* options = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* o = dynamic_cast<WinOptions*>(w); o != nullptr && o->isVisible()) options = o;
+  ASSERT_NE(options, nullptr);
+  options->close();
+  DrainEvents();
 }
 
 }  // namespace
