@@ -8,33 +8,13 @@
 #include "PostToMain.h"
 #include "SimTalvexFixture.h"
 
-class SimPellixFixture : public ::testing::Test {
+class SimPellixFixture : public SimModelFixture<Pellix> {
  protected:
-  void SetUp() override {
-    SetIsPontrelHost(true);
-    firmware = std::make_shared<FirmwareModel>(SimSurfaceModel::Pellix());
-    sim = std::make_unique<SurfaceSimulator>(firmware->Model().identity);
-    sim->SetResponder(firmware);
-    sim->InstallAsDefaultTransport();
-    device = std::make_unique<Pellix>();
-    device->SetTimingForTesting(kTicksByHand);
-    EventRecorder attached({DeviceEvents::EventKeyDeviceAttached});
-    sim->Attach();
-    ASSERT_TRUE(attached.WaitForCount(DeviceEvents::EventKeyDeviceAttached, 1));
-  }
-  void TearDown() override {
-    device.reset();
-    DrainEvents();
-    sim.reset();
-    SetIsPontrelHost(false);
-  }
+  SimPellixFixture()
+      : SimPellixFixture(std::make_shared<FirmwareModel>(SimSurfaceModel::Pellix())) {}
+  explicit SimPellixFixture(std::shared_ptr<FirmwareModel> model)
+      : SimModelFixture(model, model->Model().identity), firmware(std::move(model)) {}
 
-  // Frames written since the last call.
-  std::vector<QByteArray> TakeFrames() {
-    auto frames = sim->Frames();
-    sim->ClearFrames();
-    return frames;
-  }
   // Reports are decoded in order on the HID thread: once a marker version of the transport has
   // arrived, every report injected before it has been decoded.
   void Sync() {
@@ -57,8 +37,6 @@ class SimPellixFixture : public ::testing::Test {
   }
 
   std::shared_ptr<FirmwareModel> firmware;
-  std::unique_ptr<SurfaceSimulator> sim;
-  std::unique_ptr<Pellix> device;
 
  private:
   int marker_ = 200;

@@ -10,6 +10,7 @@
 #include "FakeClock.h"
 #include "IsPontrelHost.h"
 #include "Orvane.h"
+#include "SimResponder.h"
 #include "SurfaceSimulator.h"
 #include "WaitFor.h"
 
@@ -26,13 +27,20 @@ inline constexpr Talvex::Timing kTicksByHand{std::chrono::hours(1), std::chrono:
 inline constexpr Talvex::Timing kShortTiming{
     std::chrono::milliseconds(40), std::chrono::milliseconds(32), std::chrono::milliseconds(28)};
 
-class SimTalvexFixture : public ::testing::Test {
+// The simulated surface speaks as the model the fixture is made with.
+template <class Model>
+class SimModelFixture : public ::testing::Test {
  protected:
+  explicit SimModelFixture(std::shared_ptr<SimResponder> responder = {},
+                           SurfaceSimulator::Identity identity = SurfaceSimulator::Identity{})
+      : responder_(std::move(responder)), identity_(std::move(identity)) {}
+
   void SetUp() override {
     SetIsPontrelHost(true);
-    sim = std::make_unique<SurfaceSimulator>();
+    sim = std::make_unique<SurfaceSimulator>(identity_);
+    if (responder_) sim->SetResponder(responder_);
     sim->InstallAsDefaultTransport();
-    device = std::make_unique<Orvane>();
+    device = std::make_unique<Model>();
     device->SetTimingForTesting(kTicksByHand);
     // Waiting for the event rather than the flag: the flag is set before the event is posted,
     // and a test's own recorder must not catch this attach.
@@ -55,7 +63,13 @@ class SimTalvexFixture : public ::testing::Test {
   }
 
   std::unique_ptr<SurfaceSimulator> sim;
-  std::unique_ptr<Orvane> device;
+  std::unique_ptr<Model> device;
+
+ private:
+  std::shared_ptr<SimResponder> responder_;
+  SurfaceSimulator::Identity identity_;
 };
+
+using SimTalvexFixture = SimModelFixture<Orvane>;
 
 inline constexpr auto& Bytes = ByteList;
