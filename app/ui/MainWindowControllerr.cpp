@@ -1,6 +1,7 @@
 #include "MainWindowControllerr.h"
 
 #include "AppDelegate.h"
+#include "ViewControllerOrvane.h"
 #include "ui_MainWindowControllerr.h"
 
 #include <QCloseEvent>
@@ -8,7 +9,8 @@
 MainWindowControllerr::MainWindowControllerr(QWidget* parent)
     : QMainWindow(parent), ui_(new Ui::MainWindowControllerr) {
   ui_->setupUi(this);
-  setWindowTitle(QStringLiteral("Pontrel"));
+  // The main page recognises the main window's activation by this title.
+  setWindowTitle(ViewControllerOrvane::kMainWindowTitle);
   //% "Pontrel"
   ui_->MenuApplication->setTitle(qtTrId("sMenuApplication"));
   //% "Web Site"

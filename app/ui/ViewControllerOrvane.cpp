@@ -1,28 +1,553 @@
 #include "ViewControllerOrvane.h"
 
+#include "AppDelegate.h"
+#include "ComMessage.h"
+#include "ConnectionState.h"
+#include "DeviceEvents.h"
+#include "DeviceMetaTypes.h"
+#include "EngineEvents.h"
+#include "EventKeys.h"
+#include "IsPontrelActive.h"
+#include "MainThread.h"
+#include "NotificationCenter.h"
 #include "Orvane.h"
+#include "PageAlerts.h"
+#include "PontrelEngine.h"
+#include "PostToMain.h"
+#include "PresetComboDelegate.h"
+#include "PresetElement.h"
+#include "PresetElementPontrel.h"
+#include "PresetFiles.h"
+#include "Presets.h"
+#include "PrintLine.h"
 #include "Shared.h"
+#include "UserInfoKeys.h"
+#include "ViewExtensionsDraw.h"
+#include "WidgetsPresetFileUi.h"
+#include "WinMisc.h"
+#include "ui_ViewControllerOrvane.h"
 
-#include <QLabel>
-#include <QVBoxLayout>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QWindow>
 
-ViewControllerOrvane::ViewControllerOrvane(QWidget* parent) : QWidget(parent) {
-  if (Shared::CurrentDevice == nullptr) {
-    ownDevice_ = std::make_unique<Orvane>();
-    Shared::CurrentDevice = ownDevice_.get();
+namespace {
+
+// The device a page made, shared by every page built while it lives.
+std::weak_ptr<Orvane>& DeviceMadeByPage() {
+  static std::weak_ptr<Orvane> device;
+  return device;
+}
+
+constexpr int kTransportContent = 0;
+constexpr int kStripsContent = 9;
+
+// Runs fn on the main thread while page lives: at once on it, else later.
+void OnMain(ViewControllerOrvane* page, std::function<void()> fn) {
+  if (IsMainThread()) {
+    fn();
+    return;
   }
-  auto* layout = new QVBoxLayout(this);
-  //% "The tray menu chooses the surface's preset and switches Pontrel mode on and off."
-  auto* hint = new QLabel(qtTrId("sMainPageTrayHint"), this);
-  hint->setObjectName(QStringLiteral("LblTrayHint"));
-  hint->setAlignment(Qt::AlignCenter);
-  hint->setWordWrap(true);
-  layout->addWidget(hint);
-  Shared::CurrentDevice->ActivateDevice();
+  PostToMain([guard = QPointer<ViewControllerOrvane>(page), fn = std::move(fn)] {
+    if (guard) fn();
+  });
+}
+
+// A plain title replaces an attributed one: the page's own font and colours.
+void PlainTitle(QPushButton* button) {
+  button->setFont(QFont());
+  button->setPalette(QPalette());
+}
+
+QPalette DarkPalette() {
+  QPalette p;
+  p.setColor(QPalette::Window, QColor(38, 38, 38));
+  p.setColor(QPalette::WindowText, QColor(220, 220, 220));
+  p.setColor(QPalette::Base, QColor(28, 28, 28));
+  p.setColor(QPalette::AlternateBase, QColor(44, 44, 44));
+  p.setColor(QPalette::Text, QColor(225, 225, 225));
+  p.setColor(QPalette::Button, QColor(58, 58, 58));
+  p.setColor(QPalette::ButtonText, QColor(225, 225, 225));
+  p.setColor(QPalette::Highlight, QColor(17, 140, 180));
+  p.setColor(QPalette::HighlightedText, Qt::white);
+  p.setColor(QPalette::PlaceholderText, QColor(140, 140, 140));
+  p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(110, 110, 110));
+  p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(110, 110, 110));
+  p.setColor(QPalette::Disabled, QPalette::Text, QColor(110, 110, 110));
+  return p;
+}
+
+}  // namespace
+
+ViewControllerOrvane::ViewControllerOrvane(QWidget* parent)
+    : QWidget(parent), ui_(std::make_unique<Ui::ViewControllerOrvane>()) {
+  RegisterDeviceMetaTypes();
+  if (Shared::CurrentDevice == nullptr) {
+    ownedDevice_ = std::make_shared<Orvane>();
+    DeviceMadeByPage() = ownedDevice_;
+    Shared::CurrentDevice = ownedDevice_.get();
+  } else if (auto made = DeviceMadeByPage().lock(); made.get() == Shared::CurrentDevice) {
+    ownedDevice_ = std::move(made);
+  }
+  // Nothing but a page makes the device, and a page makes an Orvane.
+  CurrentDevice_ = dynamic_cast<Orvane*>(Shared::CurrentDevice);
+  Q_ASSERT(CurrentDevice_ != nullptr);
+  CurrentPage = this;
+  ViewExtensionsDraw::StatusDevice = CurrentDevice_;
+
+  windowMakers.Misc = [](QWidget* parent) -> QWidget* { return new WinMisc(parent); };
+  engine_ = std::make_unique<PontrelEngine>(CurrentDevice_);
+  engine_->SetPageView(this);
+  presetFileUi_ = std::make_unique<WidgetsPresetFileUi>(this, WidgetsPresetFileUi::kPontrelPresets);
+  PresetFiles::SetUi(presetFileUi_.get());
+
+  // The view loads. The page is dark, as the surface is: the toolbar's white titles and the
+  // status panel's faint dots are made for a dark ground.
+  setPalette(DarkPalette());
+  setAutoFillBackground(true);
+  ui_->setupUi(this);
+  QPalette toolbar = palette();
+  toolbar.setColor(QPalette::Window, QColor(24, 24, 24));
+  ui_->ViewToolbar->setPalette(toolbar);
+  MenuHamburger = new QMenu(this);
+  MenuHamburger->setObjectName(QStringLiteral("MenuHamburger"));
+  for (const char* name :
+       {"BtnHamburgerMenuImport", "BtnHamburgerMenuReset", "BtnHamburgerMenuExport"}) {
+    MenuHamburger->addAction(QString())->setObjectName(QString::fromLatin1(name));
+  }
+  ui_->CoBPresets->setItemDelegate(new PresetComboDelegate(ui_->CoBPresets));
+  SetToolbarTitles();
+  SetPageTexts();
+
+  ui_->OverlayCon->hide();
+  ui_->LblDeviceNotFound->hide();
+  ui_->LblMakeSureConnected->hide();
+  // An indeterminate bar keeps moving whenever it is visible.
+  ui_->PrBRingDisconnected->setRange(0, 0);
+  ui_->InfoBtn1to8->hide();
+  ui_->TxBPontrelMode->hide();
+  //% "The surface is not in Pontrel mode. Choose a Pontrel preset on the surface to edit its
+  // controls."
+  ui_->TxBPontrelMode->setText(qtTrId("tMainPageNotInPontrelMode"));
+
+  //% "Some knobs might not be available in every program."
+  ui_->InfoBtnKnobsMightNotAvail->setContent(qtTrId("sKnobsMightNotAvail"));
+  //% "Connections"
+  ui_->BtnConnections->setText(qtTrId("cConnections"));
+  PlainTitle(ui_->BtnConnections);
+  const QString suffix = QStringLiteral(" (Pontrel Preset)");
+  //% "Import"
+  MenuHamburger->actions()[0]->setText(qtTrId("tOptionsPdDlgImport") + suffix);
+  //% "Reset"
+  MenuHamburger->actions()[1]->setText(qtTrId("cReset") + suffix);
+  //% "Export"
+  MenuHamburger->actions()[2]->setText(qtTrId("tOptionsPdDlgExport") + suffix);
+  ui_->LblConnections->setText(qtTrId("cConnections"));
+  //% "Pontrel mode is off on the surface: choose a Pontrel preset on it to assign its controls
+  // here."
+  ui_->LblPontrelModeWarning->setText(qtTrId("cHelpTextNotInPontrelMode"));
+  //% "Reset Device"
+  ui_->BtnResetDevice->setText(qtTrId("sResetDevice"));
+  PlainTitle(ui_->BtnResetDevice);
+
+  connect(ui_->CoBPresets, &QComboBox::activated, this, &ViewControllerOrvane::CoBPresetChanged);
+  connect(ui_->BtnHamburger, &QPushButton::clicked, this, &ViewControllerOrvane::BtnHamburgerClick);
+  connect(MenuHamburger->actions()[0], &QAction::triggered, this,
+          &ViewControllerOrvane::BtnHamburgerMenuImportClick);
+  connect(MenuHamburger->actions()[1], &QAction::triggered, this,
+          &ViewControllerOrvane::BtnHamburgerMenuResetClick);
+  connect(MenuHamburger->actions()[2], &QAction::triggered, this,
+          &ViewControllerOrvane::BtnHamburgerMenuExportClick);
+  connect(ui_->BtnDisplay, &QPushButton::clicked, this, &ViewControllerOrvane::BtnDisplayClick);
+  connect(ui_->BtnConnections, &QPushButton::clicked, this,
+          &ViewControllerOrvane::BtnConnectionsClick);
+  connect(ui_->BtnMisc, &QPushButton::clicked, this, &ViewControllerOrvane::BtnMiscClick);
+  connect(ui_->BtnOptions, &QPushButton::clicked, this, &ViewControllerOrvane::BtnOptionsClick);
+  connect(ui_->BtnMonitor, &QPushButton::clicked, this, &ViewControllerOrvane::BtnMonitorClick);
+  connect(ui_->BtnResetDevice, &QPushButton::clicked, this,
+          &ViewControllerOrvane::BtnResetDeviceClick);
+  connect(ui_->BtnTableContentTransport, &QPushButton::clicked, this,
+          &ViewControllerOrvane::BtnTableContentTransport);
+  // The end of the desktop session closes the window for good.
+  connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { windowWillClose(); });
+
+  AddObservers();
+  if (CurrentDevice_ != nullptr) CurrentDevice_->ActivateDevice();
 }
 
 ViewControllerOrvane::~ViewControllerOrvane() {
-  if (ownDevice_ != nullptr && Shared::CurrentDevice == ownDevice_.get()) {
+  NotificationCenter::Default().RemoveObserversOf(this);
+  engine_.reset();
+  PresetFiles::SetUi(nullptr);
+  if (ViewExtensionsDraw::StatusDevice == CurrentDevice_ && ownedDevice_.use_count() == 1) {
+    ViewExtensionsDraw::StatusDevice = nullptr;
+  }
+  if (ownedDevice_.use_count() == 1 && Shared::CurrentDevice == ownedDevice_.get()) {
     Shared::CurrentDevice = nullptr;
   }
+}
+
+void ViewControllerOrvane::SetToolbarTitles() {
+  QFont font = QGuiApplication::font();
+  font.setPixelSize(11);
+  font.setWeight(QFont::ExtraLight);
+  const auto attributed = [&font](QPushButton* button, const QString& title) {
+    button->setText(title);
+    button->setFont(font);
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::ButtonText, Qt::white);
+    button->setPalette(palette);
+  };
+  attributed(ui_->BtnDisplay, QStringLiteral("Display"));
+  attributed(ui_->BtnConnections, QStringLiteral("Connections"));
+  attributed(ui_->BtnMonitor, QStringLiteral("Monitor"));
+  attributed(ui_->BtnResetDevice, QStringLiteral("Reset Device"));
+  attributed(ui_->BtnMisc, qtTrId("sMisc"));
+  //% "Options"
+  attributed(ui_->BtnOptions, qtTrId("sOptions"));
+}
+
+void ViewControllerOrvane::SetPageTexts() {
+  //% "Preset:"
+  ui_->LblActivePreset->setText(qtTrId("sMainPreset"));
+  //% "Make sure the surface is connected to this computer by USB and switched on."
+  ui_->LblMakeSureConnected->setText(qtTrId("tMainPageMakeSureConnection"));
+  //% "No surface found"
+  ui_->LblDeviceNotFound->setText(qtTrId("tMainPageNoDeviceFound"));
+}
+
+void ViewControllerOrvane::AddObservers() {
+  auto& center = NotificationCenter::Default();
+  PontrelEngine* engine = engine_.get();
+  // The engine takes a connection state on any thread and handles it on the main thread in
+  // the order posted; every other handler runs on the main thread through the page.
+  center.AddObserver(
+      DeviceEvents::EventKeyConnectionStateChanged,
+      [engine](const Notification& n) { engine->currentDevice_ConnectionStateChanged(n); }, this);
+  center.AddObserver(
+      DeviceEvents::EventKeyMidiMessageReceived, this,
+      [engine](const Notification& n) { engine->currentDevice_MidiMessageReceived(n); });
+  center.AddObserver(DeviceEvents::EventKeyDefaultPresetChanged, this,
+                     [this](const Notification& n) { currentDevice_DefaultPresetChanged(n); });
+  center.AddObserver(
+      DeviceEvents::EventKeyActivePresetChanged, this,
+      [engine](const Notification& n) { engine->CurrentDevice_ActivePresetChanged(n); });
+  center.AddObserver(DeviceEvents::EventKeyConnectedInUpdateMode, this,
+                     [this](const Notification& n) { CurrentDevice_ConnectedInUpdateMode(n); });
+  center.AddObserver(DeviceEvents::EventKeyHIDMessageReceived, this,
+                     [this](const Notification& n) { CurrentDevice_HIDMessageReceived(n); });
+  center.AddObserver(DeviceEvents::EventKeyPresetNameChanged, this,
+                     [this](const Notification& n) { CurrentDevice_PresetNameChanged(n); });
+  center.AddObserver(
+      DeviceEvents::EventKeyCurrentPresetOptionsChanged, this,
+      [engine](const Notification& n) { engine->CurrentDevice_CurrentPresetOptionsChanged(n); });
+  center.AddObserver(EventKeys::EventRefreshPresetCombo, this,
+                     [this](const Notification&) { RefreshPresetComboTrigger(); });
+  connect(qApp, &QGuiApplication::focusWindowChanged, this, &ViewControllerOrvane::winBecameKey);
+  center.AddObserver(EngineEvents::EventKeyOSCConnectionStateChanged, this,
+                     [engine](const Notification& n) { engine->OSC_ConnectionStateChanged(n); });
+  center.AddObserver(EngineEvents::EventKeyMQTTConnectionStateChanged, this,
+                     [engine](const Notification& n) { engine->MQTT_ConnectionStateChanged(n); });
+}
+
+// --- Device state
+
+void ViewControllerOrvane::SetToolbarButtonsEnabled(bool enabled) {
+  OnMain(this, [this, enabled] {
+    for (QPushButton* button : {ui_->BtnMonitor, ui_->BtnResetDevice, ui_->BtnOptions,
+                                ui_->BtnDisplay, ui_->BtnConnections, ui_->BtnMisc}) {
+      button->setEnabled(enabled);
+    }
+  });
+}
+
+void ViewControllerOrvane::ShowOverlay(bool visible) {
+  PostToMain([guard = QPointer<ViewControllerOrvane>(this), visible] {
+    if (guard) guard->ShowOverlayNow(visible);
+  });
+}
+
+void ViewControllerOrvane::ShowOverlayNow(bool visible) {
+  ui_->OverlayCon->setGeometry(rect());
+  ui_->OverlayCon->raise();
+  ui_->OverlayCon->setVisible(visible);
+  ui_->LblDeviceNotFound->show();
+  ui_->LblMakeSureConnected->show();
+}
+
+bool ViewControllerOrvane::IsUnsupportedFirmwareReport(const QByteArray& data) {
+  if (data.size() < 7) return false;
+  const auto at = [&data](int i) { return static_cast<quint8>(data[i]); };
+  // Byte 6 is the transport unit's firmware version in hundredths.
+  return at(1) == 0x2A && at(2) == 0x20 && at(3) == 0x0B && at(5) == 1 && at(6) >= 101 &&
+         at(6) <= 107;
+}
+
+void ViewControllerOrvane::CurrentDevice_HIDMessageReceived(const Notification& notification) {
+  const auto message = notification.userInfo.value(UserInfoKeys::Msg).value<ComMessagePtr>();
+  if (!message || !IsUnsupportedFirmwareReport(message->Data())) return;
+  PostToMain([guard = QPointer<ViewControllerOrvane>(this)] {
+    if (guard) guard->ShowFirmwareWarning();
+  });
+}
+
+void ViewControllerOrvane::ShowFirmwareWarning() {
+  if (window() == this) return;
+  PageAlerts::Current().ShowWarningSheet(
+      window(), QStringLiteral("Attention!"),
+      QStringLiteral("Please use firmware v1.08 or later, or use an older version of this app."));
+}
+
+// --- Key table content and the Pontrel-mode view
+
+void ViewControllerOrvane::SelectTableContent(int code) {
+  currentlyDisplayedIsTransport =
+      code == kTransportContent || code == PontrelEngine::kTransportTableContent;
+  ui_->InfoBtn1to8->setVisible(code == kStripsContent);
+  if (code != kTransportContent) ui_->BtnTableContentTransport->setChecked(false);
+  if (code == PontrelEngine::kTransportTableContent)
+    ui_->BtnTableContentTransport->setChecked(true);
+  if (code != kStripsContent) ui_->BtnTableContent1to8->setChecked(false);
+  QPushButton* units[] = {ui_->BtnTableContent1, ui_->BtnTableContent2, ui_->BtnTableContent3,
+                          ui_->BtnTableContent4, ui_->BtnTableContent5, ui_->BtnTableContent6,
+                          ui_->BtnTableContent7, ui_->BtnTableContent8};
+  for (int n = 1; n <= 8; ++n) {
+    if (code != n) units[n - 1]->setChecked(false);
+  }
+}
+
+void ViewControllerOrvane::ShowTableKeys(const KeyElementList& keys) { tableKeys = keys; }
+
+void ViewControllerOrvane::ShowPontrelModeViews(bool on) {
+  ui_->tableMainOuter->setVisible(on);
+  ui_->TxBSearch->setVisible(on);
+  ui_->StackViewSelectExtension->setVisible(on);
+  ui_->TxBPontrelMode->setVisible(!on);
+}
+
+void ViewControllerOrvane::SetStatusPanelNeedsDisplay() { ui_->ViewExtensionsDisp->update(); }
+
+void ViewControllerOrvane::BtnTableContentTransport() {
+  const auto preset = Presets::CurrentPreset();
+  if (!preset) return;
+  SelectTableContent(kTransportContent);
+  engine_->currentlyDisplayedKeys = preset->KeysTransport;
+  ShowTableKeys(preset->KeysTransport);
+}
+
+// --- Presets and the hamburger menu
+
+void ViewControllerOrvane::RefreshPresetCombo() {
+  QComboBox* combo = ui_->CoBPresets;
+  combo->clear();
+  if (CurrentDevice_ == nullptr) return;
+  for (const auto& preset : CurrentDevice_->lsPresets()) {
+    const QString number = QString::number(preset->ID() + 1) + QStringLiteral(". ");
+    combo->addItem(number + preset->Name().value_or(QString()));
+    combo->setItemData(combo->count() - 1, static_cast<int>(number.size()),
+                       PresetComboDelegate::kNumberLengthRole);
+  }
+  const auto current = CurrentDevice_->CurrentPreset();
+  combo->setCurrentIndex(current ? current->ID() : -1);
+}
+
+void ViewControllerOrvane::CurrentDevice_PresetNameChanged(const Notification&) {
+  PostToMain([guard = QPointer<ViewControllerOrvane>(this)] {
+    if (guard) guard->RefreshPresetCombo();
+  });
+}
+
+void ViewControllerOrvane::RefreshPresetComboTrigger() {
+  RefreshPresetCombo();
+  PrintLine("refreshed");
+}
+
+void ViewControllerOrvane::CoBPresetChanged(int index) {
+  if (index < 0 || CurrentDevice_ == nullptr) return;
+  CurrentDevice_->SetActivePreset(index);
+}
+
+void ViewControllerOrvane::BtnHamburgerClick() { MenuHamburger->popup(QCursor::pos()); }
+
+void ViewControllerOrvane::BtnHamburgerMenuImportClick() {
+  const auto preset = CurrentDevice_ != nullptr ? CurrentDevice_->CurrentPreset() : nullptr;
+  if (!preset) return;
+  PresetFiles::LoadPresetXML(preset->ID(), false);
+  BtnTableContentTransport();
+}
+
+void ViewControllerOrvane::BtnHamburgerMenuExportClick() {
+  const auto preset = CurrentDevice_ != nullptr ? CurrentDevice_->CurrentPreset() : nullptr;
+  if (!preset) return;
+  PresetFiles::SavePresetXML(preset->ID(), false);
+}
+
+void ViewControllerOrvane::BtnHamburgerMenuResetClick() {
+  const auto preset = Presets::CurrentPreset();
+  if (!preset) return;
+  if (!PageAlerts::Current().ConfirmWarning(
+          window(), QStringLiteral("?"),
+          QStringLiteral(
+              "This will reset your Preset. All settings will be lost. Are you sure?"))) {
+    return;
+  }
+  preset->ResetToDefaults();
+  BtnTableContentTransport();
+}
+
+// --- Windows
+
+void ViewControllerOrvane::CentreOnMainWindow(QWidget* window) const {
+  const QWidget* main = this->window();
+  if (main == this || !main->isVisible()) return;
+  const QRect m = main->frameGeometry();
+  const QSize d = window->frameGeometry().size();
+  window->move(qRound(m.x() + m.width() / 2.0 - d.width() / 2.0),
+               qRound(m.y() + m.height() / 2.0 - d.height() / 2.0));
+}
+
+void ViewControllerOrvane::ShowDialog(QWidget* dialog) {
+  if (dialog == nullptr) return;
+  CloseCurrentDialog();
+  CentreOnMainWindow(dialog);
+  currentDialog_ = dialog;
+  // Closing a dialog does not give the main window the focus back on every desktop, so the
+  // dialog is forgotten when it closes rather than when the main window becomes active.
+  dialog->installEventFilter(this);
+  dialog->show();
+  dialog->raise();
+  dialog->activateWindow();
+}
+
+void ViewControllerOrvane::CloseCurrentDialog() {
+  OnMain(this, [this] {
+    QPointer<QWidget> dialog = currentDialog_;
+    currentDialog_ = nullptr;
+    if (dialog) dialog->close();
+  });
+}
+
+void ViewControllerOrvane::ShowWindowCentered(QWidget* window, bool centre) {
+  if (window == nullptr) return;
+  if (centre) CentreOnMainWindow(window);
+  window->show();
+  window->raise();
+  window->activateWindow();
+}
+
+QWidget* ViewControllerOrvane::MakeWindow(const std::function<QWidget*(QWidget*)>& maker,
+                                          bool deleteOnClose) {
+  if (!maker) return nullptr;
+  QWidget* window = maker(this->window());
+  if (window != nullptr && deleteOnClose) window->setAttribute(Qt::WA_DeleteOnClose);
+  return window;
+}
+
+void ViewControllerOrvane::BtnDisplayClick() {
+  QWidget* window = MakeWindow(windowMakers.Display, true);
+  if (window == nullptr) return;
+  winDisplay = window;
+  ShowDialog(window);
+}
+
+void ViewControllerOrvane::ShowDialogWhenNoneIsOpen(const std::function<QWidget*(QWidget*)>& maker,
+                                                    QPointer<QWidget>& field) {
+  if (currentDialog_) return;
+  QWidget* window = MakeWindow(maker, true);
+  if (window == nullptr) return;
+  field = window;
+  ShowDialog(window);
+}
+
+void ViewControllerOrvane::BtnConnectionsClick() {
+  ShowDialogWhenNoneIsOpen(windowMakers.Connections, winConnections);
+}
+
+void ViewControllerOrvane::BtnMiscClick() { ShowDialogWhenNoneIsOpen(windowMakers.Misc, winMisc); }
+
+void ViewControllerOrvane::BtnOptionsClick() {
+  if (winOptions) {
+    winOptions->close();
+    winOptions->deleteLater();
+  }
+  winOptions = MakeWindow(windowMakers.Options, false);
+  ShowWindowCentered(winOptions, true);
+}
+
+void ViewControllerOrvane::BtnMonitorClick() {
+  if (!winMonitor) winMonitor = MakeWindow(windowMakers.Monitor, false);
+  if (!winMonitor) return;
+  winMonitor->show();
+  winMonitor->raise();
+  winMonitor->activateWindow();
+}
+
+void ViewControllerOrvane::BtnResetDeviceClick() {
+  Talvex* device = Shared::CurrentDevice;
+  if (device != nullptr && device->connectionState() == ConnectionState::connected) {
+    device->ResetDevice();
+  }
+}
+
+void ViewControllerOrvane::winBecameKey(QWindow* window) {
+  if (window != nullptr && window->title() == kMainWindowTitle) CloseCurrentDialog();
+}
+
+bool ViewControllerOrvane::windowShouldClose() {
+  if (AppDelegate* delegate = AppDelegate::Instance()) {
+    delegate->HideApplication();
+  } else {
+    window()->hide();
+  }
+  return false;
+}
+
+void ViewControllerOrvane::windowWillClose() {
+  Orvane* device = CurrentDevice_;
+  if (device != nullptr && device->connectionState() == ConnectionState::connected &&
+      device->CurrentPreset()) {
+    device->SendWindowClosing();
+    device->ProcessSendBuffer();
+    device->ProcessSendBuffer();
+  }
+  if (Talvex* shared = Shared::CurrentDevice) {
+    if (shared->connectionState() == ConnectionState::connected && shared->IsInPontrelMode() &&
+        IsPontrelActive()) {
+      shared->SendReset();
+      shared->SendCmd0AB003(1);
+    }
+    if (const auto preset = shared->CurrentPreset()) PresetFiles::SavePresetXML(preset->ID(), true);
+  }
+  CloseCurrentDialog();
+}
+
+// --- Qt events
+
+bool ViewControllerOrvane::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == currentDialog_ && event->type() == QEvent::Hide && !event->spontaneous()) {
+    currentDialog_ = nullptr;
+  } else if (isWindowDelegate_ && watched == window() && event->type() == QEvent::Close) {
+    // The application never closes its main window itself, and a close by the window system
+    // looks the same as one by the close button here: every close request is the user's.
+    windowShouldClose();
+    event->ignore();
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void ViewControllerOrvane::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  ui_->OverlayCon->setGeometry(rect());
+}
+
+void ViewControllerOrvane::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (window() != this && !isWindowDelegate_) {
+    window()->installEventFilter(this);
+    isWindowDelegate_ = true;
+  }
+  ui_->CoBPresets->setFocus();
 }

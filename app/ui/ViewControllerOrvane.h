@@ -1,20 +1,145 @@
 #pragma once
-// The main page. For now it brings the surface up: it creates the one device object, an Orvane,
-// unless one exists, publishes it in Shared::CurrentDevice and activates it. The control table
-// and the toolbar are not built yet; the page says where to find the tray menu.
+// The main window's page and the hub of the running application: it makes the one surface
+// device, holds the Pontrel-mode engine and is the page that engine drives, follows the
+// connection with its overlay and toolbar, offers the surface's presets, the hamburger menu
+// (import, export, reset of the current Pontrel preset) and the toolbar windows, of which at
+// most one dialog is open at a time. Main thread only, except where a method says otherwise.
 
+#include "EncoderAssignmentMode.h"
+#include "PageView.h"
+
+#include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class Orvane;
+class PontrelEngine;
+class QMenu;
+class QWindow;
+class WidgetsPresetFileUi;
+struct Notification;
 
-class ViewControllerOrvane : public QWidget {
+namespace Ui {
+class ViewControllerOrvane;
+}
+
+class ViewControllerOrvane : public QWidget, public PageView {
+  Q_OBJECT
+
  public:
+  // Makes the device when Shared::CurrentDevice holds none, observes the device's and the
+  // endpoints' events and activates the device.
   explicit ViewControllerOrvane(QWidget* parent = nullptr);
   ~ViewControllerOrvane() override;
 
+  // The live page.
+  static inline QPointer<ViewControllerOrvane> CurrentPage;
+
+  Orvane* CurrentDevice() const { return CurrentDevice_; }
+  PontrelEngine& Engine() { return *engine_; }
+
+  // --- Device state. Both may be called from any thread.
+  void SetToolbarButtonsEnabled(bool enabled) override;
+  // Shows or hides the overlay later, on the main thread.
+  void ShowOverlay(bool visible) override;
+  void ShowOverlayNow(bool visible);
+  void ShowFirmwareWarning();
+  void CurrentDevice_HIDMessageReceived(const Notification& notification);
+  // The transport unit's version report of a firmware from 1.01 to 1.07.
+  static bool IsUnsupportedFirmwareReport(const QByteArray& data);
+
+  // --- The key table's content and the Pontrel-mode view.
+  void SelectTableContent(int code) override;
+  void ShowTableKeys(const KeyElementList& keys) override;
+  void ShowPontrelModeViews(bool on) override;
+  void SetStatusPanelNeedsDisplay() override;
+  // The transport content button's action: the current preset's transport keys.
+  void BtnTableContentTransport();
+
+  // --- Presets and the hamburger menu.
+  void RefreshPresetCombo() override;
+  void CurrentDevice_PresetNameChanged(const Notification& notification);
+  void RefreshPresetComboTrigger();
+  // The user's choice in the combo; a selection made by code never gets here.
+  void CoBPresetChanged(int index);
+  void BtnHamburgerClick();
+  void BtnHamburgerMenuImportClick();
+  void BtnHamburgerMenuExportClick();
+  void BtnHamburgerMenuResetClick();
+
+  // --- Windows. A dialog is forgotten as soon as its window closes.
+  void ShowDialog(QWidget* dialog);
+  // May be called from any thread; off the main thread it closes the dialog a moment later.
+  void CloseCurrentDialog() override;
+  void ShowWindowCentered(QWidget* window, bool centre);
+  QWidget* currentDialog() const { return currentDialog_; }
+
+  void BtnDisplayClick();
+  void BtnConnectionsClick();
+  void BtnMiscClick();
+  void BtnOptionsClick();
+  void BtnMonitorClick();
+  void BtnResetDeviceClick();
+
+  void winBecameKey(QWindow* window);
+  // A request to close the main window: the application hides (without an application
+  // delegate, the main window alone) and the window stays.
+  bool windowShouldClose();
+  // The window goes for good, at the end of the desktop session.
+  void windowWillClose();
+
+  // The windows the toolbar opens, made by their own classes; a button without a maker does
+  // nothing. Each maker gets the main window as parent.
+  struct WindowMakers {
+    std::function<QWidget*(QWidget*)> Display;
+    std::function<QWidget*(QWidget*)> Connections;
+    std::function<QWidget*(QWidget*)> Misc;
+    std::function<QWidget*(QWidget*)> Options;
+    std::function<QWidget*(QWidget*)> Monitor;
+  };
+  WindowMakers windowMakers;
+
+  // The main window's title, by which its activation is recognised.
+  static inline const QString kMainWindowTitle = QStringLiteral("Morvesk Pontrel");
+
+  EncoderAssignmentMode currentlyDisplayedLayer = EncoderAssignmentMode::None;
+  bool currentlyDisplayedIsTransport = true;
+  QString SearchFilterText;
+  // The keys the key table shows.
+  KeyElementList tableKeys;
+
+  QPointer<QWidget> winElementOptions;
+  QPointer<QWidget> winOptions;
+  QPointer<QWidget> winMisc;
+  QPointer<QWidget> winConnections;
+  QPointer<QWidget> winMonitor;
+  QPointer<QWidget> winDisplay;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
  private:
-  // The device this page created; none when one existed before it.
-  std::unique_ptr<Orvane> ownDevice_;
+  void SetToolbarTitles();
+  void SetPageTexts();
+  void AddObservers();
+  void CurrentDevice_ConnectedInUpdateMode(const Notification&) {}
+  void currentDevice_DefaultPresetChanged(const Notification&) {}
+  void CentreOnMainWindow(QWidget* window) const;
+  QWidget* MakeWindow(const std::function<QWidget*(QWidget*)>& maker, bool deleteOnClose);
+  void ShowDialogWhenNoneIsOpen(const std::function<QWidget*(QWidget*)>& maker,
+                                QPointer<QWidget>& field);
+
+  std::unique_ptr<Ui::ViewControllerOrvane> ui_;
+  QMenu* MenuHamburger = nullptr;
+  // Set when this page made the device: pages share it, and the last one ends it.
+  std::shared_ptr<Orvane> ownedDevice_;
+  Orvane* CurrentDevice_ = nullptr;
+  std::unique_ptr<PontrelEngine> engine_;
+  std::unique_ptr<WidgetsPresetFileUi> presetFileUi_;
+  QPointer<QWidget> currentDialog_;
+  bool isWindowDelegate_ = false;
 };

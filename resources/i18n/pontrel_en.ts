@@ -91,10 +91,6 @@
         <source>The manuals folder was not found. Installing the application again restores it.</source>
         <translation>The manuals folder was not found. Installing the application again restores it.</translation>
     </message>
-    <message id="sMainPageTrayHint">
-        <source>The tray menu chooses the surface&apos;s preset and switches Pontrel mode on and off.</source>
-        <translation>The tray menu chooses the surface&apos;s preset and switches Pontrel mode on and off.</translation>
-    </message>
     <message id="sHelp">
         <source>Help</source>
         <translation>Help</translation>
@@ -130,6 +126,54 @@
     <message id="sUp">
         <source>Up</source>
         <translation>Up</translation>
+    </message>
+    <message id="sKnobsMightNotAvail">
+        <source>Some knobs might not be available in every program.</source>
+        <translation>Some knobs might not be available in every program.</translation>
+    </message>
+    <message id="cConnections">
+        <source>Connections</source>
+        <translation>Connections</translation>
+    </message>
+    <message id="tOptionsPdDlgImport">
+        <source>Import</source>
+        <translation>Import</translation>
+    </message>
+    <message id="cReset">
+        <source>Reset</source>
+        <translation>Reset</translation>
+    </message>
+    <message id="tOptionsPdDlgExport">
+        <source>Export</source>
+        <translation>Export</translation>
+    </message>
+    <message id="cHelpTextNotInPontrelMode">
+        <source>Pontrel mode is off on the surface: choose a Pontrel preset on it to assign its controls here.</source>
+        <translation>Pontrel mode is off on the surface: choose a Pontrel preset on it to assign its controls here.</translation>
+    </message>
+    <message id="sResetDevice">
+        <source>Reset Device</source>
+        <translation>Reset Device</translation>
+    </message>
+    <message id="sOptions">
+        <source>Options</source>
+        <translation>Options</translation>
+    </message>
+    <message id="sMainPreset">
+        <source>Preset:</source>
+        <translation>Preset:</translation>
+    </message>
+    <message id="tMainPageMakeSureConnection">
+        <source>Make sure the surface is connected to this computer by USB and switched on.</source>
+        <translation>Make sure the surface is connected to this computer by USB and switched on.</translation>
+    </message>
+    <message id="tMainPageNoDeviceFound">
+        <source>No surface found</source>
+        <translation>No surface found</translation>
+    </message>
+    <message id="tMainPageNotInPontrelMode">
+        <source>The surface is not in Pontrel mode. Choose a Pontrel preset on the surface to edit its controls.</source>
+        <translation>The surface is not in Pontrel mode. Choose a Pontrel preset on the surface to edit its controls.</translation>
     </message>
 </context>
 </TS>

@@ -4,6 +4,7 @@
 
 #include "ChildProcess.h"
 #include "DeviceEvents.h"
+#include "FreshPresets.h"
 #include "InMemoryCredentialStore.h"
 #include "IsPontrelActive.h"
 #include "MQTT.h"
@@ -69,14 +70,7 @@ class PresetActivationTest : public SimSurfaceFixture {
     QSettings().clear();
     CredentialStore::SetCurrent(&store);
     SimSurfaceFixture::SetUp();
-    Presets::lsPresets().clear();
-    Presets::SetCurrentPreset(nullptr);
-    PresetFiles::PresetsFolderPath.clear();
-    PresetFiles::CreatePresetsFolder();
-    PresetFiles::CreatePresets();
-    // No test binds the default receive port, which tests running beside it may hold.
-    for (const auto& p : Presets::lsPresets())
-      p->OSCEnabled = false;
+    MakeFreshPresets();
     SetIsPontrelActive(false);
     // The surface's first preset report is the set-up's, not the test's.
     DrainEvents();

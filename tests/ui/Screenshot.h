@@ -7,8 +7,12 @@
 #include <QPixmap>
 #include <QWidget>
 
-inline bool SaveScreenshot(QWidget* widget, const QString& name) {
+inline bool SaveScreenshot(const QPixmap& picture, const QString& name) {
   const QString path = QDir(QCoreApplication::applicationDirPath())
                            .filePath(QStringLiteral("screenshot-%1.png").arg(name));
-  return widget->grab().save(path);
+  return picture.save(path);
+}
+
+inline bool SaveScreenshot(QWidget* widget, const QString& name) {
+  return SaveScreenshot(widget->grab(), name);
 }

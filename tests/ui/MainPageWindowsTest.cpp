@@ -1,0 +1,288 @@
+// The main page's preset combo, hamburger menu, dialogs and main window closing.
+
+#include "MainPageFixture.h"
+#include "NotificationCenter.h"
+#include "PresetComboDelegate.h"
+#include "PresetElement.h"
+#include "PresetElementPontrel.h"
+#include "QStringPrinter.h"
+#include "ScriptedPresetFileUi.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QWindow>
+
+#include "Screenshot.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class MainPageWindowsTest : public MainPageFixture {
+ protected:
+  void SetUp() override {
+    MainPageFixture::SetUp();
+    page->windowMakers.Display = [this](QWidget* parent) { return Make("Display", parent); };
+    page->windowMakers.Connections = [this](QWidget* p) { return Make("Connections", p); };
+    page->windowMakers.Misc = [this](QWidget* p) { return Make("Misc", p); };
+    page->windowMakers.Options = [this](QWidget* p) { return Make("Options", p); };
+    page->windowMakers.Monitor = [this](QWidget* p) { return Make("Monitor", p); };
+  }
+
+  // A small window standing in for a dialog of the application.
+  QWidget* Make(const QString& title, QWidget* parent) {
+    auto* w = new QDialog(parent);
+    w->setWindowTitle(title);
+    w->resize(300, 200);
+    ++made[title];
+    return w;
+  }
+  QString CurrentTitle() const {
+    return page->currentDialog() ? page->currentDialog()->windowTitle() : QString();
+  }
+  void Click(const char* button) {
+    Outlet<QPushButton>(button)->click();
+    DrainEvents();
+  }
+  // The surface's preset slots named A to T.
+  void NameSlots() {
+    for (const auto& p : device->lsPresets())
+      p->SetName(QString(QChar(u'A' + p->ID())));
+  }
+
+  std::map<QString, int> made;
+};
+
+TEST_F(MainPageWindowsTest, ComboListsTheSurfacesPresetsAndSelectsTheActiveOne) {
+  NameSlots();
+  device->SetCurrentPreset(device->lsPresets().at(4));
+  page->RefreshPresetCombo();
+  auto* combo = Outlet<QComboBox>("CoBPresets");
+  ASSERT_EQ(combo->count(), 20);
+  EXPECT_EQ(combo->itemText(0), "1. A");
+  EXPECT_EQ(combo->itemText(19), "20. T");
+  EXPECT_EQ(combo->itemData(2, PresetComboDelegate::kNumberLengthRole).toInt(), 3);
+  EXPECT_EQ(combo->currentIndex(), 4);
+  EXPECT_EQ(combo->currentText(), "5. E");
+
+  device->SetCurrentPreset(nullptr);
+  page->RefreshPresetCombo();
+  EXPECT_EQ(combo->count(), 20);
+  EXPECT_EQ(combo->currentIndex(), -1);
+}
+
+TEST_F(MainPageWindowsTest, OnlyTheUsersChoiceInTheComboSwitchesTheSurface) {
+  for (int id = 0; id < 20; ++id)
+    firmware->SetPresetName(id, QStringLiteral("Mix ") + QChar(u'A' + id));
+  Connect();
+  // The names bank is read after the handshake.
+  ASSERT_TRUE(WaitFor([&] { return device->lsPresets().at(19)->Name() == "Mix T"; }));
+  device->SetCurrentPreset(device->lsPresets().at(4));
+  TakeFrames();
+  page->RefreshPresetCombo();
+  NotificationCenter::Default().Post(DeviceEvents::EventKeyPresetNameChanged);
+  DrainEvents();
+  EXPECT_EQ(IndexOfCommand(TakeFrames(), Bytes({0x20, 4})), -1) << "a selection by code sends";
+
+  auto* combo = Outlet<QComboBox>("CoBPresets");
+  ShowMain();
+  combo->setFocus();
+  QTest::keyClick(combo, Qt::Key_Down);
+  ASSERT_TRUE(WaitFor([&] { return IndexOfCommand(sim->Frames(), Bytes({0x20, 4, 5})) >= 0; }));
+
+  combo->showPopup();
+  ASSERT_TRUE(WaitFor([&] { return combo->view()->isVisible(); }));
+  EXPECT_TRUE(
+      SaveScreenshot(combo->view()->window(), QStringLiteral("ViewControllerOrvane-presets")));
+  combo->hidePopup();
+}
+
+TEST_F(MainPageWindowsTest, OneDialogAtATime) {
+  ShowMain();
+  Click("BtnConnections");
+  EXPECT_EQ(CurrentTitle(), "Connections");
+  QPointer<QWidget> connections = page->currentDialog();
+  // Centred on the main window, to a pixel or two of rounding and frame.
+  const QPoint offset = connections->frameGeometry().center() - main->frameGeometry().center();
+  EXPECT_LE(offset.manhattanLength(), 4);
+
+  Click("BtnMisc");
+  Click("BtnConnections");
+  EXPECT_EQ(made["Misc"], 0);
+  EXPECT_EQ(made["Connections"], 1);
+  EXPECT_EQ(CurrentTitle(), "Connections");
+
+  Click("BtnMonitor");
+  Click("BtnOptions");
+  EXPECT_EQ(CurrentTitle(), "Connections") << "neither is a dialog";
+  QPointer<QWidget> options = page->winOptions;
+  Click("BtnOptions");
+  EXPECT_TRUE(options.isNull() || options->isHidden()) << "the older options window closed";
+  EXPECT_TRUE(page->winOptions->isVisible());
+  Click("BtnMonitor");
+  EXPECT_EQ(made["Monitor"], 1);
+
+  Click("BtnDisplay");
+  EXPECT_EQ(CurrentTitle(), "Display");
+  EXPECT_TRUE(connections.isNull()) << "closed and gone";
+  EXPECT_FALSE(page->winConnections);
+}
+
+TEST_F(MainPageWindowsTest, ADialogThatClosedItselfDoesNotBlockTheNext) {
+  ShowMain();
+  Click("BtnMisc");
+  ASSERT_EQ(CurrentTitle(), "Misc");
+  page->currentDialog()->close();
+  DrainEvents();
+  EXPECT_EQ(page->currentDialog(), nullptr);
+  Click("BtnConnections");
+  EXPECT_EQ(CurrentTitle(), "Connections");
+}
+
+TEST_F(MainPageWindowsTest, TheMainWindowBecomingActiveClosesTheDialog) {
+  ShowMain();
+  Click("BtnConnections");
+  QPointer<QWidget> dialog = page->currentDialog();
+  ASSERT_TRUE(WaitFor([&] { return QGuiApplication::focusWindow() == dialog->windowHandle(); }));
+  main->activateWindow();
+  ASSERT_TRUE(WaitFor([&] { return page->currentDialog() == nullptr; }));
+  EXPECT_TRUE(dialog.isNull() || dialog->isHidden());
+
+  // Another window's activation changes nothing.
+  Click("BtnMisc");
+  Click("BtnMonitor");
+  ASSERT_TRUE(
+      WaitFor([&] { return QGuiApplication::focusWindow() == page->winMonitor->windowHandle(); }));
+  EXPECT_EQ(CurrentTitle(), "Misc");
+}
+
+TEST_F(MainPageWindowsTest, CloseDialogFromAnotherThreadClosesItLater) {
+  ShowMain();
+  Click("BtnMisc");
+  std::thread([this] { page->CloseCurrentDialog(); }).join();
+  EXPECT_EQ(CurrentTitle(), "Misc");
+  DrainEvents();
+  EXPECT_EQ(page->currentDialog(), nullptr);
+}
+
+TEST_F(MainPageWindowsTest, ResetAsksAndOnlyOKResetsThePreset) {
+  Presets::SetCurrentPreset(Presets::lsPresets().at(2));
+  auto preset = Presets::CurrentPreset();
+  const auto edited = preset->KeysTransport.at(1);
+  edited->SetOSCPath(QStringLiteral("/edited"));
+  auto* transport = Outlet<QPushButton>("BtnTableContentTransport");
+  auto* unit3 = Outlet<QPushButton>("BtnTableContent3");
+  unit3->setChecked(true);
+
+  alerts.answers = {false};
+  page->findChild<QAction*>(QStringLiteral("BtnHamburgerMenuReset"))->trigger();
+  ASSERT_EQ(alerts.confirmations.size(), 1);
+  EXPECT_EQ(alerts.confirmations[0],
+            "?|This will reset your Preset. All settings will be lost. Are you sure?");
+  EXPECT_EQ(preset->KeysTransport.at(1), edited);
+  EXPECT_EQ(edited->OSCPath(), "/edited");
+  EXPECT_TRUE(unit3->isChecked());
+
+  alerts.answers = {true};
+  page->BtnHamburgerMenuResetClick();
+  EXPECT_EQ(preset->KeysTransport.size(), page->tableKeys.size());
+  ASSERT_FALSE(preset->KeysTransport.empty());
+  EXPECT_EQ(page->tableKeys.front(), preset->KeysTransport.front())
+      << "the table takes the new list";
+  EXPECT_NE(preset->KeysTransport.at(1)->OSCPath(), "/edited");
+  EXPECT_FALSE(unit3->isChecked());
+  EXPECT_FALSE(transport->isChecked()) << "the transport button keeps its state";
+  EXPECT_TRUE(page->currentlyDisplayedIsTransport);
+}
+
+TEST_F(MainPageWindowsTest, ImportAndExportNeedTheSurfacesPreset) {
+  device->SetCurrentPreset(nullptr);
+  ScriptedPresetFileUi files;
+  PresetFiles::SetUi(&files);
+  page->BtnHamburgerMenuImportClick();
+  page->BtnHamburgerMenuExportClick();
+  EXPECT_TRUE(files.suggestedNames.isEmpty());
+
+  device->SetCurrentPreset(device->lsPresets().at(3));
+  const QString target = home.path() + QStringLiteral("/exported.qPonPres");
+  files.saveAnswers = {target};
+  page->BtnHamburgerMenuExportClick();
+  EXPECT_TRUE(QFile::exists(target));
+
+  Presets::SetCurrentPreset(Presets::lsPresets().at(3));
+  Presets::lsPresets().at(0)->KeysTransport.at(1)->SetOSCPath(QStringLiteral("/imported"));
+  PresetFiles::SavePresetXML(0, true);
+  files.openAnswers = {PresetFiles::PresetsFolderPath + PresetFiles::PresetFileName(0)};
+  page->BtnHamburgerMenuImportClick();
+  ASSERT_FALSE(page->tableKeys.empty());
+  EXPECT_EQ(page->tableKeys.at(1)->OSCPath(), "/imported");
+  EXPECT_EQ(page->tableKeys.at(1), Presets::lsPresets().at(3)->KeysTransport.at(1));
+}
+
+TEST_F(MainPageWindowsTest, TheCloseButtonHidesAndWritesNothing) {
+  Connect();
+  device->SetCurrentPreset(device->lsPresets().at(1));
+  Presets::lsPresets().at(1)->KeysTransport.at(1)->SetOSCPath(QStringLiteral("/unsaved"));
+  ShowMain();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+  const QStringList files = QDir(PresetFiles::PresetsFolderPath).entryList(QDir::Files);
+  const QString file1 = PresetFiles::PresetsFolderPath + PresetFiles::PresetFileName(1);
+  const QDateTime before = QFileInfo(file1).lastModified();
+  TakeFrames();
+
+  // The window system's close, as the close button sends it.
+  main->windowHandle()->close();
+  DrainEvents();
+  EXPECT_TRUE(main->isHidden());
+  EXPECT_EQ(ViewControllerOrvane::CurrentPage, page);
+  EXPECT_EQ(QDir(PresetFiles::PresetsFolderPath).entryList(QDir::Files), files);
+  EXPECT_EQ(QFileInfo(file1).lastModified(), before);
+  // Nothing of closing for good reaches the surface.
+  const auto frames = TakeFrames();
+  EXPECT_EQ(IndexOfCommand(frames, Bytes({0x20, 0x02})), -1);
+  EXPECT_EQ(IndexOfCommand(frames, Bytes({0x0A, 0xB0, 0x03})), -1);
+}
+
+TEST_F(MainPageWindowsTest, ClosingForGoodTellsTheSurfaceResetsItAndSavesThePreset) {
+  Connect();
+  SetIsPontrelActive(true);
+  ASSERT_TRUE(device->IsInPontrelMode());
+  device->SetCurrentPreset(device->lsPresets().at(1));
+  Presets::lsPresets().at(1)->KeysTransport.at(1)->SetOSCPath(QStringLiteral("/saved at close"));
+  ShowMain();
+  Click("BtnMisc");
+  TakeFrames();
+
+  page->windowWillClose();
+  ASSERT_TRUE(WaitFor([&] {
+    return IndexOfCommand(sim->Frames(), Bytes({0x0A, 0xB0, 0x03})) >= 0;
+  }));
+  const auto frames = TakeFrames();
+  const int closing = IndexOfCommand(frames, Bytes({0x20, 0x02}));
+  const int reset = IndexOfCommand(frames, Bytes({0x0A, 0xB2, 2}));
+  const int off = IndexOfCommand(frames, Bytes({0x0A, 0xB0, 0x03, 1}));
+  ASSERT_GE(closing, 0);
+  EXPECT_LT(closing, reset);
+  EXPECT_LT(reset, off);
+  QFile file(PresetFiles::PresetsFolderPath + PresetFiles::PresetFileName(1));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.readAll().contains("/saved at close"));
+  EXPECT_EQ(page->currentDialog(), nullptr);
+}
+
+TEST_F(MainPageWindowsTest, HamburgerMenuScreenshot) {
+  ShowMain();
+  page->BtnHamburgerClick();
+  auto* menu = page->findChild<QMenu*>(QStringLiteral("MenuHamburger"));
+  ASSERT_TRUE(WaitFor([&] { return menu->isVisible(); }));
+  EXPECT_EQ(menu->actions().size(), 3);
+  EXPECT_TRUE(SaveScreenshot(menu, QStringLiteral("ViewControllerOrvane-hamburger")));
+  menu->hide();
+}
+
+}  // namespace

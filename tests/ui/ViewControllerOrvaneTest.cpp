@@ -1,0 +1,252 @@
+// The main page's set-up and device state: texts and visibility after loading, the events it
+// observes, the overlay and toolbar following the connection, the firmware warning and the one
+// device object.
+
+#include "DeviceEvents.h"
+#include "EngineEvents.h"
+#include "EventKeys.h"
+#include "InfoButton.h"
+#include "MainPageFixture.h"
+#include "NotificationCenter.h"
+#include "QStringPrinter.h"
+#include "UserInfoKeys.h"
+#include "ViewExtensionsDraw.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include "Screenshot.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using ViewControllerOrvaneTest = MainPageFixture;
+
+bool IsThinWhite11(const QPushButton* b) {
+  return b->font().pixelSize() == 11 && b->font().weight() == QFont::ExtraLight &&
+         b->palette().color(QPalette::ButtonText) == QColor(Qt::white);
+}
+
+TEST_F(ViewControllerOrvaneTest, LoadsWithItsTitlesTextsAndHiddenViews) {
+  struct Title {
+    const char* button;
+    QString text;
+    bool attributed;
+  };
+  const Title titles[] = {
+      {"BtnDisplay", "Display", true},          {"BtnMonitor", "Monitor", true},
+      {"BtnMisc", "Miscellaneous", true},       {"BtnOptions", "Options", true},
+      {"BtnConnections", "Connections", false}, {"BtnResetDevice", "Reset Device", false},
+  };
+  for (const auto& t : titles) {
+    auto* b = Outlet<QPushButton>(t.button);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->text(), t.text) << t.button;
+    EXPECT_EQ(IsThinWhite11(b), t.attributed) << t.button;
+  }
+  const QStringList items{"Import (Pontrel Preset)", "Reset (Pontrel Preset)",
+                          "Export (Pontrel Preset)"};
+  const char* itemNames[] = {"BtnHamburgerMenuImport", "BtnHamburgerMenuReset",
+                             "BtnHamburgerMenuExport"};
+  for (int i = 0; i < 3; ++i) {
+    auto* item = page->findChild<QAction*>(QString::fromLatin1(itemNames[i]));
+    ASSERT_NE(item, nullptr) << itemNames[i];
+    EXPECT_EQ(item->text(), items[i]);
+  }
+  EXPECT_EQ(Outlet<QLabel>("LblActivePreset")->text(), "Preset:");
+  EXPECT_EQ(Outlet<QLabel>("LblDeviceNotFound")->text(), "No surface found");
+  EXPECT_EQ(Outlet<QLabel>("LblConnections")->text(), "Connections");
+  EXPECT_FALSE(Outlet<QLabel>("LblPontrelModeWarning")->text().isEmpty());
+  EXPECT_FALSE(Outlet<QLabel>("LblMakeSureConnected")->text().isEmpty());
+  EXPECT_EQ(Outlet<InfoButton>("InfoBtnKnobsMightNotAvail")->content(),
+            "Some knobs might not be available in every program.");
+
+  for (const char* hidden : {"OverlayCon", "LblDeviceNotFound", "LblMakeSureConnected",
+                             "InfoBtn1to8", "TxBPontrelMode"}) {
+    EXPECT_TRUE(Outlet(hidden)->isHidden()) << hidden;
+  }
+  // An indeterminate bar is the spinner: it moves for as long as it is shown.
+  auto* spinner = Outlet<QProgressBar>("PrBRingDisconnected");
+  EXPECT_EQ(spinner->minimum(), 0);
+  EXPECT_EQ(spinner->maximum(), 0);
+
+  EXPECT_EQ(ViewControllerOrvane::CurrentPage, page);
+  EXPECT_EQ(ViewExtensionsDraw::StatusDevice, device.get());
+  EXPECT_TRUE(device->IsConnectionStateTimerRunning());
+  main->show();
+  EXPECT_TRUE(SaveScreenshot(main.get(), QStringLiteral("ViewControllerOrvane")));
+}
+
+TEST_F(ViewControllerOrvaneTest, ObservesTheDeviceAndEndpointEventsUntilItGoes) {
+  const QString names[] = {
+      DeviceEvents::EventKeyConnectionStateChanged,
+      DeviceEvents::EventKeyMidiMessageReceived,
+      DeviceEvents::EventKeyDefaultPresetChanged,
+      DeviceEvents::EventKeyActivePresetChanged,
+      DeviceEvents::EventKeyConnectedInUpdateMode,
+      DeviceEvents::EventKeyHIDMessageReceived,
+      DeviceEvents::EventKeyPresetNameChanged,
+      DeviceEvents::EventKeyCurrentPresetOptionsChanged,
+      EventKeys::EventRefreshPresetCombo,
+      EngineEvents::EventKeyOSCConnectionStateChanged,
+      EngineEvents::EventKeyMQTTConnectionStateChanged,
+  };
+  auto& center = NotificationCenter::Default();
+  std::vector<std::size_t> with;
+  for (const auto& n : names)
+    with.push_back(center.ObserverCount(n));
+  main.reset();
+  for (std::size_t i = 0; i < std::size(names); ++i) {
+    EXPECT_EQ(center.ObserverCount(names[i]), with[i] - 1) << names[i].toStdString();
+  }
+}
+
+TEST_F(ViewControllerOrvaneTest, OverlayAndToolbarFollowTheConnection) {
+  auto* overlay = Outlet("OverlayCon");
+  auto* monitor = Outlet<QPushButton>("BtnMonitor");
+  auto post = [](ConnectionState s) {
+    NotificationCenter::Default().Post(DeviceEvents::EventKeyConnectionStateChanged,
+                                       {{UserInfoKeys::State, static_cast<int>(s)}});
+    DrainEvents();
+  };
+  main->show();
+  post(ConnectionState::connecting);
+  EXPECT_TRUE(overlay->isHidden()) << "the very first attempt shows no overlay";
+
+  Connect();
+  EXPECT_TRUE(overlay->isHidden());
+  EXPECT_TRUE(IsPontrelActive());
+
+  // The surface is unplugged: the HID thread reports the loss.
+  sim->Detach();
+  ASSERT_TRUE(WaitFor([&] { return !overlay->isHidden(); }));
+  EXPECT_FALSE(monitor->isEnabled());
+  for (const char* b : {"BtnResetDevice", "BtnOptions", "BtnDisplay", "BtnConnections", "BtnMisc"})
+    EXPECT_FALSE(Outlet<QPushButton>(b)->isEnabled()) << b;
+  EXPECT_TRUE(Outlet<QPushButton>("BtnHamburger")->isEnabled());
+  EXPECT_TRUE(Outlet("CoBPresets")->isEnabled());
+  EXPECT_FALSE(Outlet("LblDeviceNotFound")->isHidden());
+  EXPECT_FALSE(Outlet("LblMakeSureConnected")->isHidden());
+  EXPECT_TRUE(SaveScreenshot(main.get(), QStringLiteral("ViewControllerOrvane-overlay")));
+
+  post(ConnectionState::connecting);
+  EXPECT_FALSE(overlay->isHidden());
+}
+
+// Counts the paints of a widget.
+class PaintCounter : public QObject {
+ public:
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+TEST_F(ViewControllerOrvaneTest, StatusPanelRedrawsOnEachStateEvent) {
+  ShowMain();
+  auto* panel = Outlet("ViewExtensionsDisp");
+  PaintCounter counter;
+  panel->installEventFilter(&counter);
+  const QString events[] = {EngineEvents::EventKeyOSCConnectionStateChanged,
+                            EngineEvents::EventKeyMQTTConnectionStateChanged,
+                            DeviceEvents::EventKeyConnectionStateChanged};
+  for (const auto& name : events) {
+    DrainEvents();
+    counter.paints = 0;
+    NotificationCenter::Default().Post(
+        name, {{UserInfoKeys::State, static_cast<int>(ConnectionState::waitingForDevice)}});
+    EXPECT_TRUE(WaitFor([&] { return counter.paints > 0; })) << name.toStdString();
+  }
+}
+
+TEST_F(ViewControllerOrvaneTest, OverlayShownAfterHiddenKeepsItsTexts) {
+  page->ShowOverlay(false);
+  page->ShowOverlay(true);
+  EXPECT_TRUE(Outlet("OverlayCon")->isHidden()) << "shown later, on the main thread";
+  DrainEvents();
+  EXPECT_FALSE(Outlet("OverlayCon")->isHidden());
+  EXPECT_FALSE(Outlet("LblDeviceNotFound")->isHidden());
+  EXPECT_FALSE(Outlet("LblMakeSureConnected")->isHidden());
+  EXPECT_EQ(Outlet("OverlayCon")->geometry(), page->rect());
+}
+
+TEST_F(ViewControllerOrvaneTest, WarnsAtEveryTransportReportOfAnOldFirmware) {
+  struct Case {
+    const char* name;
+    QByteArray report;
+    bool warns;
+  };
+  const Case cases[] = {
+      {"1.01", Bytes({7, 0x2A, 0x20, 0x0B, 0, 1, 101}), true},
+      {"1.07", Bytes({7, 0x2A, 0x20, 0x0B, 0, 1, 107}), true},
+      {"1.07 again", Bytes({7, 0x2A, 0x20, 0x0B, 0, 1, 107}), true},
+      {"1.00", Bytes({7, 0x2A, 0x20, 0x0B, 0, 1, 100}), false},
+      {"1.08", Bytes({7, 0x2A, 0x20, 0x0B, 0, 1, 108}), false},
+      {"a fader unit", Bytes({7, 0x2A, 0x20, 0x0B, 0, 2, 101}), false},
+      {"six bytes", Bytes({6, 0x2A, 0x20, 0x0B, 0, 1, 101}), false},
+  };
+  main->show();
+  const QByteArray marker = Bytes({7, 0x2A, 0x20, 0x0B, 0, 1, 105});
+  for (const auto& c : cases) {
+    alerts.sheets.clear();
+    // A warning report after each case shows when the case's report has been handled.
+    sim->InjectReport(c.report);
+    sim->InjectReport(marker);
+    ASSERT_TRUE(WaitFor([&] { return alerts.sheets.size() >= (c.warns ? 2 : 1); })) << c.name;
+    DrainEvents();
+    EXPECT_EQ(alerts.sheets.size(), c.warns ? 2 : 1) << c.name;
+  }
+  EXPECT_EQ(alerts.sheets.front(),
+            "Attention!|Please use firmware v1.08 or later, or use an older version of this app.");
+  EXPECT_EQ(alerts.sheetParents.front(), main.get());
+}
+
+TEST_F(ViewControllerOrvaneTest, APageInNoWindowShowsNoFirmwareWarning) {
+  auto* loose = new ViewControllerOrvane;
+  loose->ShowFirmwareWarning();
+  delete loose;
+  EXPECT_TRUE(alerts.sheets.isEmpty());
+}
+
+TEST_F(ViewControllerOrvaneTest, MiscOpensTheMiscWindowAsTheOneDialog) {
+  ShowMain();
+  Outlet<QPushButton>("BtnMisc")->click();
+  ASSERT_NE(page->currentDialog(), nullptr);
+  EXPECT_EQ(page->currentDialog()->windowTitle(), "Misc");
+  EXPECT_EQ(page->currentDialog(), page->winMisc);
+  EXPECT_TRUE(page->currentDialog()->isWindow());
+  page->CloseCurrentDialog();
+  DrainEvents();
+  EXPECT_TRUE(page->winMisc.isNull()) << "gone when closed";
+}
+
+// Pages made while none holds the device share the one they made.
+TEST(ViewControllerOrvaneDevice, TwoPagesShareOneDeviceObject) {
+  SetIsPontrelHost(true);
+  SurfaceSimulator sim;
+  sim.InstallAsDefaultTransport();
+  ASSERT_EQ(Shared::CurrentDevice, nullptr);
+  {
+    auto first = std::make_unique<ViewControllerOrvane>();
+    Talvex* made = Shared::CurrentDevice;
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(first->CurrentDevice(), made);
+    auto second = std::make_unique<ViewControllerOrvane>();
+    EXPECT_EQ(second->CurrentDevice(), made);
+    EXPECT_EQ(Shared::CurrentDevice, made);
+    first.reset();
+    EXPECT_EQ(Shared::CurrentDevice, made) << "the second page still holds it";
+  }
+  EXPECT_EQ(Shared::CurrentDevice, nullptr);
+  DrainEvents();
+  SetIsPontrelHost(false);
+}
+
+}  // namespace
