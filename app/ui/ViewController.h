@@ -55,6 +55,8 @@ class ViewController : public QWidget {
   void BtnCompatibilityClick();
   void BtnDisplayClick();
   void ClickBT();
+  // For a layout that makes the page its window's delegate: the window goes, and its dialog.
+  void windowWillClose() { CloseCurrentDialog(); }
 
   // --- Page operations.
   void RefreshPresetCombo();

@@ -279,5 +279,9 @@
         <source>Switch on the test mode first: tick Test mode at the top of the page.</source>
         <translation>Switch on the test mode first: tick Test mode at the top of the page.</translation>
     </message>
+    <message id="sMenuUpdate">
+        <source>Check for Updates…</source>
+        <translation>Check for Updates…</translation>
+    </message>
 </context>
 </TS>
