@@ -11,6 +11,7 @@
 #include "ShowCentered.h"
 #include "UserDefaults.h"
 #include "WinHelp.h"
+#include "WinUpdateSoftware.h"
 
 #include <QAction>
 #include <QApplication>
@@ -96,3 +97,9 @@ void AppDelegate::MenuItemHelpClick() {
 }
 
 void AppDelegate::MenuItemManualsClick() { OpenManualsFolder(); }
+
+void AppDelegate::MenuItemUpdateClick() {
+  winUpdateSoftware = new WinUpdateSoftware(mainWindowController.data());
+  winUpdateSoftware->setAttribute(Qt::WA_DeleteOnClose);
+  ShowCentered(winUpdateSoftware.data());
+}

@@ -23,6 +23,7 @@ class QMenu;
 class QSystemTrayIcon;
 class QTimer;
 class WinHelp;
+class WinUpdateSoftware;
 
 class AppDelegate : public QObject {
  public:
@@ -48,6 +49,8 @@ class AppDelegate : public QObject {
   void MenuItemMorveskDeClick();
   void MenuItemHelpClick();
   void MenuItemManualsClick();
+  // A new update window, with a new check, on every choice.
+  void MenuItemUpdateClick();
 
   // --- The tray menu.
   void CreateStatusMenu();
@@ -78,6 +81,7 @@ class AppDelegate : public QObject {
 
   // The help window last opened from the application menu.
   static inline QPointer<WinHelp> WinHelpInstance;
+  static inline QPointer<WinUpdateSoftware> winUpdateSoftware;
 
   QPointer<MainWindowControllerr> mainWindowController;
   std::unique_ptr<QTimer> dtCheckForPrograms;

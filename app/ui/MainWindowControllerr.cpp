@@ -37,6 +37,9 @@ MainWindowControllerr::MainWindowControllerr(QWidget* parent)
   connect(ui_->MenuItemNew, &QAction::triggered, delegate, &AppDelegate::MenuItemNewClicked);
   connect(ui_->MenuItemHelp, &QAction::triggered, delegate, &AppDelegate::MenuItemHelpClick);
   connect(ui_->MenuItemManuals, &QAction::triggered, delegate, &AppDelegate::MenuItemManualsClick);
+  //% "Check for Updates…"
+  ui_->MenuItemUpdate->setText(qtTrId("sMenuUpdate"));
+  connect(ui_->MenuItemUpdate, &QAction::triggered, delegate, &AppDelegate::MenuItemUpdateClick);
   delegate->mainWindowController = this;
 }
 

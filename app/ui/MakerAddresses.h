@@ -8,3 +8,8 @@ namespace MakerAddresses {
 QString WebSite();
 QString ContactPage();
 }  // namespace MakerAddresses
+
+namespace MakerAddresses {
+// Scheme, host and port of the update check (PONTREL_UPDATE_ENDPOINT); https by default.
+QString UpdateEndpoint();
+}  // namespace MakerAddresses

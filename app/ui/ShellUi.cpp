@@ -8,14 +8,15 @@ namespace {
 ShellUi* installed = nullptr;
 }  // namespace
 
-void ShellUi::OpenWebAddress(const QString& setting) {
-  const QUrl address(setting, QUrl::StrictMode);
+bool ShellUi::IsWebAddress(const QString& text) {
+  const QUrl address(text, QUrl::StrictMode);
   const QString scheme = address.scheme().toLower();
-  if (!address.isValid() || address.host().isEmpty() ||
-      (scheme != QStringLiteral("http") && scheme != QStringLiteral("https"))) {
-    return;
-  }
-  OpenAddress(address);
+  return address.isValid() && !address.host().isEmpty() &&
+         (scheme == QStringLiteral("http") || scheme == QStringLiteral("https"));
+}
+
+void ShellUi::OpenWebAddress(const QString& setting) {
+  if (IsWebAddress(setting)) OpenAddress(QUrl(setting, QUrl::StrictMode));
 }
 
 ShellUi& ShellUi::Current() {

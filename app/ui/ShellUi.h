@@ -19,6 +19,8 @@ class ShellUi {
   // Opens an address setting in the browser only when it is an http or https address with a
   // host; anything else opens nothing and says nothing.
   void OpenWebAddress(const QString& setting);
+  // The test OpenWebAddress applies: an http or https address with a host.
+  static bool IsWebAddress(const QString& text);
 
   // The one in use: the desktop's unless SetCurrent installed another.
   static ShellUi& Current();

@@ -26,7 +26,9 @@
 #include "WidgetsAlertPresenter.h"
 #include "WidgetsPresetFileUi.h"
 #include "WinConnections.h"
+#include "WinDisplay.h"
 #include "WinMisc.h"
+#include "WinMonitor.h"
 #include "WinOptions.h"
 #include "ui_ViewControllerOrvane.h"
 
@@ -104,6 +106,8 @@ ViewControllerOrvane::ViewControllerOrvane(QWidget* parent)
   windowMakers.Misc = [](QWidget* parent) -> QWidget* { return new WinMisc(parent); };
   windowMakers.Connections = [](QWidget* parent) -> QWidget* { return new WinConnections(parent); };
   windowMakers.Options = [](QWidget* parent) -> QWidget* { return new WinOptions(parent); };
+  windowMakers.Display = [](QWidget* parent) -> QWidget* { return new WinDisplay(parent); };
+  windowMakers.Monitor = [](QWidget* parent) -> QWidget* { return new WinMonitor(parent); };
   engine_ = std::make_unique<PontrelEngine>(CurrentDevice_);
   engine_->SetPageView(this);
   alertPresenter_ = std::make_unique<WidgetsAlertPresenter>(this);

@@ -179,10 +179,6 @@
         <source>Can&apos;t start this. Please make sure it exists.</source>
         <translation>Can&apos;t start this. Please make sure it exists.</translation>
     </message>
-    <message id="cConnections">
-        <source>Connections</source>
-        <translation>Connections</translation>
-    </message>
     <message id="sEnabled">
         <source>Enabled</source>
         <translation>Enabled</translation>
@@ -251,10 +247,6 @@
         <source>Error connecting MQTT! Please check your settings.</source>
         <translation>Error connecting MQTT! Please check your settings.</translation>
     </message>
-    <message id="sOptions">
-        <source>Options</source>
-        <translation>Options</translation>
-    </message>
     <message id="cOptionsDoNothing">
         <source>Do nothing</source>
         <translation>Do nothing</translation>
@@ -307,6 +299,10 @@
         <source>Receive</source>
         <translation>Receive</translation>
     </message>
+    <message id="cPath">
+        <source>Path</source>
+        <translation>Path</translation>
+    </message>
     <message id="cValue">
         <source>Value</source>
         <translation>Value</translation>
@@ -334,6 +330,106 @@
     <message id="Error! Invalid value settings. Please make sure it is a number.">
         <source>Error! Invalid value settings. Please make sure it is a number.</source>
         <translation>Error! Invalid value settings. Please make sure it is a number.</translation>
+    </message>
+    <message id="cLastActivity">
+        <source>Last activity</source>
+        <translation>Last activity</translation>
+    </message>
+    <message id="cClear">
+        <source>Clear</source>
+        <translation>Clear</translation>
+    </message>
+    <message id="cEntries">
+        <source>Entries:</source>
+        <translation>Entries:</translation>
+    </message>
+    <message id="cActivateStaticText">
+        <source>Show static texts</source>
+        <translation>Show static texts</translation>
+    </message>
+    <message id="cStaticTextHelp">
+        <source>While static texts are shown, each channel display shows the two lines and the track number set here instead of what the workstation sends. Save keeps them in the current preset.</source>
+        <translation>While static texts are shown, each channel display shows the two lines and the track number set here instead of what the workstation sends. Save keeps them in the current preset.</translation>
+    </message>
+    <message id="cClose">
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+    <message id="cSave">
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+    <message id="cLine">
+        <source>Line</source>
+        <translation>Line</translation>
+    </message>
+    <message id="sSoftwareUpdateDlgCheckagain">
+        <source>Check again</source>
+        <translation>Check again</translation>
+    </message>
+    <message id="sSoftwareUpdateDlgNoInternet">
+        <source>No connection to the update server. Check the internet connection.</source>
+        <translation>No connection to the update server. Check the internet connection.</translation>
+    </message>
+    <message id="sSoftwareUpdateDlgChecking">
+        <source>Checking for a new version…</source>
+        <translation>Checking for a new version…</translation>
+    </message>
+    <message id="sCurrentVersion">
+        <source>Current version</source>
+        <translation>Current version</translation>
+    </message>
+    <message id="sSoftwareUpdateDlgNewVersionAvail">
+        <source>A new version is available.</source>
+        <translation>A new version is available.</translation>
+    </message>
+    <message id="sSoftwareUpdateDlgAlreadyNewest">
+        <source>You have the newest version.</source>
+        <translation>You have the newest version.</translation>
+    </message>
+    <message id="sSoftwareUpdateDlgErrorLater">
+        <source>The update server did not answer as expected. Please try again later.</source>
+        <translation>The update server did not answer as expected. Please try again later.</translation>
+    </message>
+    <message id="sActivePreset">
+        <source>Active preset:</source>
+        <translation>Active preset:</translation>
+    </message>
+    <message id="hTestMode">
+        <source>Test mode lets you try every key, encoder and fader of the surface: the surface shows what it receives.</source>
+        <translation>Test mode lets you try every key, encoder and fader of the surface: the surface shows what it receives.</translation>
+    </message>
+    <message id="sConnectionHelp">
+        <source>Connection help</source>
+        <translation>Connection help</translation>
+    </message>
+    <message id="sCompatibility">
+        <source>Compatibility</source>
+        <translation>Compatibility</translation>
+    </message>
+    <message id="sPedals">
+        <source>Pedals</source>
+        <translation>Pedals</translation>
+    </message>
+    <message id="sMore">
+        <source>More</source>
+        <translation>More</translation>
+    </message>
+    <message id="sTestMode">
+        <source>Test mode</source>
+        <translation>Test mode</translation>
+    </message>
+    <message id="sDefault">
+        <source>Default</source>
+        <translation>Default</translation>
+    </message>
+    <message id="sHintEnableTestMode">
+        <source>Switch on the test mode first: tick Test mode at the top of the page.</source>
+        <translation>Switch on the test mode first: tick Test mode at the top of the page.</translation>
+    </message>
+    <message id="sMenuUpdate">
+        <source>Check for Updates…</source>
+        <translation>Check for Updates…</translation>
     </message>
 </context>
 </TS>

@@ -2,6 +2,7 @@
 // first activation, and what quitting saves.
 
 #include "AppDelegate.h"
+#include "CannedHttpServer.h"
 #include "MainWindowControllerr.h"
 #include "PresetXML.h"
 #include "Screenshot.h"
@@ -11,9 +12,11 @@
 #include "UserDefaults.h"
 #include "WaitFor.h"
 #include "WinHelp.h"
+#include "WinUpdateSoftware.h"
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -201,6 +204,28 @@ TEST_F(MainWindowTest, HelpOpensAnotherCentredWindowEachTime) {
   EXPECT_TRUE(first->isVisible());
   EXPECT_TRUE(second->isVisible());
   EXPECT_EQ(second->frameGeometry().center(), window->frameGeometry().center());
+}
+
+TEST_F(MainWindowTest, TheApplicationMenuOpensANewCentredUpdateCheckEachTime) {
+  CannedHttpServer server;
+  ASSERT_TRUE(server.IsListening());
+  server.Answer(200, "text/html", "NewestVersionMac:0.1\r\n");
+  const QString endpoint = WinUpdateSoftware::Endpoint();
+  WinUpdateSoftware::Endpoint() = server.Endpoint();
+  Start();
+  window->setGeometry(100, 200, 800, 600);
+  auto* item = window->findChild<QAction*>(QStringLiteral("MenuItemUpdate"));
+  ASSERT_NE(item, nullptr);
+  item->trigger();
+  QPointer<WinUpdateSoftware> first = AppDelegate::winUpdateSoftware;
+  item->trigger();
+  QPointer<WinUpdateSoftware> second = AppDelegate::winUpdateSoftware;
+  ASSERT_TRUE(first && second);
+  EXPECT_NE(first, second);
+  EXPECT_TRUE(second->isVisible());
+  EXPECT_EQ(second->frameGeometry().center(), window->frameGeometry().center());
+  EXPECT_TRUE(WaitFor([&] { return server.RequestLines().size() == 2; }));
+  WinUpdateSoftware::Endpoint() = endpoint;
 }
 
 TEST(MenuItemNewClicked, WithoutAMainWindowItDoesNothing) {

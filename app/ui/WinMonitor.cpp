@@ -1,0 +1,69 @@
+#include "WinMonitor.h"
+
+#include "EngineEvents.h"
+#include "MonitorList.h"
+#include "MonitorTableModel.h"
+#include "NotificationCenter.h"
+#include "ui_WinMonitor.h"
+
+#include <QHeaderView>
+
+WinMonitor::WinMonitor(QWidget* parent)
+    : QWidget(parent, Qt::Window), ui_(new Ui::WinMonitor), model_(new MonitorTableModel(this)) {
+  ui_->setupUi(this);
+  setWindowTitle(QStringLiteral("Monitor"));
+  ui_->tableMonitor->setModel(model_);
+  ui_->tableMonitor->horizontalHeader()->setStretchLastSection(true);
+  ui_->tableMonitor->setColumnWidth(MonitorTableModel::TableColPath, 220);
+  ui_->tableMonitor->setColumnWidth(MonitorTableModel::TableColVal, 140);
+  //% "Clear"
+  ui_->BtnClear->setText(qtTrId("cClear"));
+  //% "Entries:"
+  ui_->LblEntriesCnt->setText(qtTrId("cEntries"));
+  connect(ui_->BtnClear, &QPushButton::clicked, this, &WinMonitor::BtnClear_Click);
+  RefreshEntriesCount();
+  auto& center = NotificationCenter::Default();
+  center.AddObserver(
+      EngineEvents::EventKeyOSCMessageReceived,
+      [this](const Notification&) { OSC_MessageReceived(); }, this);
+  center.AddObserver(
+      EngineEvents::EventKeyMQTTMessageReceived,
+      [this](const Notification&) { MQTT_MessageReceived(); }, this);
+}
+
+WinMonitor::~WinMonitor() {
+  // Waits for a handler running on the OSC thread, so none queues a reload for a dead window.
+  NotificationCenter::Default().RemoveObserversOf(this);
+}
+
+void WinMonitor::OSC_MessageReceived() { ScheduleReload(); }
+
+void WinMonitor::MQTT_MessageReceived() { ScheduleReload(); }
+
+void WinMonitor::BtnClear_Click() {
+  lsMonitorElements().Clear();
+  ScheduleReload();
+}
+
+void WinMonitor::ScheduleReload() {
+  if (reloadPending_.exchange(true)) return;
+  // Queued with this window as context: dropped when the window goes first.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        // Cleared before the list is read: a message recorded after the read queues anew.
+        reloadPending_ = false;
+        Reload();
+      },
+      Qt::QueuedConnection);
+}
+
+void WinMonitor::Reload() {
+  model_->Reload(lsMonitorElements().Snapshot());
+  RefreshEntriesCount();
+}
+
+void WinMonitor::RefreshEntriesCount() {
+  const int count = model_->rowCount();
+  ui_->TxBEntriesCnt->setText(count > 0 ? QString::number(count) : QString());
+}
