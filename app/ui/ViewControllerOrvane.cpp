@@ -1,6 +1,7 @@
 #include "ViewControllerOrvane.h"
 
 #include "AppDelegate.h"
+#include "CellViewMainTable.h"
 #include "ComMessage.h"
 #include "ConnectionState.h"
 #include "DeviceEvents.h"
@@ -40,9 +41,6 @@ std::weak_ptr<Orvane>& DeviceMadeByPage() {
   static std::weak_ptr<Orvane> device;
   return device;
 }
-
-constexpr int kTransportContent = 0;
-constexpr int kStripsContent = 9;
 
 // Runs fn on the main thread while page lives: at once on it, else later.
 void OnMain(ViewControllerOrvane* page, std::function<void()> fn) {
@@ -120,6 +118,7 @@ ViewControllerOrvane::ViewControllerOrvane(QWidget* parent)
   ui_->CoBPresets->setItemDelegate(new PresetComboDelegate(ui_->CoBPresets));
   SetToolbarTitles();
   SetPageTexts();
+  SetUpKeyTable();
 
   ui_->OverlayCon->hide();
   ui_->LblDeviceNotFound->hide();
@@ -168,8 +167,6 @@ ViewControllerOrvane::ViewControllerOrvane(QWidget* parent)
   connect(ui_->BtnMonitor, &QPushButton::clicked, this, &ViewControllerOrvane::BtnMonitorClick);
   connect(ui_->BtnResetDevice, &QPushButton::clicked, this,
           &ViewControllerOrvane::BtnResetDeviceClick);
-  connect(ui_->BtnTableContentTransport, &QPushButton::clicked, this,
-          &ViewControllerOrvane::BtnTableContentTransport);
   // The end of the desktop session closes the window for good.
   connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { windowWillClose(); });
 
@@ -318,7 +315,13 @@ void ViewControllerOrvane::SelectTableContent(int code) {
   }
 }
 
-void ViewControllerOrvane::ShowTableKeys(const KeyElementList& keys) { tableKeys = keys; }
+void ViewControllerOrvane::ShowTableKeys(const KeyElementList& keys) {
+  // Copies of the shared elements: a reset or import replaces the preset's lists, and the
+  // table keeps the old elements alive until it takes the new list.
+  tableKeys = keys;
+  CellViewMainTable::TableKeys = keys;
+  Table()->reloadData();
+}
 
 void ViewControllerOrvane::ShowPontrelModeViews(bool on) {
   ui_->tableMainOuter->setVisible(on);
@@ -330,11 +333,8 @@ void ViewControllerOrvane::ShowPontrelModeViews(bool on) {
 void ViewControllerOrvane::SetStatusPanelNeedsDisplay() { ui_->ViewExtensionsDisp->update(); }
 
 void ViewControllerOrvane::BtnTableContentTransport() {
-  const auto preset = Presets::CurrentPreset();
-  if (!preset) return;
-  SelectTableContent(kTransportContent);
-  engine_->currentlyDisplayedKeys = preset->KeysTransport;
-  ShowTableKeys(preset->KeysTransport);
+  if (const auto preset = Presets::CurrentPreset())
+    ShowTableContent(kTransportContent, preset->KeysTransport);
 }
 
 // --- Presets and the hamburger menu
