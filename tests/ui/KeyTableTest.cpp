@@ -7,6 +7,7 @@
 #include "MainPageFixture.h"
 #include "PathComboBox.h"
 #include "PontrelEngine.h"
+#include "PresetElement.h"
 #include "QStringPrinter.h"
 #include "Screenshot.h"
 
@@ -165,6 +166,29 @@ TEST_F(KeyTableTest, ContentButtonsShowTheCurrentPresetsListsAndNothingWithoutOn
   const std::weak_ptr<KeyElementPontrel> shown = page->tableKeys.back();
   preset->ResetToDefaults();
   EXPECT_FALSE(shown.expired());
+}
+
+TEST_F(KeyTableTest, APresetChangeShowsTheWholeTransportListWhateverTheLayer) {
+  for (const auto& p : Presets::lsPresets())
+    p->OSCEnabled = false;
+  Presets::SetCurrentPreset(Presets::lsPresets().at(0));
+  Outlet<QPushButton>("BtnTableContent1to8")->click();
+  ChooseLayer("pan");
+  Search(QStringLiteral("x"));
+  ASSERT_FALSE(Outlet<InfoButton>("InfoBtn1to8")->isHidden());
+
+  auto surfacePreset = std::make_shared<PresetElement>();
+  surfacePreset->SetID(6);
+  page->Engine().ActivatePreset(*surfacePreset);
+  const auto& transport = Presets::lsPresets().at(6)->KeysTransport;
+  EXPECT_EQ(page->tableKeys, transport);
+  EXPECT_EQ(CellViewMainTable::TableKeys, transport);
+  EXPECT_EQ(table->numberOfRows(), static_cast<int>(transport.size()));
+  EXPECT_TRUE(Outlet<QPushButton>("BtnTableContentTransport")->isChecked());
+  EXPECT_FALSE(Outlet<QPushButton>("BtnTableContent1to8")->isChecked());
+  EXPECT_TRUE(Outlet<InfoButton>("InfoBtn1to8")->isHidden());
+  EXPECT_EQ(page->currentlyDisplayedLayer, EncoderAssignmentMode::Pan) << "the layer stays";
+  DrainEvents();
 }
 
 TEST_F(KeyTableTest, AUnitListOnTheBaseLayerWithItsGroupRows) {
