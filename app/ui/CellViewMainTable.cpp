@@ -64,7 +64,8 @@ std::optional<Numbering> FindNumbering(const QString& text) {
 QString Numbered(const QString& text, const std::optional<Numbering>& numbering, int offset) {
   if (!numbering) return text;
   QString result = text;
-  return result.replace(numbering->match, QString::number(numbering->base + offset));
+  // Wide enough for the largest base that reads plus 63.
+  return result.replace(numbering->match, QString::number(qint64{numbering->base} + offset));
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ void ViewControllerOrvane::SetUpKeyTable() {
   // A pressed content button is on, as on/off buttons are; a click that shows nothing leaves
   // it as it was.
   const auto onClick = [this](QPushButton* button, std::function<void()> action) {
-    connect(button, &QPushButton::clicked, this, [this, button, action = std::move(action)] {
+    connect(button, &QPushButton::clicked, this, [button, action = std::move(action)] {
       const bool shown = Presets::CurrentPreset() != nullptr;
       action();
       button->setChecked(shown || !button->isChecked());

@@ -293,6 +293,8 @@ TEST_F(CellViewMainTableTest, ShareNumbersTheAddressAcrossAll64Strips) {
        {"/track/0/volume", "/track/7/volume", "/track/8/volume", "/track/63/volume"}},
       {"/ch/[1+]/a/[1+]", {"/ch/1/a/1", "/ch/8/a/8", "/ch/9/a/9", "/ch/64/a/64"}},
       {"/ch/[1+]/a/[9+]", {"/ch/1/a/[9+]", "/ch/8/a/[9+]", "/ch/9/a/[9+]", "/ch/64/a/[9+]"}},
+      {"/n/[2147483647+]", {"/n/2147483647", "/n/2147483654", "/n/2147483655", "/n/2147483710"}},
+      {"/n/[99999999999+]", {"/n/0", "/n/7", "/n/8", "/n/63"}},
       {"/master", {"/master", "/master", "/master", "/master"}},
   };
   const std::pair<int, int> at[] = {{0, 0}, {0, 7}, {1, 0}, {7, 7}};
