@@ -4,6 +4,7 @@
 #include "AppDelegate.h"
 #include "DeviceMetaTypes.h"
 #include "MainWindowControllerr.h"
+#include "MediaKeyPoster.h"
 #include "QuitOnSignals.h"
 #include "SingleInstance.h"
 #include "Translations.h"
@@ -29,6 +30,10 @@ int main(int argc, char** argv) {
   RegisterDeviceMetaTypes();
   // A logout or Ctrl+C ends the program as "Close" does, saving what quitting saves.
   const QuitOnSignals quitOnSignals;
+
+  // The desktop takes a moment to pick up a new virtual keyboard: made now, the first media key
+  // pressed on the surface is not lost.
+  SystemMediaKeyPoster().Open();
 
   AppDelegate delegate;
   MainWindowControllerr window;

@@ -52,7 +52,9 @@ constexpr auto kNone = EncoderAssignmentMode::None;
 
 }  // namespace
 
-KeyElementPontrel::KeyElementPontrel() : ReceiveDeadTime(Clock::Current().Now()) {}
+KeyElementPontrel::KeyElementPontrel() : ReceiveDeadTime(Clock::Current().Now()) {
+  ++routingRevision_;
+}
 
 void KeyElementPontrel::SetCurrentValue(double value) {
   if (ElementType == KeyElementType::Encoder || ElementType == KeyElementType::Fader) {

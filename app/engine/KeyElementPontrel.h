@@ -67,15 +67,27 @@ class KeyElementPontrel {
   void SetCurrentValue(double value);
 
   KeyElementOperatingMode OperatingMode() const { return _OperatingMode; }
-  void SetOperatingMode(KeyElementOperatingMode v) { _OperatingMode = v; }
+  void SetOperatingMode(KeyElementOperatingMode v) {
+    _OperatingMode = v;
+    ++routingRevision_;
+  }
   const QString& OSCPath() const { return _OSCPath; }
-  void SetOSCPath(const QString& v) { _OSCPath = v; }
+  void SetOSCPath(const QString& v) {
+    _OSCPath = v;
+    ++routingRevision_;
+  }
   const QString& OSCPathReceive() const { return _OSCPathReceive; }
   void SetOSCPathReceive(const QString& v) { _OSCPathReceive = v; }
   const QString& MQTTTopic() const { return _MQTTTopic; }
-  void SetMQTTTopic(const QString& v) { _MQTTTopic = v; }
+  void SetMQTTTopic(const QString& v) {
+    _MQTTTopic = v;
+    ++routingRevision_;
+  }
   const QString& MQTTTopicReceive() const { return _MQTTTopicReceive; }
-  void SetMQTTTopicReceive(const QString& v) { _MQTTTopicReceive = v; }
+  void SetMQTTTopicReceive(const QString& v) {
+    _MQTTTopicReceive = v;
+    ++routingRevision_;
+  }
   const QString& StartProgramPath() const { return _StartProgramPath; }
   void SetStartProgramPath(const QString& v) { _StartProgramPath = v; }
   bool AcceptsFeedback() const { return _AcceptsFeedback; }
@@ -110,6 +122,10 @@ class KeyElementPontrel {
 
   static constexpr std::uint8_t kTemplateExtension = 88;
 
+  // Moves on whenever any element is made or changes its mode, address or topics, so that an
+  // index of received addresses and topics knows when it is out of date.
+  static std::uint64_t RoutingRevision() { return routingRevision_; }
+
  private:
   double _CurrentValue = 0;
   bool _Is1to8 = false;
@@ -120,4 +136,6 @@ class KeyElementPontrel {
   QString _MQTTTopicReceive;
   QString _StartProgramPath;
   bool _AcceptsFeedback = true;
+
+  static inline std::uint64_t routingRevision_ = 0;
 };

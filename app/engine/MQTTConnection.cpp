@@ -21,10 +21,11 @@ constexpr int kLoopWaitMs = 1000;
 
 std::atomic<std::uint64_t> nextGeneration{1};
 
-// The connections alive on the main thread, by generation.
+// The connections alive on the main thread, by generation. Never destroyed: the application's
+// endpoint is a static too, and its connection may outlive this table at exit.
 QHash<std::uint64_t, MQTTConnection*>& Live() {
-  static QHash<std::uint64_t, MQTTConnection*> live;
-  return live;
+  static auto* live = new QHash<std::uint64_t, MQTTConnection*>;
+  return *live;
 }
 
 QString Describe(int rc) {

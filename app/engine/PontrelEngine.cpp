@@ -7,6 +7,8 @@
 #include "Presets.h"
 #include "UserInfoKeys.h"
 
+#include <QLocale>
+
 #include <functional>
 
 namespace {
@@ -36,15 +38,10 @@ KeyElementPontrelPtr First(const KeyElementList& matches) {
   return matches.empty() ? nullptr : matches.front();
 }
 
-// A preset without a list for the cable is a message that addresses nothing.
-const KeyElementList* ExtensionList(const PresetElementPontrel& preset, int cable) {
-  if (cable < 0 || static_cast<std::size_t>(cable) >= preset.KeysExtensions.size()) return nullptr;
-  return &preset.KeysExtensions[static_cast<std::size_t>(cable)];
-}
-
 }  // namespace
 
-PontrelEngine::PontrelEngine(Orvane* CurrentDevice) : CurrentDevice_(CurrentDevice) {}
+PontrelEngine::PontrelEngine(Orvane* CurrentDevice)
+    : CurrentDevice_(CurrentDevice), decimalSeparator_(QLocale::system().decimalPoint()) {}
 
 PontrelEngine::~PontrelEngine() { NotificationCenter::Default().RemoveObserversOf(this); }
 
@@ -110,6 +107,12 @@ void PontrelEngine::HandleFader(const MidiMessage& message) {
   const auto element = First(FaderKeysForMidi(*list, message));
   if (!element) return;
   RunFaderAction(element, static_cast<int>(value));
+}
+
+const KeyElementList* PontrelEngine::ExtensionList(const PresetElementPontrel& preset, int cable) {
+  // A preset without a list for the cable is a message that addresses nothing.
+  if (cable < 0 || static_cast<std::size_t>(cable) >= preset.KeysExtensions.size()) return nullptr;
+  return &preset.KeysExtensions[static_cast<std::size_t>(cable)];
 }
 
 EncoderAssignmentMode PontrelEngine::currentEncoderAssignmentMode() const {
@@ -179,9 +182,3 @@ KeyElementList PontrelEngine::EncoderKeysForClick(const KeyElementList& list,
            e.ID == message.Data1() - kClickToEncoderOffset;
   });
 }
-
-void PontrelEngine::RunKeyAction(const KeyElementPontrelPtr&, bool, const MidiMessage&) {}
-
-void PontrelEngine::RunEncoderAction(const KeyElementPontrelPtr&, int) {}
-
-void PontrelEngine::RunFaderAction(const KeyElementPontrelPtr&, int) {}

@@ -1,18 +1,33 @@
 #pragma once
 // The Pontrel-mode engine the main page holds: it observes the device's control events, finds
-// the element of the current preset each one addresses, decodes it and hands it to the actions.
-// Free of widgets; it runs on the main thread, one event at a time.
+// the element of the current preset each one addresses, decodes it and acts on it (OSC, MQTT,
+// media keys, programs, layer switches), and it shows the values received over OSC and MQTT on
+// the surface. Free of widgets; it runs on the main thread, one event at a time.
 
 #include "EncoderAssignmentMode.h"
+#include "FeedbackKeyIndex.h"
 #include "KeyElementPontrel.h"
+#include "MQTTMessage.h"
 #include "MidiMessage.h"
+#include "OSCMessage.h"
 
+#include <QObject>
+#include <QString>
+
+#include <functional>
 #include <memory>
 #include <optional>
 
+class AlertPresenter;
+class LedRingElement;
+class MediaKeyPoster;
+class MQTT;
+class OSC;
 class Orvane;
 class PageView;
 class PresetElement;
+class PresetElementPontrel;
+class Workspace;
 struct Notification;
 
 class PontrelEngine {
@@ -44,14 +59,66 @@ class PontrelEngine {
   // For an encoder's click key (notes 144 to 151): the encoder turned by that knob.
   static KeyElementList EncoderKeysForClick(const KeyElementList& list, const MidiMessage& message);
 
-  // The actions, by the element's operating mode. Nothing acts yet: until the actions exist a
-  // control event ends here.
+  // --- Control actions, by the element's operating mode. OSC sends and the encoder and fader
+  // values happen at once; media keys, program starts, layer switches and MQTT key publications
+  // are queued for the main thread and run after the event, in order.
   virtual void RunKeyAction(const KeyElementPontrelPtr& element, bool pressed,
                             const MidiMessage& message);
   // step > 0 turns right, step < 0 left.
   virtual void RunEncoderAction(const KeyElementPontrelPtr& element, int step);
   // value is the pitch-bend value, -3 to 16383.
   virtual void RunFaderAction(const KeyElementPontrelPtr& element, int value);
+  // A key in MQTT mode publishes its off text while it is on (CurrentValue 1), else its on text;
+  // its state follows the value that comes back from the broker.
+  void PublishButtonValue(const KeyElementPontrelPtr& element);
+  // A Mode key's press switches to its layer, or back to None when that layer is shown.
+  void SwitchLayerFromMidi(const MidiMessage& message);
+  // Opens the element's program, document, folder or address; an alert when that fails.
+  void StartProgramTask(const KeyElementPontrelPtr& element);
+  // True when the desktop took the request. Web addresses only for http and https.
+  bool StartProgram(const QString& text);
+
+  // x cut toward zero to a whole multiple of resolution. Exact multiples stay themselves,
+  // although binary fractions cannot hold most resolutions; a resolution that is no positive
+  // number leaves x as it is.
+  static double TruncateToResolution(double x, double resolution);
+
+  // --- Received-value feedback.
+
+  // Observes the OSC and MQTT message events until destruction; OSC messages, which arrive on
+  // the receive thread, are handled later on the main thread in arrival order.
+  void AddFeedbackObservers();
+  void OSC_MessageReceived(const Notification& notification);
+  void MQTT_MessageReceived(const Notification& notification);
+
+  // The filters keep list order. The handlers find the same keys through an index.
+  static KeyElementList KeysForOSCAddress(const KeyElementList& keys, const OSCMessage& message);
+  static KeyElementList KeysForMQTTTopic(const KeyElementList& keys, const MQTTMessage& message);
+  enum class SharedField { OSCPath, MQTTTopic };
+  static KeyElementList KeysSharingPathOrTopic(const KeyElementList& keys,
+                                               const KeyElementPontrel& key, SharedField field);
+
+  // arguments holds at least one; the first is the value.
+  void ApplyOSCMessage(const KeyElementPontrelPtr& key, const std::vector<OSCArgument>& arguments);
+  void ApplyMQTTValue(const KeyElementPontrelPtr& key, const QByteArray& payload);
+  // Sets (absolute) or moves the ring of an encoder key; the ring's value afterwards, or value
+  // unchanged for a key without a ring.
+  double SetElementValue(const KeyElementPontrel& key, bool absolute, double value);
+  // The same for every key that shares the key's address or topic, then for the key itself.
+  double MirrorValueToTwins(const KeyElementPontrelPtr& key, bool absolute, double value);
+
+  // The layer the key table shows; knob feedback of a layer shows only while it is shown.
+  EncoderAssignmentMode currentlyDisplayedLayer = EncoderAssignmentMode::None;
+
+  // --- Seams; the defaults are the application's own. Each must outlive its use.
+  void SetOSC(OSC* osc) { osc_ = osc; }
+  void SetMQTT(MQTT* mqtt) { mqtt_ = mqtt; }
+  void SetMediaKeyPoster(MediaKeyPoster* poster) { mediaKeyPoster_ = poster; }
+  void SetWorkspace(Workspace* workspace) { workspace_ = workspace; }
+  // Without a presenter an alert is printed as a diagnostic line.
+  void SetAlertPresenter(AlertPresenter* alerts) { alerts_ = alerts; }
+  // The user's decimal separator, which a key's value text may use besides ".".
+  void SetDecimalSeparator(const QString& separator) { decimalSeparator_ = separator; }
 
   Orvane* CurrentDevice() const { return CurrentDevice_; }
 
@@ -97,6 +164,22 @@ class PontrelEngine {
 
   // The encoder layer the surface shows now.
   EncoderAssignmentMode currentEncoderAssignmentMode() const;
+  static const KeyElementList* ExtensionList(const PresetElementPontrel& preset, int cable);
+
+  void SendOSCKeyValue(const KeyElementPontrel& element, bool pressed, const MidiMessage& message);
+  void PressMediaKey(MediaKey key);
+  void Publish(const QString& topic, const QString& value);
+  // Runs fn later on the main thread, after the event being handled, unless the engine is gone.
+  void QueueWorkItem(std::function<void()> fn);
+  // The ring an encoder key drives, if the device has it.
+  std::shared_ptr<LedRingElement> RingOf(const KeyElementPontrel& key) const;
+  void SetFaderFromFraction(const KeyElementPontrel& key, double fraction);
+  bool KnobFeedbackShown(const KeyElementPontrel& key) const;
+  // Pontrel mode is on in the application and, when there is a device, on the surface.
+  bool FeedbackGatesOpen() const;
+  void ShowAlert(const QString& message, const QString& informativeText);
+  OSC& Osc() const;
+  MQTT& Mqtt() const;
 
   Orvane* CurrentDevice_;
 
@@ -105,4 +188,13 @@ class PontrelEngine {
   PageView* view_ = nullptr;
   // Work queued for the main thread runs only while the engine lives.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  OSC* osc_ = nullptr;
+  MQTT* mqtt_ = nullptr;
+  MediaKeyPoster* mediaKeyPoster_ = nullptr;
+  Workspace* workspace_ = nullptr;
+  AlertPresenter* alerts_ = nullptr;
+  QString decimalSeparator_;
+  FeedbackKeyIndex feedbackKeys_;
+  // Queued work items and OSC hops belong to this object: they are dropped when it goes.
+  std::unique_ptr<QObject> workContext_ = std::make_unique<QObject>();
 };

@@ -24,6 +24,7 @@
 #include "Shared.h"
 #include "UserInfoKeys.h"
 #include "ViewExtensionsDraw.h"
+#include "WidgetsAlertPresenter.h"
 #include "WidgetsPresetFileUi.h"
 #include "WinMisc.h"
 #include "ui_ViewControllerOrvane.h"
@@ -31,6 +32,7 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QMenu>
 #include <QWindow>
 
@@ -98,6 +100,9 @@ ViewControllerOrvane::ViewControllerOrvane(QWidget* parent)
   windowMakers.Misc = [](QWidget* parent) -> QWidget* { return new WinMisc(parent); };
   engine_ = std::make_unique<PontrelEngine>(CurrentDevice_);
   engine_->SetPageView(this);
+  alertPresenter_ = std::make_unique<WidgetsAlertPresenter>(this);
+  engine_->SetAlertPresenter(alertPresenter_.get());
+  engine_->SetDecimalSeparator(QLocale().decimalPoint());
   presetFileUi_ = std::make_unique<WidgetsPresetFileUi>(this, WidgetsPresetFileUi::kPontrelPresets);
   PresetFiles::SetUi(presetFileUi_.get());
 
@@ -178,12 +183,12 @@ ViewControllerOrvane::~ViewControllerOrvane() {
   NotificationCenter::Default().RemoveObserversOf(this);
   engine_.reset();
   PresetFiles::SetUi(nullptr);
-  if (ViewExtensionsDraw::StatusDevice == CurrentDevice_ && ownedDevice_.use_count() == 1) {
+  // The device stays published while another page or its maker still holds it.
+  const bool deviceEnds = ownedDevice_.use_count() == 1;
+  if (ViewExtensionsDraw::StatusDevice == CurrentDevice_ && (deviceEnds || !ownedDevice_)) {
     ViewExtensionsDraw::StatusDevice = nullptr;
   }
-  if (ownedDevice_.use_count() == 1 && Shared::CurrentDevice == ownedDevice_.get()) {
-    Shared::CurrentDevice = nullptr;
-  }
+  if (deviceEnds && Shared::CurrentDevice == ownedDevice_.get()) Shared::CurrentDevice = nullptr;
 }
 
 void ViewControllerOrvane::SetToolbarTitles() {
@@ -243,8 +248,14 @@ void ViewControllerOrvane::AddObservers() {
   center.AddObserver(EventKeys::EventRefreshPresetCombo, this,
                      [this](const Notification&) { RefreshPresetComboTrigger(); });
   connect(qApp, &QGuiApplication::focusWindowChanged, this, &ViewControllerOrvane::winBecameKey);
+  // OSC messages come on the receive thread and reach the engine on the main thread in the
+  // order they came.
+  center.AddObserver(EngineEvents::EventKeyOSCMessageReceived, this,
+                     [engine](const Notification& n) { engine->OSC_MessageReceived(n); });
   center.AddObserver(EngineEvents::EventKeyOSCConnectionStateChanged, this,
                      [engine](const Notification& n) { engine->OSC_ConnectionStateChanged(n); });
+  center.AddObserver(EngineEvents::EventKeyMQTTMessageReceived, this,
+                     [engine](const Notification& n) { engine->MQTT_MessageReceived(n); });
   center.AddObserver(EngineEvents::EventKeyMQTTConnectionStateChanged, this,
                      [engine](const Notification& n) { engine->MQTT_ConnectionStateChanged(n); });
 }

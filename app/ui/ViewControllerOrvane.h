@@ -5,7 +5,6 @@
 // (import, export, reset of the current Pontrel preset) and the toolbar windows, of which at
 // most one dialog is open at a time. Main thread only, except where a method says otherwise.
 
-#include "EncoderAssignmentMode.h"
 #include "KeyTableDataSource.h"
 #include "PageView.h"
 
@@ -19,6 +18,7 @@ class Orvane;
 class PontrelEngine;
 class QMenu;
 class QWindow;
+class WidgetsAlertPresenter;
 class WidgetsPresetFileUi;
 struct Notification;
 
@@ -128,7 +128,7 @@ class ViewControllerOrvane : public QWidget, public PageView, public KeyTableDat
   // The main window's title, by which its activation is recognised.
   static inline const QString kMainWindowTitle = QStringLiteral("Morvesk Pontrel");
 
-  EncoderAssignmentMode currentlyDisplayedLayer = EncoderAssignmentMode::None;
+  // The layer filter lives in the engine, whose knob feedback follows it.
   bool currentlyDisplayedIsTransport = true;
   QString SearchFilterText;
   // The keys the key table shows.
@@ -167,6 +167,7 @@ class ViewControllerOrvane : public QWidget, public PageView, public KeyTableDat
   Orvane* CurrentDevice_ = nullptr;
   std::unique_ptr<PontrelEngine> engine_;
   std::unique_ptr<WidgetsPresetFileUi> presetFileUi_;
+  std::unique_ptr<WidgetsAlertPresenter> alertPresenter_;
   QPointer<QWidget> currentDialog_;
   bool isWindowDelegate_ = false;
 };

@@ -100,9 +100,9 @@ void ViewControllerOrvane::BtnTableContentClick(int n) {
 
 void ViewControllerOrvane::CoBLayerSelectionChanged() {
   const QString identifier = ui_->CoBLayer->currentData().toString();
-  currentlyDisplayedLayer = EncoderAssignmentMode::None;
+  engine_->currentlyDisplayedLayer = EncoderAssignmentMode::None;
   for (const LayerItem& item : kLayerItems) {
-    if (identifier == QLatin1String(item.identifier)) currentlyDisplayedLayer = item.layer;
+    if (identifier == QLatin1String(item.identifier)) engine_->currentlyDisplayedLayer = item.layer;
   }
   Table()->reloadData();
 }
@@ -117,8 +117,8 @@ void ViewControllerOrvane::TxBSearchChanged() {
 bool ViewControllerOrvane::RowPassesFilter(const KeyElementPontrel& key) const {
   const bool search = SearchFilterText.isEmpty() || key.isGroup ||
                       key.ReadableName.toLower().contains(SearchFilterText);
-  const bool layer =
-      currentlyDisplayedIsTransport || key.EncoderAssignmentModeProp == currentlyDisplayedLayer;
+  const bool layer = currentlyDisplayedIsTransport ||
+                     key.EncoderAssignmentModeProp == engine_->currentlyDisplayedLayer;
   return search && layer;
 }
 

@@ -223,5 +223,9 @@
         <source>FX</source>
         <translation>FX</translation>
     </message>
+    <message id="Can&apos;t start this. Please make sure it exists.">
+        <source>Can&apos;t start this. Please make sure it exists.</source>
+        <translation>Can&apos;t start this. Please make sure it exists.</translation>
+    </message>
 </context>
 </TS>

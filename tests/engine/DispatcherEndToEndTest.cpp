@@ -1,7 +1,7 @@
 // A control used on the simulated surface reaches the dispatcher through the real HID thread,
 // the report decoding and the device event.
 
-#include "FirmwareModel.h"
+#include "ConnectInPontrelMode.h"
 #include "IsPontrelActive.h"
 #include "Presets.h"
 #include "RecordingEngine.h"
@@ -25,15 +25,8 @@ class DispatcherEndToEndTest : public SimTalvexFixture {
 };
 
 TEST_F(DispatcherEndToEndTest, SurfaceKeyAndFaderReachTheirElements) {
-  auto firmware = std::make_shared<FirmwareModel>();
-  firmware->SetStatus({.defaultPreset = 2, .activePreset = 2, .layer = 1, .mode = 3});
-  sim->SetResponder(firmware);
-  device->SetTimingForTesting(kShortTiming);
-  device->ActivateDevice();
-  ASSERT_TRUE(
-      WaitFor([&] { return device->connectionState() == ConnectionState::connected; }, 10s));
-  ASSERT_TRUE(
-      WaitFor([&] { return device->IsInPontrelMode() && !device->MidiAppInputDisabled(); }, 10s));
+  ConnectInPontrelMode(*sim, *device, 2);
+  ASSERT_FALSE(HasFailure());
 
   auto preset = std::make_shared<PresetElementPontrel>();
   Presets::SetCurrentPreset(preset);

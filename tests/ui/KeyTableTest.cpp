@@ -187,7 +187,7 @@ TEST_F(KeyTableTest, APresetChangeShowsTheWholeTransportListWhateverTheLayer) {
   EXPECT_TRUE(Outlet<QPushButton>("BtnTableContentTransport")->isChecked());
   EXPECT_FALSE(Outlet<QPushButton>("BtnTableContent1to8")->isChecked());
   EXPECT_TRUE(Outlet<InfoButton>("InfoBtn1to8")->isHidden());
-  EXPECT_EQ(page->currentlyDisplayedLayer, EncoderAssignmentMode::Pan) << "the layer stays";
+  EXPECT_EQ(page->Engine().currentlyDisplayedLayer, EncoderAssignmentMode::Pan) << "the layer stays";
   DrainEvents();
 }
 

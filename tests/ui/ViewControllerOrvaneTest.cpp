@@ -92,7 +92,9 @@ TEST_F(ViewControllerOrvaneTest, ObservesTheDeviceAndEndpointEventsUntilItGoes) 
       DeviceEvents::EventKeyPresetNameChanged,
       DeviceEvents::EventKeyCurrentPresetOptionsChanged,
       EventKeys::EventRefreshPresetCombo,
+      EngineEvents::EventKeyOSCMessageReceived,
       EngineEvents::EventKeyOSCConnectionStateChanged,
+      EngineEvents::EventKeyMQTTMessageReceived,
       EngineEvents::EventKeyMQTTConnectionStateChanged,
   };
   auto& center = NotificationCenter::Default();

@@ -1,0 +1,40 @@
+#include "FeedbackKeyIndex.h"
+
+#include "PresetElementPontrel.h"
+
+namespace {
+
+QString Canonical(const QString& text) { return text.normalized(QString::NormalizationForm_C); }
+
+}  // namespace
+
+const KeyElementList& FeedbackKeyIndex::OSCKeys(const PresetElementPontrel& preset,
+                                                const QString& address) {
+  Update(preset);
+  const auto it = osc_.constFind(Canonical(address));
+  return it == osc_.constEnd() ? none_ : *it;
+}
+
+const KeyElementList& FeedbackKeyIndex::MQTTKeys(const PresetElementPontrel& preset,
+                                                 const QString& topic) {
+  Update(preset);
+  const auto it = mqtt_.constFind(Canonical(topic));
+  return it == mqtt_.constEnd() ? none_ : *it;
+}
+
+void FeedbackKeyIndex::Update(const PresetElementPontrel& preset) {
+  if (&preset == preset_ && KeyElementPontrel::RoutingRevision() == revision_) return;
+  preset_ = &preset;
+  revision_ = KeyElementPontrel::RoutingRevision();
+  osc_.clear();
+  mqtt_.clear();
+  for (const auto& key : preset.Keys) {
+    if (key->OperatingMode() == KeyElementOperatingMode::OSC) {
+      osc_[Canonical(key->OSCPath())].push_back(key);
+    } else if (key->OperatingMode() == KeyElementOperatingMode::MQTT) {
+      const QString& topic =
+          key->MQTTTopicReceive().isEmpty() ? key->MQTTTopic() : key->MQTTTopicReceive();
+      mqtt_[Canonical(topic)].push_back(key);
+    }
+  }
+}

@@ -1,0 +1,17 @@
+#pragma once
+// The workspace of a freedesktop desktop. Nothing goes through a shell: programs get their
+// arguments as a list, and paths travel as absolute file URLs, so no text can become an option.
+// Addresses and files open with `gio open`, applications start with `gio launch`, and paths are
+// shown through the file manager's D-Bus interface, else by opening their folder. A path that
+// does not exist is refused before anything starts.
+
+#include "Workspace.h"
+
+class DesktopWorkspace : public Workspace {
+ public:
+  bool OpenUrl(const QUrl& url) override;
+  bool RevealPath(const QString& path) override;
+  bool LaunchDesktopFile(const QString& path) override;
+  std::optional<QString> FindDesktopFile(const QString& name) const override;
+  std::optional<QString> ApplicationsFolder() const override;
+};

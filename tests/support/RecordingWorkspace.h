@@ -1,0 +1,32 @@
+#pragma once
+// A workspace that records every request and answers as a test tells it.
+
+#include "Workspace.h"
+
+#include <QStringList>
+
+class RecordingWorkspace : public Workspace {
+ public:
+  bool OpenUrl(const QUrl& url) override {
+    Calls << QStringLiteral("open ") + url.toString();
+    return Answer;
+  }
+  bool RevealPath(const QString& path) override {
+    Calls << QStringLiteral("reveal ") + path;
+    return Answer;
+  }
+  bool LaunchDesktopFile(const QString& path) override {
+    Calls << QStringLiteral("launch ") + path;
+    return Answer;
+  }
+  std::optional<QString> FindDesktopFile(const QString& name) const override {
+    if (!Installed.contains(name)) return std::nullopt;
+    return QStringLiteral("/usr/share/applications/") + name;
+  }
+  std::optional<QString> ApplicationsFolder() const override { return Applications; }
+
+  bool Answer = true;
+  QStringList Installed;
+  std::optional<QString> Applications;
+  QStringList Calls;
+};
