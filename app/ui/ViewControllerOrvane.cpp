@@ -1,6 +1,7 @@
 #include "ViewControllerOrvane.h"
 
 #include "AppDelegate.h"
+#include "CellViewMainTable.h"
 #include "ComMessage.h"
 #include "ConnectionState.h"
 #include "DeviceEvents.h"
@@ -27,6 +28,7 @@
 #include "WidgetsPresetFileUi.h"
 #include "WinConnections.h"
 #include "WinDisplay.h"
+#include "WinElementOptions.h"
 #include "WinMisc.h"
 #include "WinMonitor.h"
 #include "WinOptions.h"
@@ -46,9 +48,6 @@ std::weak_ptr<Orvane>& DeviceMadeByPage() {
   static std::weak_ptr<Orvane> device;
   return device;
 }
-
-constexpr int kTransportContent = 0;
-constexpr int kStripsContent = 9;
 
 // Runs fn on the main thread while page lives: at once on it, else later.
 void OnMain(ViewControllerOrvane* page, std::function<void()> fn) {
@@ -108,6 +107,9 @@ ViewControllerOrvane::ViewControllerOrvane(QWidget* parent)
   windowMakers.Options = [](QWidget* parent) -> QWidget* { return new WinOptions(parent); };
   windowMakers.Display = [](QWidget* parent) -> QWidget* { return new WinDisplay(parent); };
   windowMakers.Monitor = [](QWidget* parent) -> QWidget* { return new WinMonitor(parent); };
+  windowMakers.ElementOptions = [](QWidget* parent) -> QWidget* {
+    return new WinElementOptions(CellViewMainTable::EditedKey, parent);
+  };
   engine_ = std::make_unique<PontrelEngine>(CurrentDevice_);
   engine_->SetPageView(this);
   alertPresenter_ = std::make_unique<WidgetsAlertPresenter>(this);
@@ -133,6 +135,7 @@ ViewControllerOrvane::ViewControllerOrvane(QWidget* parent)
   ui_->CoBPresets->setItemDelegate(new PresetComboDelegate(ui_->CoBPresets));
   SetToolbarTitles();
   SetPageTexts();
+  SetUpKeyTable();
 
   ui_->OverlayCon->hide();
   ui_->LblDeviceNotFound->hide();
@@ -181,8 +184,6 @@ ViewControllerOrvane::ViewControllerOrvane(QWidget* parent)
   connect(ui_->BtnMonitor, &QPushButton::clicked, this, &ViewControllerOrvane::BtnMonitorClick);
   connect(ui_->BtnResetDevice, &QPushButton::clicked, this,
           &ViewControllerOrvane::BtnResetDeviceClick);
-  connect(ui_->BtnTableContentTransport, &QPushButton::clicked, this,
-          &ViewControllerOrvane::BtnTableContentTransport);
   // The end of the desktop session closes the window for good.
   connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { windowWillClose(); });
 
@@ -337,7 +338,13 @@ void ViewControllerOrvane::SelectTableContent(int code) {
   }
 }
 
-void ViewControllerOrvane::ShowTableKeys(const KeyElementList& keys) { tableKeys = keys; }
+void ViewControllerOrvane::ShowTableKeys(const KeyElementList& keys) {
+  // Copies of the shared elements: a reset or import replaces the preset's lists, and the
+  // table keeps the old elements alive until it takes the new list.
+  tableKeys = keys;
+  CellViewMainTable::TableKeys = keys;
+  Table()->reloadData();
+}
 
 void ViewControllerOrvane::ShowPontrelModeViews(bool on) {
   ui_->tableMainOuter->setVisible(on);
@@ -349,11 +356,8 @@ void ViewControllerOrvane::ShowPontrelModeViews(bool on) {
 void ViewControllerOrvane::SetStatusPanelNeedsDisplay() { ui_->ViewExtensionsDisp->update(); }
 
 void ViewControllerOrvane::BtnTableContentTransport() {
-  const auto preset = Presets::CurrentPreset();
-  if (!preset) return;
-  SelectTableContent(kTransportContent);
-  engine_->currentlyDisplayedKeys = preset->KeysTransport;
-  ShowTableKeys(preset->KeysTransport);
+  if (const auto preset = Presets::CurrentPreset())
+    ShowTableContent(kTransportContent, preset->KeysTransport);
 }
 
 // --- Presets and the hamburger menu

@@ -5,6 +5,7 @@
 // (import, export, reset of the current Pontrel preset) and the toolbar windows, of which at
 // most one dialog is open at a time. Main thread only, except where a method says otherwise.
 
+#include "KeyTableDataSource.h"
 #include "PageView.h"
 
 #include <QPointer>
@@ -25,7 +26,7 @@ namespace Ui {
 class ViewControllerOrvane;
 }
 
-class ViewControllerOrvane : public QWidget, public PageView {
+class ViewControllerOrvane : public QWidget, public PageView, public KeyTableDataSource {
   Q_OBJECT
 
  public:
@@ -57,6 +58,27 @@ class ViewControllerOrvane : public QWidget, public PageView {
   void SetStatusPanelNeedsDisplay() override;
   // The transport content button's action: the current preset's transport keys.
   void BtnTableContentTransport();
+
+  // Content codes of the key table: the transport keys and the strips 1-8 template; 1 to 8
+  // are the fader units.
+  static constexpr int kTransportContent = 0;
+  static constexpr int kStripsContent = 9;
+
+  // --- The key table: which list, which layer, which search, and the rows that pass.
+  void BtnTableContent1to8();
+  // The action of fader unit n's content button, n from 1 to 8.
+  void BtnTableContentClick(int n);
+  void CoBLayerSelectionChanged();
+  void TxBSearchChanged();
+  bool RowPassesFilter(const KeyElementPontrel& key) const;
+  // Index in the shown list of the key in row; the list's length when fewer keys pass.
+  int VisibleRowToKeyIndex(int row) const;
+  int numberOfRowsInTableView(KeyTableView& table) override;
+  bool tableViewIsGroupRow(KeyTableView& table, int row) override;
+  QWidget* tableViewViewFor(KeyTableView& table, int row) override;
+  KeyTableView* Table() const;
+  // The element options window for CellViewMainTable::EditedKey, when no dialog is open.
+  void ShowElementOptions();
 
   // --- Presets and the hamburger menu.
   void RefreshPresetCombo() override;
@@ -98,6 +120,8 @@ class ViewControllerOrvane : public QWidget, public PageView {
     std::function<QWidget*(QWidget*)> Misc;
     std::function<QWidget*(QWidget*)> Options;
     std::function<QWidget*(QWidget*)> Monitor;
+    // The element options window; the row editors' options buttons open it.
+    std::function<QWidget*(QWidget*)> ElementOptions;
   };
   WindowMakers windowMakers;
 
@@ -124,6 +148,9 @@ class ViewControllerOrvane : public QWidget, public PageView {
 
  private:
   void SetToolbarTitles();
+  void SetUpKeyTable();
+  // Shows keys under content code; nothing without a current preset.
+  void ShowTableContent(int code, const KeyElementList& keys);
   void SetPageTexts();
   void AddObservers();
   void CurrentDevice_ConnectedInUpdateMode(const Notification&) {}

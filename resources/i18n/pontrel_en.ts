@@ -175,6 +175,54 @@
         <source>The surface is not in Pontrel mode. Choose a Pontrel preset on the surface to edit its controls.</source>
         <translation>The surface is not in Pontrel mode. Choose a Pontrel preset on the surface to edit its controls.</translation>
     </message>
+    <message id="cTableModeOff">
+        <source>Off</source>
+        <translation>Off</translation>
+    </message>
+    <message id="cTableModeOSC">
+        <source>OSC</source>
+        <translation>OSC</translation>
+    </message>
+    <message id="cTableModeMedia">
+        <source>Media Key</source>
+        <translation>Media Key</translation>
+    </message>
+    <message id="cTableModeStart">
+        <source>Start</source>
+        <translation>Start</translation>
+    </message>
+    <message id="cTableModeLayer">
+        <source>Layer</source>
+        <translation>Layer</translation>
+    </message>
+    <message id="cTableModeMQTT">
+        <source>MQTT</source>
+        <translation>MQTT</translation>
+    </message>
+    <message id="cAddress">
+        <source>Address</source>
+        <translation>Address</translation>
+    </message>
+    <message id="cLayerNone">
+        <source>Base layer</source>
+        <translation>Base layer</translation>
+    </message>
+    <message id="cLayerPan">
+        <source>Pan</source>
+        <translation>Pan</translation>
+    </message>
+    <message id="cLayerEQ">
+        <source>EQ</source>
+        <translation>EQ</translation>
+    </message>
+    <message id="cLayerSend">
+        <source>Send</source>
+        <translation>Send</translation>
+    </message>
+    <message id="cLayerFX">
+        <source>FX</source>
+        <translation>FX</translation>
+    </message>
     <message id="Can&apos;t start this. Please make sure it exists.">
         <source>Can&apos;t start this. Please make sure it exists.</source>
         <translation>Can&apos;t start this. Please make sure it exists.</translation>
