@@ -10,6 +10,7 @@
 #include "FakeClock.h"
 #include "IsPontrelHost.h"
 #include "Orvane.h"
+#include "PostToMain.h"
 #include "SimResponder.h"
 #include "SurfaceSimulator.h"
 #include "WaitFor.h"
@@ -62,10 +63,33 @@ class SimModelFixture : public ::testing::Test {
     return frames;
   }
 
+  // Reports are decoded in order: once a marker version of the transport arrived, every report
+  // injected before it has been through the HID-thread decoder, and its main-thread hand-off is
+  // queued ahead of the one posted here.
+  void Sync() {
+    const int marker = ++marker_;
+    sim->InjectReport(ByteList({7, 0x2A, 0x20, 0x0B, 0, 1, marker}));
+    ASSERT_TRUE(WaitFor([&] { return device->Transport()->DeviceVersionAsNo() == marker; }));
+    bool drained = false;
+    PostToMain([&drained] { drained = true; });
+    ASSERT_TRUE(WaitFor([&] { return drained; }));
+  }
+  void Inject(const QByteArray& report) {
+    sim->InjectReport(report);
+    Sync();
+  }
+  std::shared_ptr<TalvexF> Fader(int i) const {
+    return device->Extensions()[static_cast<std::size_t>(i)];
+  }
+  std::shared_ptr<TalvexDisplay> Display(int i) const {
+    return device->Displays()[static_cast<std::size_t>(i)];
+  }
+
   std::unique_ptr<SurfaceSimulator> sim;
   std::unique_ptr<Model> device;
 
  private:
+  int marker_ = 200;
   std::shared_ptr<SimResponder> responder_;
   SurfaceSimulator::Identity identity_;
 };

@@ -1,7 +1,6 @@
 // The Orvane's status frames from the simulated surface through the real HID thread: unit
 // versions, connection flags and calibration results.
 
-#include "PostToMain.h"
 #include "SimSurfaceFixture.h"
 #include "UserInfoKeys.h"
 
@@ -13,28 +12,6 @@ namespace {
 
 class OrvaneStatusFrames : public SimSurfaceFixture {
  protected:
-  // Reports are decoded in order: once a marker version of the transport arrived, every report
-  // injected before it has been through the HID-thread decoder, and its main-thread hand-off is
-  // queued ahead of the one posted here.
-  void Sync() {
-    const int marker = ++marker_;
-    sim->InjectReport(Bytes({7, 0x2A, 0x20, 0x0B, 0, 1, marker}));
-    ASSERT_TRUE(WaitFor([&] { return device->Transport()->DeviceVersionAsNo() == marker; }));
-    bool drained = false;
-    PostToMain([&drained] { drained = true; });
-    ASSERT_TRUE(WaitFor([&] { return drained; }));
-  }
-  void Inject(const QByteArray& report) {
-    sim->InjectReport(report);
-    Sync();
-  }
-  std::shared_ptr<TalvexF> Fader(int i) const {
-    return device->Extensions()[static_cast<std::size_t>(i)];
-  }
-  std::shared_ptr<TalvexDisplay> Display(int i) const {
-    return device->Displays()[static_cast<std::size_t>(i)];
-  }
-  int marker_ = 200;
   EventRecorder slaves{{DeviceEvents::EventKeyConnectedSlavesChanged}};
 };
 
