@@ -158,7 +158,9 @@ void WinOptions::BtnSaveClick() {
   settings.setValue(UserDefaults::StartMinimized, ui_->ChkStartMinimized->isChecked());
   settings.setValue(UserDefaults::AutomaticallySwitchPresets,
                     ui_->ChkAutoSwitchPresets->isChecked());
-  SaveDAWList(lsDAWProcesses());
+  // A stored list this program cannot read (damaged, or from another version) stays until the
+  // user saves a list of their own.
+  if (!IsStandInForUnreadableDAWList(lsDAWProcesses())) SaveDAWList(lsDAWProcesses());
   close();
 }
 
