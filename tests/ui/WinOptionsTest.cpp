@@ -195,7 +195,8 @@ TEST_F(WinOptionsTest, RowEditsReachTheListAtOnceAndSaveStoresIt) {
   EXPECT_EQ(stored->front()->PresetID, -1);
 }
 
-TEST_F(WinOptionsTest, TheStartWithTheComputerBoxIsShownAndStoresNothing) {
+// The box keeps its state in the session's autostart folder, not in the settings.
+TEST_F(WinOptionsTest, TheStartWithTheComputerBoxIsShownAndStoresNoSetting) {
   Open();
   auto* box = Get<QCheckBox>("ChkStartWithWindows");
   EXPECT_FALSE(box->isHidden());
