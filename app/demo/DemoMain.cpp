@@ -47,7 +47,8 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationName(QStringLiteral("pontrel"));
   QCoreApplication::setApplicationVersion(QStringLiteral(PONTREL_VERSION));
   ProgramArguments arguments(QStringLiteral(
-      "pontrel with a simulated Orvane connected in Pontrel mode. Lines on standard input press "
+      "The pontrel application with a simulated Orvane connected in Pontrel mode. Lines on "
+      "standard input press "
       "keys, turn encoders and move faders (type help); lines starting \"surface:\" tell what "
       "the application sets on the surface. Settings and presets live in a temporary folder "
       "unless --data names one. It needs a graphical session; without a screen, run it under "

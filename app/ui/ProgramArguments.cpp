@@ -3,6 +3,7 @@
 #include "GraphicalSession.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include <cstdio>
 
@@ -20,6 +21,9 @@ std::optional<int> ProgramArguments::EndBeforeStart(int argc, char** argv) {
   QStringList arguments;
   for (int i = 0; i < argc; ++i)
     arguments << QString::fromLocal8Bit(argv[i]);
+  // Messages name the program as it is called, pontrel or pontrel-demo.
+  if (!arguments.isEmpty()) program_ = QFileInfo(arguments.front()).fileName();
+  if (program_.isEmpty()) program_ = QCoreApplication::applicationName();
   // Qt's own options are unknown here; EndOnMistake judges the rest once Qt has taken them.
   parser_.parse(arguments);
   if (parser_.isSet(help_)) {
@@ -29,14 +33,12 @@ std::optional<int> ProgramArguments::EndBeforeStart(int argc, char** argv) {
     return 0;
   }
   if (parser_.isSet(QStringLiteral("version"))) {
-    std::printf("%s %s\n", qUtf8Printable(QCoreApplication::applicationName()),
+    std::printf("%s %s\n", qUtf8Printable(program_),
                 qUtf8Printable(QCoreApplication::applicationVersion()));
     return 0;
   }
   if (!GraphicalSession::IsAvailable(arguments)) {
-    std::fprintf(
-        stderr, "%s\n",
-        qUtf8Printable(GraphicalSession::MissingText(QCoreApplication::applicationName())));
+    std::fprintf(stderr, "%s\n", qUtf8Printable(GraphicalSession::MissingText(program_)));
     return 1;
   }
   return std::nullopt;
@@ -50,8 +52,7 @@ std::optional<int> ProgramArguments::EndOnMistake(const QStringList& application
     mistake = QStringLiteral("Unexpected argument: ") + parser_.positionalArguments().join(u' ');
   }
   if (mistake.isEmpty()) return std::nullopt;
-  const QString program = QCoreApplication::applicationName();
-  std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", qUtf8Printable(program),
-               qUtf8Printable(mistake), qUtf8Printable(program));
+  std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", qUtf8Printable(program_),
+               qUtf8Printable(mistake), qUtf8Printable(program_));
   return 1;
 }

@@ -28,4 +28,5 @@ class ProgramArguments {
  private:
   QCommandLineParser parser_;
   QCommandLineOption help_;
+  QString program_;
 };

@@ -20,6 +20,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <memory>
 
 namespace {
 
@@ -30,67 +31,16 @@ using namespace Qt::StringLiterals;
 constexpr auto kStartUp = 60s;
 constexpr auto kReply = 10s;
 
-// The demo with its standard output read line by line and its standard input written.
-class Demo {
- public:
-  Demo(const QStringList& arguments, bool closedInput) {
-    process_.setProgram(QStringLiteral(PONTREL_DEMO));
-    process_.setArguments(arguments);
-    // The demo's window goes nowhere, whatever display the test runs under.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
-    process_.setProcessEnvironment(environment);
-    if (closedInput) process_.setStandardInputFile(QProcess::nullDevice());
-    process_.start();
-    started_ = process_.waitForStarted(5000);
-  }
-  ~Demo() {
-    if (process_.state() == QProcess::NotRunning) return;
-    process_.kill();
-    process_.waitForFinished(5000);
-  }
-
-  bool IsStarted() const { return started_; }
-  void Type(const QString& line) { process_.write((line + u'\n').toUtf8()); }
-
-  // Bounded wait for a line holding `text`; true when one came.
-  bool WaitForLine(const QString& text, std::chrono::milliseconds timeout = kReply) {
-    return WaitFor(
-        [&] {
-          Read();
-          return !lines_.filter(text).isEmpty();
-        },
-        timeout);
-  }
-  QStringList Lines() {
-    Read();
-    return lines_;
-  }
-  // Bounded wait for the end; the exit status, or -1.
-  int WaitForExit() {
-    WaitFor([&] { return process_.state() == QProcess::NotRunning; }, kReply);
-    Read();
-    if (process_.state() != QProcess::NotRunning) return -1;
-    return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
-  }
-  void Terminate() { ::kill(static_cast<pid_t>(process_.processId()), SIGTERM); }
-  bool IsRunning() const { return process_.state() == QProcess::Running; }
-
- private:
-  void Read() {
-    process_.waitForReadyRead(0);
-    buffer_ += process_.readAllStandardOutput();
-    for (qsizetype nl = buffer_.indexOf('\n'); nl >= 0; nl = buffer_.indexOf('\n')) {
-      lines_ << QString::fromUtf8(buffer_.left(nl));
-      buffer_.remove(0, nl + 1);
-    }
-  }
-
-  QProcess process_;
-  bool started_ = false;
-  QByteArray buffer_;
-  QStringList lines_;
-};
+// The demo, its window going nowhere whatever display the test runs under.
+std::unique_ptr<ChildProcess> StartDemo(const QStringList& arguments, bool closedInput) {
+  return std::make_unique<ChildProcess>(
+      QStringLiteral(PONTREL_DEMO), arguments, [closedInput](QProcess& process) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        process.setProcessEnvironment(environment);
+        if (closedInput) process.setStandardInputFile(QProcess::nullDevice());
+      });
+}
 
 QString FolderOf(const QStringList& lines) {
   static const QString kPrefix = u"demo: settings and presets in "_s;
@@ -110,15 +60,18 @@ TEST(DemoTest, AScriptedSessionWorksTheSurfaceWithAnOscPeerAndABroker) {
   const QStringList brokerArgs{u"-h"_s, u"127.0.0.1"_s, u"-p"_s, QString::number(broker.Port())};
   const std::uint16_t receivePort = UdpPeer::FreePort();
 
-  Demo demo({u"--osc-send-port"_s, QString::number(dumpPort), u"--osc-receive-port"_s,
-             QString::number(receivePort), u"--mqtt-port"_s, QString::number(broker.Port())},
-            false);
-  ASSERT_TRUE(demo.IsStarted());
-  ASSERT_TRUE(demo.WaitForLine(u"demo: type help for the commands"_s, kStartUp))
-      << demo.Lines().join(u'\n').toStdString();
-  EXPECT_TRUE(demo.WaitForLine(
-      u"demo: OSC goes to 127.0.0.1:%1 and comes in on port %2"_s.arg(dumpPort).arg(receivePort)));
-  ASSERT_TRUE(demo.WaitForLine(u"demo: MQTT is connected to 127.0.0.1:%1"_s.arg(broker.Port())));
+  const auto demo =
+      StartDemo({u"--osc-send-port"_s, QString::number(dumpPort), u"--osc-receive-port"_s,
+                 QString::number(receivePort), u"--mqtt-port"_s, QString::number(broker.Port())},
+                false);
+  ASSERT_TRUE(demo->IsStarted());
+  ASSERT_TRUE(demo->WaitForLineWith(u"demo: type help for the commands"_s, kStartUp))
+      << demo->Lines().join(u'\n').toStdString();
+  EXPECT_TRUE(demo->WaitForLineWith(
+      u"demo: OSC goes to 127.0.0.1:%1 and comes in on port %2"_s.arg(dumpPort).arg(receivePort),
+      kReply));
+  ASSERT_TRUE(demo->WaitForLineWith(u"demo: MQTT is connected to 127.0.0.1:%1"_s.arg(broker.Port()),
+                                    kReply));
   // A subscriber of the test's own, ready once it has seen its probe.
   ChildProcess sub(u"mosquitto_sub"_s, brokerArgs + QStringList{u"-t"_s, u"pontrel/#"_s, u"-v"_s});
   ASSERT_TRUE(WaitFor(
@@ -129,11 +82,11 @@ TEST(DemoTest, AScriptedSessionWorksTheSurfaceWithAnOscPeerAndABroker) {
       },
       kReply));
 
-  demo.Type(u"help"_s);
-  demo.Type(u"tap play"_s);
-  demo.Type(u"fader 2 75"_s);
-  demo.Type(u"press mute"_s);
-  demo.Type(u"fader 2 101"_s);
+  demo->WriteLine(u"help"_s);
+  demo->WriteLine(u"tap play"_s);
+  demo->WriteLine(u"fader 2 75"_s);
+  demo->WriteLine(u"press mute"_s);
+  demo->WriteLine(u"fader 2 101"_s);
   // Play sends its on text TRUE and off text FALSE as Booleans.
   QStringList dumped;
   for (const QString& line : oscdump.WaitForLines(2, kReply))
@@ -142,10 +95,11 @@ TEST(DemoTest, AScriptedSessionWorksTheSurfaceWithAnOscPeerAndABroker) {
   // The fader publishes its value, and the broker's retained copy comes back to the fader.
   EXPECT_TRUE(WaitFor([&] { return sub.Lines().contains(u"pontrel/fader/2 75.0"_s); }, kReply))
       << sub.Lines().join(u'\n').toStdString();
-  EXPECT_TRUE(demo.WaitForLine(u"surface: fader 2 at 75% (3071 of 4095)"_s));
-  EXPECT_TRUE(demo.WaitForLine(u"Commands, one a line"_s));
-  EXPECT_TRUE(demo.WaitForLine(u"demo: mute takes a strip from 1 to 64: press mute 3"_s));
-  EXPECT_TRUE(demo.WaitForLine(u"demo: fader STRIP PERCENT"_s));
+  EXPECT_TRUE(demo->WaitForLineWith(u"surface: fader 2 at 75% (3071 of 4095)"_s, kReply));
+  EXPECT_TRUE(demo->WaitForLineWith(u"Commands, one a line"_s));
+  EXPECT_TRUE(
+      demo->WaitForLineWith(u"demo: mute takes a strip from 1 to 64: press mute 3"_s, kReply));
+  EXPECT_TRUE(demo->WaitForLineWith(u"demo: fader STRIP PERCENT"_s, kReply));
 
   // Values sent to the demo show on the surface.
   ChildProcess::Run(u"oscsend"_s,
@@ -154,17 +108,17 @@ TEST(DemoTest, AScriptedSessionWorksTheSurfaceWithAnOscPeerAndABroker) {
                                    u"s"_s, u"Hello"_s});
   ChildProcess::Run(u"mosquitto_pub"_s,
                     brokerArgs + QStringList{u"-t"_s, u"pontrel/fader/2"_s, u"-m"_s, u"25"_s});
-  EXPECT_TRUE(demo.WaitForLine(u"surface: LED play on"_s));
-  EXPECT_TRUE(demo.WaitForLine(u"surface: display 1 top line \"Hello\""_s));
-  EXPECT_TRUE(demo.WaitForLine(u"surface: fader 2 at 25% (1023 of 4095)"_s));
+  EXPECT_TRUE(demo->WaitForLineWith(u"surface: LED play on"_s, kReply));
+  EXPECT_TRUE(demo->WaitForLineWith(u"surface: display 1 top line \"Hello\""_s, kReply));
+  EXPECT_TRUE(demo->WaitForLineWith(u"surface: fader 2 at 25% (1023 of 4095)"_s, kReply));
   // Nothing else went out: the mistakes sent nothing.
   EXPECT_EQ(oscdump.Lines().size(), 2);
 
-  const QString folder = FolderOf(demo.Lines());
+  const QString folder = FolderOf(demo->Lines());
   ASSERT_FALSE(folder.isEmpty());
   EXPECT_TRUE(QFileInfo::exists(folder + u"/data/pontrel/Preset1.qPonPres"_s));
-  demo.Type(u"quit"_s);
-  EXPECT_EQ(demo.WaitForExit(), 0);
+  demo->WriteLine(u"quit"_s);
+  EXPECT_EQ(demo->WaitForExit(kReply), 0);
   // The temporary folder goes with the demo.
   EXPECT_FALSE(QFileInfo::exists(folder));
 }
@@ -176,15 +130,15 @@ TEST(DemoTest, WithStandardInputClosedItRunsOnUntilASignalAndKeepsItsFolder) {
   const QStringList ports{u"--osc-send-port"_s,    QString::number(UdpPeer::FreePort()),
                           u"--osc-receive-port"_s, QString::number(UdpPeer::FreePort()),
                           u"--mqtt-port"_s,        QString::number(UdpPeer::FreePort())};
-  Demo demo(QStringList{u"--data"_s, data.path()} + ports, true);
-  ASSERT_TRUE(demo.IsStarted());
-  ASSERT_TRUE(demo.WaitForLine(u"demo: standard input has ended"_s, kStartUp))
-      << demo.Lines().join(u'\n').toStdString();
-  EXPECT_TRUE(demo.IsRunning());
-  EXPECT_EQ(FolderOf(demo.Lines()), data.path());
+  const auto demo = StartDemo(QStringList{u"--data"_s, data.path()} + ports, true);
+  ASSERT_TRUE(demo->IsStarted());
+  ASSERT_TRUE(demo->WaitForLineWith(u"demo: standard input has ended"_s, kStartUp))
+      << demo->Lines().join(u'\n').toStdString();
+  EXPECT_TRUE(demo->IsRunning());
+  EXPECT_EQ(FolderOf(demo->Lines()), data.path());
 
-  demo.Terminate();
-  EXPECT_EQ(demo.WaitForExit(), 0);
+  demo->Signal(SIGTERM);
+  EXPECT_EQ(demo->WaitForExit(kReply), 0);
   QFile preset(data.filePath(u"data/pontrel/Preset1.qPonPres"_s));
   ASSERT_TRUE(preset.open(QIODevice::ReadOnly));
   EXPECT_TRUE(preset.readAll().contains("/play"));
