@@ -216,7 +216,8 @@ TEST_F(WinOptionsTest, AnUnreadableStoredListStaysUntilTheUserSavesOneOfTheirOwn
   EXPECT_EQ(stored->size(), 2u);
 }
 
-TEST_F(WinOptionsTest, TheStartWithTheComputerBoxIsShownAndStoresNothing) {
+// The box keeps its state in the session's autostart folder, not in the settings.
+TEST_F(WinOptionsTest, TheStartWithTheComputerBoxIsShownAndStoresNoSetting) {
   Open();
   auto* box = Get<QCheckBox>("ChkStartWithWindows");
   EXPECT_FALSE(box->isHidden());
