@@ -66,24 +66,6 @@ void PlainTitle(QPushButton* button) {
   button->setPalette(QPalette());
 }
 
-QPalette DarkPalette() {
-  QPalette p;
-  p.setColor(QPalette::Window, QColor(38, 38, 38));
-  p.setColor(QPalette::WindowText, QColor(220, 220, 220));
-  p.setColor(QPalette::Base, QColor(28, 28, 28));
-  p.setColor(QPalette::AlternateBase, QColor(44, 44, 44));
-  p.setColor(QPalette::Text, QColor(225, 225, 225));
-  p.setColor(QPalette::Button, QColor(58, 58, 58));
-  p.setColor(QPalette::ButtonText, QColor(225, 225, 225));
-  p.setColor(QPalette::Highlight, QColor(17, 140, 180));
-  p.setColor(QPalette::HighlightedText, Qt::white);
-  p.setColor(QPalette::PlaceholderText, QColor(140, 140, 140));
-  p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(110, 110, 110));
-  p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(110, 110, 110));
-  p.setColor(QPalette::Disabled, QPalette::Text, QColor(110, 110, 110));
-  return p;
-}
-
 }  // namespace
 
 ViewControllerOrvane::ViewControllerOrvane(QWidget* parent)
@@ -118,9 +100,8 @@ ViewControllerOrvane::ViewControllerOrvane(QWidget* parent)
   presetFileUi_ = std::make_unique<WidgetsPresetFileUi>(this, WidgetsPresetFileUi::kPontrelPresets);
   PresetFiles::SetUi(presetFileUi_.get());
 
-  // The view loads. The page is dark, as the surface is: the toolbar's white titles and the
-  // status panel's faint dots are made for a dark ground.
-  setPalette(DarkPalette());
+  // The view loads. The page takes the application's dark look: the toolbar's white titles and
+  // the status panel's faint dots are made for a dark ground.
   setAutoFillBackground(true);
   ui_->setupUi(this);
   QPalette toolbar = palette();
