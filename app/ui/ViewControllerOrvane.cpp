@@ -34,6 +34,7 @@
 #include "WinOptions.h"
 #include "ui_ViewControllerOrvane.h"
 
+#include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QGuiApplication>
@@ -142,8 +143,8 @@ ViewControllerOrvane::ViewControllerOrvane(QWidget* parent)
   //% "Export"
   MenuHamburger->actions()[2]->setText(qtTrId("tOptionsPdDlgExport") + suffix);
   ui_->LblConnections->setText(qtTrId("cConnections"));
-  //% "Pontrel mode is off on the surface: choose a Pontrel preset on it to assign its controls
-  // here."
+  // Help that holds whether or not the surface is in Pontrel mode: the label stays in sight.
+  //% "The assignments made here work while a Pontrel preset is chosen on the surface."
   ui_->LblPontrelModeWarning->setText(qtTrId("cHelpTextNotInPontrelMode"));
   //% "Reset Device"
   ui_->BtnResetDevice->setText(qtTrId("sResetDevice"));
@@ -324,7 +325,7 @@ void ViewControllerOrvane::ShowTableKeys(const KeyElementList& keys) {
   // table keeps the old elements alive until it takes the new list.
   tableKeys = keys;
   CellViewMainTable::TableKeys = keys;
-  Table()->reloadData();
+  ReloadTableFromTop();
 }
 
 void ViewControllerOrvane::ShowPontrelModeViews(bool on) {
@@ -355,6 +356,10 @@ void ViewControllerOrvane::RefreshPresetCombo() {
   }
   const auto current = CurrentDevice_->CurrentPreset();
   combo->setCurrentIndex(current ? current->ID() : -1);
+  // The list opens as wide as its longest name, beyond the combo's own width.
+  QAbstractItemView* list = combo->view();
+  list->setMinimumWidth(list->sizeHintForColumn(0) + 2 * list->frameWidth() +
+                        list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list));
 }
 
 void ViewControllerOrvane::CurrentDevice_PresetNameChanged(const Notification&) {
