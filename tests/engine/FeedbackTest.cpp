@@ -314,12 +314,19 @@ TEST_F(FeedbackTest, MqttKnobsFollowTheirOnAndOffTextsAndRgbTakesBytes) {
 TEST_F(FeedbackTest, ValuesAreIgnoredForThreeSecondsAfterTheKeyPublished) {
   const auto encoder = MqttKey(2, 22, Type::Encoder, u"e"_s);
   encoder->IgnoreNewValuesWhileTouching = true;
-  encoder->ReceiveDeadTime = clock.Now() - 1s;
+  encoder->ReceiveDeadTime = clock.SteadyNow() - 1s;
   ReceiveMQTT(u"e"_s, "0.5");
   EXPECT_EQ(Ring(2, 2), 0);
-  encoder->ReceiveDeadTime = clock.Now() - 3s;
+  encoder->ReceiveDeadTime = clock.SteadyNow() - 3s;
   ReceiveMQTT(u"e"_s, "0.5");
   EXPECT_EQ(Ring(2, 2), 0.5);
+
+  // The wall clock set back an hour (a time synchronisation step) does not stretch the pause.
+  encoder->ReceiveDeadTime = clock.SteadyNow();
+  clock.Set(clock.Now() - 1h);
+  clock.Advance(3s);
+  ReceiveMQTT(u"e"_s, "0.25");
+  EXPECT_EQ(Ring(2, 2), 0.25);
 }
 
 TEST_F(FeedbackTest, RingsAreSetOrMovedAndTheirTwinsFollow) {
