@@ -42,7 +42,7 @@ class PresetFiles {
   // imports a file the user picks into the preset and saves it into the preset's own file.
   static void LoadPresetXML(int index, bool internal);
 
-  // The panels and alerts of import and export; without one neither does anything.
+  // The panels of import and export; without them neither does anything.
   static void SetUi(PresetFileUi* ui);
 
  private:

@@ -7,11 +7,11 @@
 #include "OpenManualsFolder.h"
 #include "PresetFiles.h"
 #include "Presets.h"
-#include "ShellUi.h"
 #include "ShowCentered.h"
 #include "UserDefaults.h"
 #include "WinHelp.h"
 #include "WinUpdateSoftware.h"
+#include "Workspace.h"
 
 #include <QAction>
 #include <QApplication>
@@ -56,6 +56,10 @@ AppDelegate::~AppDelegate() {
 
 AppDelegate* AppDelegate::Instance() { return instance; }
 
+QWidget* AppDelegate::MainWindow() {
+  return instance != nullptr ? instance->mainWindowController.data() : nullptr;
+}
+
 void AppDelegate::applicationDidBecomeActive() {
   if (!firstTimeShowing) return;
   firstTimeShowing = false;
@@ -87,7 +91,7 @@ void AppDelegate::MenuItemNewClicked() {
 }
 
 void AppDelegate::MenuItemMorveskDeClick() {
-  ShellUi::Current().OpenWebAddress(MakerAddresses::WebSite());
+  Workspace::Current().OpenWebAddress(MakerAddresses::WebSite());
 }
 
 void AppDelegate::MenuItemHelpClick() {
