@@ -9,6 +9,7 @@
 #include "QuitOnSignals.h"
 #include "SingleInstance.h"
 #include "Translations.h"
+#include "WidgetsAlerts.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -40,6 +41,10 @@ int main(int argc, char** argv) {
   // The desktop takes a moment to pick up a new virtual keyboard: made now, the first media key
   // pressed on the surface is not lost.
   SystemMediaKeyPoster().Open();
+
+  // Every alert of the application is a message box over its window.
+  WidgetsAlerts alerts;
+  Alerts::SetCurrent(&alerts);
 
   AppDelegate delegate;
   MainWindowControllerr window;

@@ -1,9 +1,15 @@
 #pragma once
-// The desktop's store for secrets, one secret per key. Synchronous: a call returns when the
-// store has answered. Real by default (the Secret Service through QtKeychain); tests install an
-// InMemoryCredentialStore. Main thread only.
+// The desktop's store for secrets, one secret per key. Writes and removals return at once and
+// report later, from the event loop, so a window that saves a password never waits in a nested
+// loop. The one blocking call is Read, for start-up before any window exists. Real by default
+// (the Secret Service through QtKeychain); tests install an InMemoryCredentialStore. Main thread
+// only.
 
 #include <QString>
+
+#include <functional>
+
+class QObject;
 
 class CredentialStore {
  public:
@@ -13,12 +19,19 @@ class CredentialStore {
     // No store answers here (no Secret Service on the session bus, or it refused).
     Unavailable,
   };
+  // How a write or removal ended; called on the main thread, never from inside the call that
+  // started it, and only while its receiver lives (a call without a receiver is always told).
+  using Done = std::function<void(Result)>;
 
   virtual ~CredentialStore() = default;
+  // Blocks until the store answers or gives up; it may run a local event loop that takes no
+  // user input meanwhile. For start-up only, before any window exists.
   virtual Result Read(const QString& key, QString& secret) = 0;
-  virtual Result Write(const QString& key, const QString& secret) = 0;
+  // Writes in the order called.
+  virtual void Write(const QString& key, const QString& secret, const QObject* receiver,
+                     Done done) = 0;
   // Removing a key that holds nothing is Ok.
-  virtual Result Remove(const QString& key) = 0;
+  virtual void Remove(const QString& key, const QObject* receiver, Done done) = 0;
 
   // The store in use; the desktop's unless SetCurrent installed another.
   static CredentialStore& Current();

@@ -11,6 +11,8 @@
 namespace {
 
 const QString kGio = QStringLiteral("gio");
+// What Qt's own opening of addresses uses on a desktop without gio.
+const QString kXdgOpen = QStringLiteral("xdg-open");
 const QString kFileManagerService = QStringLiteral("org.freedesktop.FileManager1");
 
 bool FileManagerAvailable(const QDBusConnection& bus) {
@@ -22,15 +24,12 @@ bool FileManagerAvailable(const QDBusConnection& bus) {
 
 }  // namespace
 
-Workspace& SystemWorkspace() {
-  static DesktopWorkspace workspace;
-  return workspace;
-}
-
 bool DesktopWorkspace::OpenUrl(const QUrl& url) {
   if (!url.isValid()) return false;
   if (url.isLocalFile() && !QFileInfo::exists(url.toLocalFile())) return false;
-  return QProcess::startDetached(kGio, {QStringLiteral("open"), url.toString(QUrl::FullyEncoded)});
+  const QString text = url.toString(QUrl::FullyEncoded);
+  return QProcess::startDetached(kGio, {QStringLiteral("open"), text}) ||
+         QProcess::startDetached(kXdgOpen, {text});
 }
 
 bool DesktopWorkspace::RevealPath(const QString& path) {
@@ -39,9 +38,10 @@ bool DesktopWorkspace::RevealPath(const QString& path) {
   const QUrl url = QUrl::fromLocalFile(info.absoluteFilePath());
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (bus.isConnected() && FileManagerAvailable(bus)) {
+    // A folder is opened on what it holds, as the manuals and a Start key's folder want to be.
     QDBusMessage call = QDBusMessage::createMethodCall(
         kFileManagerService, QStringLiteral("/org/freedesktop/FileManager1"), kFileManagerService,
-        QStringLiteral("ShowItems"));
+        info.isDir() ? QStringLiteral("ShowFolders") : QStringLiteral("ShowItems"));
     call << QStringList{url.toString(QUrl::FullyEncoded)} << QString();
     if (bus.send(call)) return true;
   }

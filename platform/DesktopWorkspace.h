@@ -1,9 +1,9 @@
 #pragma once
 // The workspace of a freedesktop desktop. Nothing goes through a shell: programs get their
 // arguments as a list, and paths travel as absolute file URLs, so no text can become an option.
-// Addresses and files open with `gio open`, applications start with `gio launch`, and paths are
-// shown through the file manager's D-Bus interface, else by opening their folder. A path that
-// does not exist is refused before anything starts.
+// Addresses and files open with `gio open` (`xdg-open` where gio is missing), applications start
+// with `gio launch`, and paths are shown through the file manager's D-Bus interface, else by
+// opening their folder. A path that does not exist is refused before anything starts.
 
 #include "Workspace.h"
 

@@ -1,10 +1,13 @@
 #pragma once
-// A credential store in memory, for tests: it keeps what is written, counts the writes, and can
-// play a desktop without a Secret Service.
+// A credential store in memory, for tests: it keeps what is written at once, counts the writes,
+// reports from the event loop as a real store does, and can play a desktop without a Secret
+// Service.
 
 #include "CredentialStore.h"
 
+#include <QCoreApplication>
 #include <QHash>
+#include <QPointer>
 
 class InMemoryCredentialStore final : public CredentialStore {
  public:
@@ -15,20 +18,36 @@ class InMemoryCredentialStore final : public CredentialStore {
     secret = *it;
     return Result::Ok;
   }
-  Result Write(const QString& key, const QString& secret) override {
-    if (!available) return Result::Unavailable;
-    ++writes;
-    secrets.insert(key, secret);
-    return Result::Ok;
+  void Write(const QString& key, const QString& secret, const QObject* receiver,
+             Done done) override {
+    if (available) {
+      ++writes;
+      secrets.insert(key, secret);
+    }
+    Report(receiver, std::move(done));
   }
-  Result Remove(const QString& key) override {
-    if (!available) return Result::Unavailable;
-    ++writes;
-    secrets.remove(key);
-    return Result::Ok;
+  void Remove(const QString& key, const QObject* receiver, Done done) override {
+    if (available) {
+      ++writes;
+      secrets.remove(key);
+    }
+    Report(receiver, std::move(done));
   }
 
   QHash<QString, QString> secrets;
   int writes = 0;
   bool available = true;
+
+ private:
+  void Report(const QObject* receiver, Done done) {
+    if (!done) return;
+    const Result result = available ? Result::Ok : Result::Unavailable;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [guard = QPointer<const QObject>(receiver), hadReceiver = receiver != nullptr,
+         done = std::move(done), result] {
+          if (!hadReceiver || guard) done(result);
+        },
+        Qt::QueuedConnection);
+  }
 };

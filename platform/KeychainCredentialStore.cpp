@@ -2,30 +2,15 @@
 
 #include <qt6keychain/keychain.h>
 #include <QEventLoop>
+#include <QPointer>
 #include <QTimer>
+
+#include <optional>
 
 namespace {
 
-// Runs the job to its end in a local event loop, taking a read job's text into text. The job
-// deletes itself afterwards; after a time-out it finishes on its own, unheard, and goes then.
-CredentialStore::Result Run(QKeychain::Job* job, QString* text = nullptr) {
-  job->setInsecureFallback(false);
-  QEventLoop loop;
-  bool finished = false;
-  QKeychain::Error error = QKeychain::OtherError;
-  QObject::connect(job, &QKeychain::Job::finished, &loop, [&](QKeychain::Job* j) {
-    finished = true;
-    error = j->error();
-    if (auto* read = qobject_cast<QKeychain::ReadPasswordJob*>(j);
-        read != nullptr && text != nullptr)
-      *text = read->textData();
-    loop.quit();
-  });
-  QTimer::singleShot(KeychainCredentialStore::kTimeout, &loop, &QEventLoop::quit);
-  job->start();
-  if (!finished) loop.exec(QEventLoop::ExcludeUserInputEvents);
-  if (!finished) return CredentialStore::Result::Unavailable;
-  switch (error) {
+CredentialStore::Result ResultOf(const QKeychain::Job& job) {
+  switch (job.error()) {
     case QKeychain::NoError:
       return CredentialStore::Result::Ok;
     case QKeychain::EntryNotFound:
@@ -35,27 +20,57 @@ CredentialStore::Result Run(QKeychain::Job* job, QString* text = nullptr) {
   }
 }
 
+// Starts the job; done hears its end on the main thread while receiver lives. The job deletes
+// itself once it has finished, also when nobody hears it any more.
+void Start(QKeychain::Job* job, const QObject* receiver, CredentialStore::Done done,
+           bool missingIsOk) {
+  job->setInsecureFallback(false);
+  QObject::connect(job, &QKeychain::Job::finished, job,
+                   [guard = QPointer<const QObject>(receiver), hadReceiver = receiver != nullptr,
+                    done = std::move(done), missingIsOk](QKeychain::Job* j) {
+                     if (!done || (hadReceiver && !guard)) return;
+                     const auto result = ResultOf(*j);
+                     done(missingIsOk && result == CredentialStore::Result::NotFound
+                              ? CredentialStore::Result::Ok
+                              : result);
+                   });
+  job->start();
+}
+
 }  // namespace
 
 CredentialStore::Result KeychainCredentialStore::Read(const QString& key, QString& secret) {
   auto* job = new QKeychain::ReadPasswordJob(service_);
   job->setKey(key);
+  job->setInsecureFallback(false);
+  // The job deletes itself afterwards; after a time-out it finishes on its own, unheard, and
+  // goes then.
+  QEventLoop loop;
+  std::optional<Result> result;
   QString text;
-  const Result result = Run(job, &text);
-  if (result == Result::Ok) secret = text;
-  return result;
+  QObject::connect(job, &QKeychain::Job::finished, &loop, [&](QKeychain::Job* j) {
+    result = ResultOf(*j);
+    text = static_cast<QKeychain::ReadPasswordJob*>(j)->textData();
+    loop.quit();
+  });
+  QTimer::singleShot(kTimeout, &loop, &QEventLoop::quit);
+  job->start();
+  if (!result) loop.exec(QEventLoop::ExcludeUserInputEvents);
+  if (!result) return Result::Unavailable;
+  if (*result == Result::Ok) secret = text;
+  return *result;
 }
 
-CredentialStore::Result KeychainCredentialStore::Write(const QString& key, const QString& secret) {
+void KeychainCredentialStore::Write(const QString& key, const QString& secret,
+                                    const QObject* receiver, Done done) {
   auto* job = new QKeychain::WritePasswordJob(service_);
   job->setKey(key);
   job->setTextData(secret);
-  return Run(job);
+  Start(job, receiver, std::move(done), false);
 }
 
-CredentialStore::Result KeychainCredentialStore::Remove(const QString& key) {
+void KeychainCredentialStore::Remove(const QString& key, const QObject* receiver, Done done) {
   auto* job = new QKeychain::DeletePasswordJob(service_);
   job->setKey(key);
-  const Result result = Run(job);
-  return result == Result::NotFound ? Result::Ok : result;
+  Start(job, receiver, std::move(done), true);
 }

@@ -12,11 +12,12 @@ class KeychainCredentialStore final : public CredentialStore {
   explicit KeychainCredentialStore(QString service) : service_(std::move(service)) {}
 
   Result Read(const QString& key, QString& secret) override;
-  Result Write(const QString& key, const QString& secret) override;
-  Result Remove(const QString& key) override;
+  void Write(const QString& key, const QString& secret, const QObject* receiver,
+             Done done) override;
+  void Remove(const QString& key, const QObject* receiver, Done done) override;
 
-  // A store that has not answered by then counts as unavailable; an unlock prompt the user
-  // leaves open must not hang the caller for ever.
+  // A read that has not been answered by then counts as unavailable; an unlock prompt the user
+  // leaves open must not hang start-up for ever.
   static constexpr std::chrono::seconds kTimeout{30};
 
  private:

@@ -1,7 +1,8 @@
 #pragma once
-// The desktop's workspace as the control actions use it: open an address or a file, show a path
-// in the file manager, launch an installed application. DesktopWorkspace is the real one; tests
-// record the calls. Every call answers whether the desktop took the request.
+// The application's one way to open web addresses, documents and folders and to launch
+// installed applications: the control actions, the help and update windows and the manuals
+// folder all go through the current workspace. DesktopWorkspace is the real one; tests record
+// the calls. Every call answers whether the desktop took the request. Main thread only.
 
 #include <QString>
 #include <QUrl>
@@ -14,7 +15,8 @@ class Workspace {
 
   // A web address or a file URL, with the desktop's handler for it.
   virtual bool OpenUrl(const QUrl& url) = 0;
-  // Shows an absolute path in the file manager.
+  // Shows an absolute path in the file manager: a folder opened on what it holds, anything else
+  // selected in its folder.
   virtual bool RevealPath(const QString& path) = 0;
   // Launches the application an absolute ".desktop" file describes.
   virtual bool LaunchDesktopFile(const QString& path) = 0;
@@ -22,7 +24,15 @@ class Workspace {
   virtual std::optional<QString> FindDesktopFile(const QString& name) const = 0;
   // The folder that ".app" bundles named without a path live in; none where there is none.
   virtual std::optional<QString> ApplicationsFolder() const = 0;
-};
 
-// The process-wide workspace of the desktop: a DesktopWorkspace.
-Workspace& SystemWorkspace();
+  // An http or https address with a host: the only kind of address setting that is opened, so
+  // that no other scheme reaches whatever handles it.
+  static bool IsWebAddress(const QString& text);
+  // Opens an address setting when it is a web address; anything else opens nothing.
+  bool OpenWebAddress(const QString& setting);
+
+  // The one in use: the desktop's unless SetCurrent installed another (nullptr restores it).
+  // The installed one must outlive its use.
+  static Workspace& Current();
+  static void SetCurrent(Workspace* workspace);
+};

@@ -19,6 +19,7 @@
 #include "QuitOnSignals.h"
 #include "Translations.h"
 #include "UserDefaults.h"
+#include "WidgetsAlerts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -100,6 +101,8 @@ int main(int argc, char** argv) {
   InMemoryCredentialStore credentials;
   CredentialStore::SetCurrent(&credentials);
   SystemMediaKeyPoster().Open();
+  WidgetsAlerts alerts;
+  Alerts::SetCurrent(&alerts);
 
   DemoSurface surface;
   const bool firstRun = !QSettings().contains(UserDefaults::FirstTimeOpening);

@@ -18,7 +18,6 @@
 #include <memory>
 #include <optional>
 
-class AlertPresenter;
 class LedRingElement;
 class MediaKeyPoster;
 class MQTT;
@@ -27,7 +26,6 @@ class Orvane;
 class PageView;
 class PresetElement;
 class PresetElementPontrel;
-class Workspace;
 struct Notification;
 
 class PontrelEngine {
@@ -77,6 +75,8 @@ class PontrelEngine {
   void StartProgramTask(const KeyElementPontrelPtr& element);
   // True when the desktop took the request. Web addresses only for http and https.
   bool StartProgram(const QString& text);
+  // The alert of something that would not open, over the application's main window.
+  static void ShowStartFailedAlert();
 
   // x cut toward zero to a whole multiple of resolution. Exact multiples stay themselves,
   // although binary fractions cannot hold most resolutions; a resolution that is no positive
@@ -114,9 +114,6 @@ class PontrelEngine {
   void SetOSC(OSC* osc) { osc_ = osc; }
   void SetMQTT(MQTT* mqtt) { mqtt_ = mqtt; }
   void SetMediaKeyPoster(MediaKeyPoster* poster) { mediaKeyPoster_ = poster; }
-  void SetWorkspace(Workspace* workspace) { workspace_ = workspace; }
-  // Without a presenter an alert is printed as a diagnostic line.
-  void SetAlertPresenter(AlertPresenter* alerts) { alerts_ = alerts; }
   // The user's decimal separator, which a key's value text may use besides ".".
   void SetDecimalSeparator(const QString& separator) { decimalSeparator_ = separator; }
 
@@ -177,7 +174,6 @@ class PontrelEngine {
   bool KnobFeedbackShown(const KeyElementPontrel& key) const;
   // Pontrel mode is on in the application and, when there is a device, on the surface.
   bool FeedbackGatesOpen() const;
-  void ShowAlert(const QString& message, const QString& informativeText);
   OSC& Osc() const;
   MQTT& Mqtt() const;
 
@@ -191,8 +187,6 @@ class PontrelEngine {
   OSC* osc_ = nullptr;
   MQTT* mqtt_ = nullptr;
   MediaKeyPoster* mediaKeyPoster_ = nullptr;
-  Workspace* workspace_ = nullptr;
-  AlertPresenter* alerts_ = nullptr;
   QString decimalSeparator_;
   FeedbackKeyIndex feedbackKeys_;
   // Queued work items and OSC hops belong to this object: they are dropped when it goes.

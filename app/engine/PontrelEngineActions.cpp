@@ -2,7 +2,7 @@
 
 #include "PontrelEngine.h"
 
-#include "AlertPresenter.h"
+#include "Alerts.h"
 #include "MQTT.h"
 #include "MediaKeyPoster.h"
 #include "MediaKeys.h"
@@ -12,7 +12,6 @@
 #include "PostToMain.h"
 #include "Presets.h"
 #include "Workspace.h"
-#include "Zeugs.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -242,7 +241,7 @@ void PontrelEngine::SwitchLayerFromMidi(const MidiMessage& message) {
 
 bool PontrelEngine::StartProgram(const QString& text) {
   if (text.isEmpty()) return false;
-  Workspace& workspace = workspace_ != nullptr ? *workspace_ : SystemWorkspace();
+  Workspace& workspace = Workspace::Current();
   const auto absolute = [](const QString& path) { return QFileInfo(path).absoluteFilePath(); };
   if (text.endsWith(u".app")) {
     if (text.contains(u'/')) return workspace.OpenUrl(QUrl::fromLocalFile(absolute(text)));
@@ -255,15 +254,7 @@ bool PontrelEngine::StartProgram(const QString& text) {
     const auto file = workspace.FindDesktopFile(text);
     return file && workspace.LaunchDesktopFile(*file);
   }
-  if (text.startsWith(u"http")) {
-    // Other schemes that begin with these letters would reach whatever handles them.
-    const QUrl url(text, QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != u"http" && scheme != u"https") || url.host().isEmpty()) {
-      return false;
-    }
-    return workspace.OpenUrl(url);
-  }
+  if (text.startsWith(u"http")) return workspace.OpenWebAddress(text);
   if (text.contains(u'/')) return workspace.RevealPath(absolute(text));
   return false;
 }
@@ -271,14 +262,13 @@ bool PontrelEngine::StartProgram(const QString& text) {
 void PontrelEngine::StartProgramTask(const KeyElementPontrelPtr& element) {
   if (element->StartProgramPath().isEmpty()) return;
   if (StartProgram(element->StartProgramPath())) return;
-  //% "Can't start this. Please make sure it exists."
-  ShowAlert(QStringLiteral("Error"), qtTrId("Can't start this. Please make sure it exists."));
+  ShowStartFailedAlert();
 }
 
-void PontrelEngine::ShowAlert(const QString& message, const QString& informativeText) {
-  if (alerts_ == nullptr)
-    return Zeugs::DebugPrint(message + QStringLiteral(": ") + informativeText);
-  alerts_->ShowCritical(message, informativeText, QStringLiteral("OK"));
+void PontrelEngine::ShowStartFailedAlert() {
+  //% "Can't start this. Please make sure it exists."
+  Alerts::Current().ShowOK(nullptr, Alerts::Style::Critical, QStringLiteral("Error"),
+                           qtTrId("Can't start this. Please make sure it exists."));
 }
 
 void PontrelEngine::PressMediaKey(MediaKey key) {

@@ -1,5 +1,6 @@
 #include "PresetFiles.h"
 
+#include "Alerts.h"
 #include "PresetFileUi.h"
 #include "PresetPasswords.h"
 #include "PresetXML.h"
@@ -50,11 +51,14 @@ QString DocumentAfterDeclaration(const QString& raw) {
   return end < 0 ? raw : raw.mid(end + 1);
 }
 
-QString ErrorTitle() { return QStringLiteral("Error"); }
+void ShowError(const QString& informativeText) {
+  Alerts::Current().ShowOK(nullptr, Alerts::Style::Critical, QStringLiteral("Error"),
+                           informativeText);
+}
 
 void ShowInvalidFileAlert() {
   //% "Error importing file. This file isn't a valid preset file."
-  ui->ShowError(ErrorTitle(), qtTrId("Error importing file. This file isn't a valid preset file."));
+  ShowError(qtTrId("Error importing file. This file isn't a valid preset file."));
 }
 
 // Renames without ever replacing what is at to: false with errno EEXIST when the name is taken.
@@ -183,7 +187,7 @@ void PresetFiles::Save(int index, bool internal, bool evenIfUnchanged) {
   if (!error.isEmpty()) {
     Print(error);
     //% "Error while saving. Please choose another location!"
-    ui->ShowError(ErrorTitle(), qtTrId("Error while saving. Please choose another location!"));
+    ShowError(qtTrId("Error while saving. Please choose another location!"));
   }
 }
 
@@ -239,8 +243,8 @@ void PresetFiles::LoadPresetXML(int index, bool internal) {
   // an import of a file this program wrote unchanged, and the own file would keep the old
   // preset.
   if (!internal) Save(index, true, true);
-  // A password found in a file goes into the credential store, last: the store may run the
-  // event loop while it answers. The next save leaves the password out of the file.
+  // A password found in a file goes into the credential store. The next save leaves the
+  // password out of the file.
   if (result.password) PresetPasswords::Set(*preset, *result.password);
 }
 

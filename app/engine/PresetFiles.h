@@ -45,7 +45,7 @@ class PresetFiles {
   // refused with an alert.
   static void LoadPresetXML(int index, bool internal);
 
-  // The panels and alerts of import and export; without one neither does anything.
+  // The panels of import and export; without them neither does anything.
   static void SetUi(PresetFileUi* ui);
 
  private:

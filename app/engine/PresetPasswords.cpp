@@ -23,9 +23,15 @@ QString PresetPasswords::Key(int presetId) {
 void PresetPasswords::Set(PresetElementPontrel& preset, const QString& password) {
   preset.MQTTPassword = password;
   auto& store = CredentialStore::Current();
-  const auto result =
-      password.isEmpty() ? store.Remove(Key(preset.ID)) : store.Write(Key(preset.ID), password);
-  if (result == CredentialStore::Result::Unavailable) SayNotKept();
+  // The answer reaches no object, so it needs no receiver to outlive.
+  const auto done = [](CredentialStore::Result result) {
+    if (result == CredentialStore::Result::Unavailable) SayNotKept();
+  };
+  if (password.isEmpty()) {
+    store.Remove(Key(preset.ID), nullptr, done);
+  } else {
+    store.Write(Key(preset.ID), password, nullptr, done);
+  }
 }
 
 void PresetPasswords::LoadAll() {

@@ -15,10 +15,11 @@ class PresetPasswords {
 
   // The store's key of a preset.
   static QString Key(int presetId);
-  // What the Connections window and a preset file carrying a password call: the preset's copy,
-  // then the store (an empty password removes the entry).
+  // What the Connections window and a preset file carrying a password call: the preset's copy
+  // at once, then the store, which answers later (an empty password removes the entry).
   static void Set(PresetElementPontrel& preset, const QString& password);
   // Reads the stored password of every preset of Presets::lsPresets into its copy; a preset with
-  // no entry keeps its copy. Start-up calls it once, after the presets were loaded.
+  // no entry keeps its copy. Blocks on the store: start-up calls it once, after the presets were
+  // loaded and before any window exists.
   static void LoadAll();
 };

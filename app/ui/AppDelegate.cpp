@@ -9,11 +9,11 @@
 #include "PresetFiles.h"
 #include "PresetPasswords.h"
 #include "Presets.h"
-#include "ShellUi.h"
 #include "ShowCentered.h"
 #include "UserDefaults.h"
 #include "WinHelp.h"
 #include "WinUpdateSoftware.h"
+#include "Workspace.h"
 
 #include <QAction>
 #include <QApplication>
@@ -62,6 +62,10 @@ AppDelegate::~AppDelegate() {
 
 AppDelegate* AppDelegate::Instance() { return instance; }
 
+QWidget* AppDelegate::MainWindow() {
+  return instance != nullptr ? instance->mainWindowController.data() : nullptr;
+}
+
 void AppDelegate::applicationDidBecomeActive() {
   if (!firstTimeShowing) return;
   firstTimeShowing = false;
@@ -93,7 +97,7 @@ void AppDelegate::MenuItemNewClicked() {
 }
 
 void AppDelegate::MenuItemMorveskDeClick() {
-  ShellUi::Current().OpenWebAddress(MakerAddresses::WebSite());
+  Workspace::Current().OpenWebAddress(MakerAddresses::WebSite());
 }
 
 void AppDelegate::MenuItemHelpClick() {

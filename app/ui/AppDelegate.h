@@ -22,6 +22,7 @@ class QAction;
 class QMenu;
 class QSystemTrayIcon;
 class QTimer;
+class QWidget;
 class WinHelp;
 class WinUpdateSoftware;
 
@@ -34,6 +35,8 @@ class AppDelegate : public QObject {
 
   // The delegate that registered itself last; none before start-up and after its end.
   static AppDelegate* Instance();
+  // The application's main window; none without a delegate or before the window exists.
+  static QWidget* MainWindow();
 
   // --- Application events.
   // The first activation hides the application when "StartMinimized" is on and a tray leads

@@ -1,16 +1,19 @@
 #include "OpenManualsFolder.h"
 
+#include "Alerts.h"
 #include "AppResources.h"
-#include "ShellUi.h"
+#include "PontrelEngine.h"
+#include "Workspace.h"
 
 void OpenManualsFolder() {
   const QString folder = AppResources::Folder(QStringLiteral("Manuals"));
-  if (!folder.isEmpty()) {
-    ShellUi::Current().ShowFolder(folder);
+  if (folder.isEmpty()) {
+    //% "Manual"
+    const QString message = qtTrId("sManual");
+    //% "The manuals folder was not found. Installing the application again restores it."
+    Alerts::Current().ShowOK(nullptr, Alerts::Style::Warning, message, qtTrId("sManualsNotFound"));
     return;
   }
-  //% "Manual"
-  const QString message = qtTrId("sManual");
-  //% "The manuals folder was not found. Installing the application again restores it."
-  ShellUi::Current().ShowWarning(message, qtTrId("sManualsNotFound"));
+  // A folder the desktop would not show is an open failure like any other.
+  if (!Workspace::Current().RevealPath(folder)) PontrelEngine::ShowStartFailedAlert();
 }

@@ -1,27 +1,32 @@
 #include "ShowCentered.h"
 
 #include "AppDelegate.h"
-#include "MainWindowControllerr.h"
 #include "PrintLine.h"
 
 #include <QWidget>
 
-void ShowCentered(QWidget* window) {
-  const AppDelegate* delegate = AppDelegate::Instance();
-  ShowCentered(window, delegate != nullptr ? delegate->mainWindowController.data() : nullptr);
+QPoint CentredOrigin(const QRect& mainFrame, const QSize& mainSize, QSize windowFrame,
+                     const QSize& windowSize) {
+  if (windowFrame == windowSize) windowFrame += mainFrame.size() - mainSize;
+  return {qRound(mainFrame.x() + mainFrame.width() * 0.5 - windowFrame.width() * 0.5),
+          qRound(mainFrame.y() + mainFrame.height() * 0.5 - windowFrame.height() * 0.5)};
 }
 
+std::optional<QPoint> CentreOn(QWidget* window, const QWidget* mainWindow) {
+  if (mainWindow == nullptr || !mainWindow->isVisible()) return std::nullopt;
+  const QPoint origin = CentredOrigin(mainWindow->frameGeometry(), mainWindow->size(),
+                                      window->frameGeometry().size(), window->size());
+  // A top-level window's position is its frame's.
+  window->move(origin);
+  return origin;
+}
+
+void ShowCentered(QWidget* window) { ShowCentered(window, AppDelegate::MainWindow()); }
+
 void ShowCentered(QWidget* window, const QWidget* mainWindow) {
-  if (mainWindow != nullptr && mainWindow->isVisible()) {
-    const QRect m = mainWindow->frameGeometry();
-    QSize w = window->frameGeometry().size();
-    // A window never shown has no frame yet; it will get one like the main window's.
-    if (w == window->size()) w += m.size() - mainWindow->size();
-    const double x = m.x() + m.width() * 0.5 - w.width() * 0.5;
-    const double y = m.y() + m.height() * 0.5 - w.height() * 0.5;
-    PrintLine("%s", qUtf8Printable(QString::number(x)));
-    PrintLine("%s", qUtf8Printable(QString::number(y)));
-    window->move(static_cast<int>(x), static_cast<int>(y));
+  if (const auto origin = CentreOn(window, mainWindow)) {
+    PrintLine("%d", origin->x());
+    PrintLine("%d", origin->y());
   }
   window->show();
   window->raise();

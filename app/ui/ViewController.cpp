@@ -1,5 +1,6 @@
 #include "ViewController.h"
 
+#include "Alerts.h"
 #include "ByteList.h"
 #include "ComMessage.h"
 #include "ConnectionState.h"
@@ -9,13 +10,13 @@
 #include "LedRingElement.h"
 #include "MainThread.h"
 #include "NotificationCenter.h"
-#include "PageAlerts.h"
 #include "Pellix.h"
 #include "PostToMain.h"
 #include "PresetComboDelegate.h"
 #include "PresetElement.h"
 #include "PrintLine.h"
 #include "Shared.h"
+#include "ShowCentered.h"
 #include "TalvexF.h"
 #include "TalvexT.h"
 #include "UserInfoKeys.h"
@@ -371,23 +372,19 @@ void ViewController::ShowOverlayNow(bool visible) {
 void ViewController::ShowEnableTestModeHint() {
   if (window() == this) return;
   //% "Switch on the test mode first: tick Test mode at the top of the page."
-  PageAlerts::Current().ShowWarningSheet(window(), QStringLiteral("!"),
-                                         qtTrId("sHintEnableTestMode"));
+  Alerts::Current().ShowOK(window(), Alerts::Style::Warning, QStringLiteral("!"),
+                           qtTrId("sHintEnableTestMode"));
 }
 
 void ViewController::ShowDialog(QWidget* dialog) {
   if (dialog == nullptr) return;
   CloseCurrentDialog();
   ui_->ViewMenuMore->hide();
-  const QWidget* main = window();
-  if (main != this && main->isVisible()) {
-    const QRect m = main->frameGeometry();
-    const QSize d = dialog->frameGeometry().size();
-    const int x = qRound(m.x() + m.width() / 2.0 - d.width() / 2.0);
-    const int y = qRound(m.y() + m.height() / 2.0 - d.height() / 2.0);
-    PrintLine("%d", x);
-    PrintLine("%d", y);
-    dialog->move(x, y);
+  if (window() != this) {
+    if (const auto origin = CentreOn(dialog, window())) {
+      PrintLine("%d", origin->x());
+      PrintLine("%d", origin->y());
+    }
   }
   currentDialog = dialog;
   dialog->show();

@@ -1,5 +1,6 @@
 #include "ViewControllerOrvane.h"
 
+#include "Alerts.h"
 #include "AppDelegate.h"
 #include "CellViewMainTable.h"
 #include "ComMessage.h"
@@ -12,7 +13,6 @@
 #include "MainThread.h"
 #include "NotificationCenter.h"
 #include "Orvane.h"
-#include "PageAlerts.h"
 #include "PontrelEngine.h"
 #include "PostToMain.h"
 #include "PresetComboDelegate.h"
@@ -22,9 +22,9 @@
 #include "Presets.h"
 #include "PrintLine.h"
 #include "Shared.h"
+#include "ShowCentered.h"
 #include "UserInfoKeys.h"
 #include "ViewExtensionsDraw.h"
-#include "WidgetsAlertPresenter.h"
 #include "WidgetsPresetFileUi.h"
 #include "WinConnections.h"
 #include "WinDisplay.h"
@@ -95,8 +95,6 @@ ViewControllerOrvane::ViewControllerOrvane(QWidget* parent)
   };
   engine_ = std::make_unique<PontrelEngine>(CurrentDevice_);
   engine_->SetPageView(this);
-  alertPresenter_ = std::make_unique<WidgetsAlertPresenter>(this);
-  engine_->SetAlertPresenter(alertPresenter_.get());
   engine_->SetDecimalSeparator(QLocale().decimalPoint());
   presetFileUi_ = std::make_unique<WidgetsPresetFileUi>(this, WidgetsPresetFileUi::kPontrelPresets);
   PresetFiles::SetUi(presetFileUi_.get());
@@ -297,8 +295,8 @@ void ViewControllerOrvane::CurrentDevice_HIDMessageReceived(const Notification& 
 
 void ViewControllerOrvane::ShowFirmwareWarning() {
   if (window() == this) return;
-  PageAlerts::Current().ShowWarningSheet(
-      window(), QStringLiteral("Attention!"),
+  Alerts::Current().ShowOK(
+      window(), Alerts::Style::Warning, QStringLiteral("Attention!"),
       QStringLiteral("Please use firmware v1.08 or later, or use an older version of this app."));
 }
 
@@ -383,8 +381,10 @@ void ViewControllerOrvane::BtnHamburgerClick() { MenuHamburger->popup(QCursor::p
 void ViewControllerOrvane::BtnHamburgerMenuImportClick() {
   const auto preset = CurrentDevice_ != nullptr ? CurrentDevice_->CurrentPreset() : nullptr;
   if (!preset) return;
+  // The open panel runs a nested event loop, which may outlive the page.
+  const QPointer<ViewControllerOrvane> self(this);
   PresetFiles::LoadPresetXML(preset->ID(), false);
-  BtnTableContentTransport();
+  if (self) BtnTableContentTransport();
 }
 
 void ViewControllerOrvane::BtnHamburgerMenuExportClick() {
@@ -396,31 +396,25 @@ void ViewControllerOrvane::BtnHamburgerMenuExportClick() {
 void ViewControllerOrvane::BtnHamburgerMenuResetClick() {
   const auto preset = Presets::CurrentPreset();
   if (!preset) return;
-  if (!PageAlerts::Current().ConfirmWarning(
-          window(), QStringLiteral("?"),
-          QStringLiteral(
-              "This will reset your Preset. All settings will be lost. Are you sure?"))) {
-    return;
-  }
-  preset->ResetToDefaults();
-  BtnTableContentTransport();
+  // The question resets the preset it was asked about, and the answer comes later: only while
+  // the page lives.
+  Alerts::Current().Show(
+      window(), Alerts::Style::Warning, QStringLiteral("?"),
+      QStringLiteral("This will reset your Preset. All settings will be lost. Are you sure?"),
+      {QStringLiteral("OK"), QStringLiteral("Cancel")},
+      [self = QPointer<ViewControllerOrvane>(this), preset](int button) {
+        if (!self || button != 0) return;
+        preset->ResetToDefaults();
+        self->BtnTableContentTransport();
+      });
 }
 
 // --- Windows
 
-void ViewControllerOrvane::CentreOnMainWindow(QWidget* window) const {
-  const QWidget* main = this->window();
-  if (main == this || !main->isVisible()) return;
-  const QRect m = main->frameGeometry();
-  const QSize d = window->frameGeometry().size();
-  window->move(qRound(m.x() + m.width() / 2.0 - d.width() / 2.0),
-               qRound(m.y() + m.height() / 2.0 - d.height() / 2.0));
-}
-
 void ViewControllerOrvane::ShowDialog(QWidget* dialog) {
   if (dialog == nullptr) return;
   CloseCurrentDialog();
-  CentreOnMainWindow(dialog);
+  if (window() != this) CentreOn(dialog, window());
   currentDialog_ = dialog;
   // Closing a dialog does not give the main window the focus back on every desktop, so the
   // dialog is forgotten when it closes rather than when the main window becomes active.
@@ -440,7 +434,7 @@ void ViewControllerOrvane::CloseCurrentDialog() {
 
 void ViewControllerOrvane::ShowWindowCentered(QWidget* window, bool centre) {
   if (window == nullptr) return;
-  if (centre) CentreOnMainWindow(window);
+  if (centre && this->window() != this) CentreOn(window, this->window());
   window->show();
   window->raise();
   window->activateWindow();

@@ -18,7 +18,6 @@ class Orvane;
 class PontrelEngine;
 class QMenu;
 class QWindow;
-class WidgetsAlertPresenter;
 class WidgetsPresetFileUi;
 struct Notification;
 
@@ -156,7 +155,6 @@ class ViewControllerOrvane : public QWidget, public PageView, public KeyTableDat
   void AddObservers();
   void CurrentDevice_ConnectedInUpdateMode(const Notification&) {}
   void currentDevice_DefaultPresetChanged(const Notification&) {}
-  void CentreOnMainWindow(QWidget* window) const;
   QWidget* MakeWindow(const std::function<QWidget*(QWidget*)>& maker, bool deleteOnClose);
   void ShowDialogWhenNoneIsOpen(const std::function<QWidget*(QWidget*)>& maker,
                                 QPointer<QWidget>& field);
@@ -168,7 +166,6 @@ class ViewControllerOrvane : public QWidget, public PageView, public KeyTableDat
   Orvane* CurrentDevice_ = nullptr;
   std::unique_ptr<PontrelEngine> engine_;
   std::unique_ptr<WidgetsPresetFileUi> presetFileUi_;
-  std::unique_ptr<WidgetsAlertPresenter> alertPresenter_;
   QPointer<QWidget> currentDialog_;
   bool isWindowDelegate_ = false;
 };

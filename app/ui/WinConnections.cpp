@@ -1,11 +1,11 @@
 #include "WinConnections.h"
 
+#include "Alerts.h"
 #include "MQTT.h"
 #include "NumberText.h"
 #include "OSC.h"
 #include "PresetPasswords.h"
 #include "Presets.h"
-#include "WidgetsAlertPresenter.h"
 #include "ui_WinConnections.h"
 
 #include <QPointer>
@@ -24,10 +24,7 @@ const QString kMQTTError = QStringLiteral("MQTT Error");
 }  // namespace
 
 WinConnections::WinConnections(QWidget* parent)
-    : QWidget(parent, Qt::Window),
-      ui_(new Ui::WinConnections),
-      ownAlerts_(new WidgetsAlertPresenter(this)),
-      alerts_(ownAlerts_.get()) {
+    : QWidget(parent, Qt::Window), ui_(new Ui::WinConnections) {
   ui_->setupUi(this);
   setAttribute(Qt::WA_DeleteOnClose);
   //% "Connections"
@@ -84,7 +81,7 @@ void WinConnections::BtnSaveClick() {
 }
 
 void WinConnections::ShowErrorAlert(const QString& text, const QString& title) {
-  alerts_->ShowCritical(title, qtTrId(text.toUtf8().constData()), QStringLiteral("OK"));
+  Alerts::Current().ShowOK(this, Alerts::Style::Critical, title, qtTrId(text.toUtf8().constData()));
 }
 
 bool WinConnections::IsAwaitingMQTT() const {
@@ -175,9 +172,14 @@ bool WinConnections::ApplyOSCSettings(PresetElementPontrel& preset) {
 void WinConnections::ApplyMQTTSettings(PresetElementPontrel& preset) {
   preset.MQTTEnabled = ui_->ChkMQTTEnabled->isChecked();
   const QString password = ui_->TxBMQTTPw->text();
+  const QString user = ui_->TxBMQTTUser->text();
   // The credential store is asked only when the password changed: an unchanged one is stored.
+  // A store may answer in a local event loop, in which the page can close and delete this
+  // window: nothing of it is read after the call until it is known to live.
+  const QPointer<WinConnections> self(this);
   if (password != preset.MQTTPassword) PresetPasswords::Set(preset, password);
-  preset.MQTTUser = ui_->TxBMQTTUser->text();
+  preset.MQTTUser = user;
+  if (!self) return;
   if (!preset.MQTTEnabled) {
     MQTT::ClearConnected();
     close();
@@ -208,7 +210,6 @@ void WinConnections::ApplyMQTTSettings(PresetElementPontrel& preset) {
   MQTT::Password = preset.MQTTPassword;
 
   // The page may close and delete this window while the attempt runs.
-  QPointer<WinConnections> self(this);
   awaitingMQTT_ = true;
   MQTT& mqtt = MQTT::Instance();
   mqtt.StartMQTT([self](bool connected) {

@@ -2,7 +2,8 @@
 // The network settings of the current Pontrel preset: OSC receive port and send target, MQTT
 // broker, user and password. Save checks the entries in a fixed order, stores them, restarts
 // both endpoints and closes only once everything worked; each failure is an alert and the window
-// stays open. A top-level window that deletes itself when closed. Main thread only.
+// stays open. A top-level window that deletes itself when closed; the main page may close it at
+// any moment, also in the middle of a Save. Main thread only.
 
 #include <QString>
 #include <QWidget>
@@ -11,7 +12,6 @@
 #include <memory>
 #include <optional>
 
-class AlertPresenter;
 class PresetElementPontrel;
 
 namespace Ui {
@@ -28,10 +28,9 @@ class WinConnections : public QWidget {
   void BtnDiscardClick();
   // Runs ApplyConnectionSettings from the event loop; the click returns at once.
   void BtnSaveClick();
+  // The alert belongs to this window and goes with it.
   void ShowErrorAlert(const QString& text, const QString& title);
 
-  // Alerts go here instead of a message box; the presenter must outlive the window.
-  void SetAlertPresenter(AlertPresenter* alerts) { alerts_ = alerts; }
   // A Save is waiting for its MQTT connection attempt.
   bool IsAwaitingMQTT() const;
 
@@ -47,12 +46,11 @@ class WinConnections : public QWidget {
   void ApplyConnectionSettings();
   // False when an alert was shown.
   bool ApplyOSCSettings(PresetElementPontrel& preset);
+  // Closes the window or raises an alert, unless the window went while the password was stored.
   void ApplyMQTTSettings(PresetElementPontrel& preset);
   void MQTTStartFinished(bool connected);
 
   std::unique_ptr<Ui::WinConnections> ui_;
-  std::unique_ptr<AlertPresenter> ownAlerts_;
-  AlertPresenter* alerts_;
   bool awaitingMQTT_ = false;
   std::uint64_t awaitedGeneration_ = 0;
 };

@@ -1,8 +1,8 @@
 #include "WinElementOptions.h"
 
+#include "Alerts.h"
 #include "MQTT.h"
 #include "NumberText.h"
-#include "WidgetsAlertPresenter.h"
 #include "ui_WinElementOptions.h"
 
 #include <cmath>
@@ -21,9 +21,7 @@ QString DecimalSeparator() { return QLocale().decimalPoint(); }
 WinElementOptions::WinElementOptions(KeyElementPontrelPtr editedKey, QWidget* parent)
     : QWidget(parent, Qt::Window),
       CurrentElement(std::move(editedKey)),
-      ui_(new Ui::WinElementOptions),
-      ownAlerts_(new WidgetsAlertPresenter(this)),
-      alerts_(ownAlerts_.get()) {
+      ui_(new Ui::WinElementOptions) {
   ui_->setupUi(this);
   setAttribute(Qt::WA_DeleteOnClose);
   connect(ui_->BtnSave, &QPushButton::clicked, this, &WinElementOptions::BtnSaveClick);
@@ -154,9 +152,10 @@ void WinElementOptions::BtnSaveClick() {
   const std::optional<double> resolution = ReadValueText(ui_->CobValueResolution->currentText());
   if (!min || !max || !resolution || *min >= *max) {
     //% "Error! Invalid value settings. Please make sure it is a number."
-    alerts_->ShowCritical(QStringLiteral("Value Error"),
-                          qtTrId("Error! Invalid value settings. Please make sure it is a number."),
-                          QStringLiteral("OK"));
+    // The alert belongs to this window and goes with it.
+    Alerts::Current().ShowOK(
+        this, Alerts::Style::Critical, QStringLiteral("Value Error"),
+        qtTrId("Error! Invalid value settings. Please make sure it is a number."));
     return;
   }
   key->ValueMin = *min;

@@ -14,8 +14,6 @@
 #include <memory>
 #include <optional>
 
-class AlertPresenter;
-
 namespace Ui {
 class WinElementOptions;
 }
@@ -29,9 +27,6 @@ class WinElementOptions : public QWidget {
 
   void BtnSaveClick();
   void BtnDiscardClick();
-
-  // Alerts go here instead of a message box; the presenter must outlive the window.
-  void SetAlertPresenter(AlertPresenter* alerts) { alerts_ = alerts; }
 
   // The current locale's decimal text with 0 to 10 fraction digits and no group separators, so
   // that what is shown reads back on Save.
@@ -47,6 +42,4 @@ class WinElementOptions : public QWidget {
   void Fill();
 
   std::unique_ptr<Ui::WinElementOptions> ui_;
-  std::unique_ptr<AlertPresenter> ownAlerts_;
-  AlertPresenter* alerts_;
 };

@@ -2,7 +2,7 @@
 
 #include "MakerAddresses.h"
 #include "OpenManualsFolder.h"
-#include "ShellUi.h"
+#include "Workspace.h"
 #include "ui_WinHelp.h"
 
 WinHelp::WinHelp(QWidget* parent) : QWidget(parent, Qt::Window), ui_(new Ui::WinHelp) {
@@ -37,7 +37,9 @@ WinHelp::~WinHelp() = default;
 void WinHelp::BtnManualClick() { OpenManualsFolder(); }
 
 void WinHelp::BtnContactUsClick() {
-  ShellUi::Current().OpenWebAddress(MakerAddresses::ContactPage());
+  Workspace::Current().OpenWebAddress(MakerAddresses::ContactPage());
 }
 
-void WinHelp::BtnMorveskDeClick() { ShellUi::Current().OpenWebAddress(MakerAddresses::WebSite()); }
+void WinHelp::BtnMorveskDeClick() {
+  Workspace::Current().OpenWebAddress(MakerAddresses::WebSite());
+}

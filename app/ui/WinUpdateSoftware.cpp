@@ -1,7 +1,7 @@
 #include "WinUpdateSoftware.h"
 
 #include "MakerAddresses.h"
-#include "ShellUi.h"
+#include "Workspace.h"
 #include "ui_WinUpdateSoftware.h"
 
 #include <QCoreApplication>
@@ -132,7 +132,7 @@ void WinUpdateSoftware::ParseUpdateResponse(const QString& text) {
   if (newer) {
     //% "A new version is available."
     ui_->TxtStatus->setText(qtTrId("sSoftwareUpdateDlgNewVersionAvail"));
-    ui_->BtnUpdate->setEnabled(ShellUi::IsWebAddress(updateLink));
+    ui_->BtnUpdate->setEnabled(Workspace::IsWebAddress(updateLink));
   } else if (seen) {
     //% "You have the newest version."
     ui_->TxtStatus->setText(qtTrId("sSoftwareUpdateDlgAlreadyNewest"));
@@ -145,7 +145,7 @@ void WinUpdateSoftware::ParseUpdateResponse(const QString& text) {
   ui_->BtnTryAgain->show();
 }
 
-void WinUpdateSoftware::OpenUpdateLink() { ShellUi::Current().OpenWebAddress(updateLink); }
+void WinUpdateSoftware::OpenUpdateLink() { Workspace::Current().OpenWebAddress(updateLink); }
 
 std::optional<double> WinUpdateSoftware::VersionNumber(const QString& text) {
   static const QRegularExpression decimal(

@@ -1,6 +1,7 @@
 #pragma once
-// The open and save panels and the error alert of the device preset file, behind a seam so that
-// library code and tests never block on a modal dialog.
+// The open and save panels of preset files, behind a seam so that library code and tests never
+// block on a modal dialog. A panel may run a nested event loop: whatever the caller uses after
+// it returns may have gone meanwhile.
 
 #include <QString>
 
@@ -13,6 +14,4 @@ class PresetFileUi {
   virtual std::optional<QString> ChooseSaveLocation(const QString& suggestedName) = 0;
   // A modal open panel for one existing "qPres" file. Nothing when cancelled.
   virtual std::optional<QString> ChooseFileToOpen() = 0;
-  // A modal warning with the given message and informative text and one "OK" button.
-  virtual void ShowError(const QString& message, const QString& informativeText) = 0;
 };

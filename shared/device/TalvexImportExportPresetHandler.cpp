@@ -1,5 +1,6 @@
 #include "TalvexImportExportPresetHandler.h"
 
+#include "Alerts.h"
 #include "BankReadResult.h"
 #include "DeviceEvents.h"
 #include "EventKeys.h"
@@ -57,11 +58,14 @@ void TalvexImportExportPresetHandler::CurrentDevice_BankRead(const Notification&
 bool TalvexImportExportPresetHandler::WritePresetFile(const std::optional<QByteArray>& bytes,
                                                       const QString& name) {
   if (!bytes) return false;
-  const auto location = ui_->ChooseSaveLocation(name);
-  if (!location || location->isEmpty()) return false;
+  // The panel may run the event loop, in which this handler can go.
+  const auto alive = self_;
+  const auto ui = ui_;
+  const QByteArray text = PresetTextFile::Format(name, *bytes);
+  const auto location = ui->ChooseSaveLocation(name);
+  if (*alive == nullptr || !location || location->isEmpty()) return false;
   // Written through a temporary file, so a failure never leaves half a preset behind.
   QSaveFile file(*location);
-  const QByteArray text = PresetTextFile::Format(name, *bytes);
   const bool ok =
       file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();
   if (!ok) ShowPresetFileError(kSaveFailed);
@@ -79,8 +83,11 @@ void TalvexImportExportPresetHandler::ImportPreset() {
 
 bool TalvexImportExportPresetHandler::ImportPresetFile() {
   const auto before = CurrentDevice_->CurrentPreset();
-  const auto path = ui_->ChooseFileToOpen();
-  if (!path || path->isEmpty()) return false;
+  // The panel may run the event loop, in which this handler can go.
+  const auto alive = self_;
+  const auto ui = ui_;
+  const auto path = ui->ChooseFileToOpen();
+  if (*alive == nullptr || !path || path->isEmpty()) return false;
   // Status frames keep arriving while the panel is open: a preset switched or lost meanwhile
   // is not the one the user chose to overwrite.
   if (CurrentDevice_->CurrentPreset() != before) return false;
@@ -121,5 +128,5 @@ void TalvexImportExportPresetHandler::ApplyImportedPreset() {
 }
 
 void TalvexImportExportPresetHandler::ShowPresetFileError(const QString& text) {
-  ui_->ShowError(QStringLiteral("Error"), text);
+  Alerts::Current().ShowOK(nullptr, Alerts::Style::Warning, QStringLiteral("Error"), text);
 }

@@ -4,6 +4,7 @@
 #include "EventKeys.h"
 #include "FirmwareModel.h"
 #include "PresetTextFile.h"
+#include "RecordingAlerts.h"
 #include "RegularFile.h"
 #include "ScriptedPresetFileUi.h"
 #include "SimTalvexFixture.h"
@@ -135,6 +136,7 @@ class PresetFileHandlerTest : public SimTalvexFixture {
 
   QTemporaryDir dir;
   std::shared_ptr<ScriptedPresetFileUi> ui;
+  RecordingAlerts alerts;
   std::unique_ptr<TalvexImportExportPresetHandler> handler;
 };
 
@@ -151,7 +153,7 @@ TEST_F(PresetFileHandlerTest, ExportWritesTheCurrentPresetsBank) {
   QFile f(Path(QStringLiteral("strings.qPres")));
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), PresetTextFile::Format(QStringLiteral("Strings"), Bank(2)));
-  EXPECT_TRUE(ui->errors.isEmpty());
+  EXPECT_TRUE(alerts.Lines.isEmpty());
 }
 
 TEST_F(PresetFileHandlerTest, ExportEndsWithoutAFileOnAnotherBankOrACancel) {
@@ -177,8 +179,9 @@ TEST_F(PresetFileHandlerTest, ExportEndsWithoutAFileOnAnotherBankOrACancel) {
   // A location that cannot be written: the alert, and still "attempted".
   ui->saveAnswers.push_back(Path(QStringLiteral("missing/folder/x.qPres")));
   EXPECT_TRUE(handler->WritePresetFile(Bank(1), QStringLiteral("A")));
-  EXPECT_EQ(ui->errors,
-            QStringList{QStringLiteral("Error|") + TalvexImportExportPresetHandler::kSaveFailed});
+  EXPECT_EQ(alerts.Lines,
+            QStringList{QStringLiteral("Error | ") + TalvexImportExportPresetHandler::kSaveFailed +
+                        QStringLiteral(" | OK")});
 }
 
 TEST_F(PresetFileHandlerTest, ImportWritesBankNameAndFollowUps) {
@@ -222,7 +225,7 @@ TEST_F(PresetFileHandlerTest, ImportSendsNothingWhenThePresetChangedOrWentWhileT
     EXPECT_TRUE(TakeFrames().empty());
     EXPECT_EQ(rec.Count(EventKeys::EventRefreshPresetCombo), 0u);
     EXPECT_EQ(device->lsPresets().at(7)->Name(), QString());
-    EXPECT_TRUE(ui->errors.isEmpty());
+    EXPECT_TRUE(alerts.Lines.isEmpty());
   }
   EXPECT_EQ(firmware->Bank(2), QByteArray(2048, '\xFF'));
   EXPECT_EQ(firmware->Bank(7), QByteArray(2048, '\xFF'));
@@ -250,8 +253,10 @@ TEST_F(PresetFileHandlerTest, ImportRefusesAFileOfAnotherBankSize) {
   WriteFile(QStringLiteral("big.qPres"), PresetTextFile::Format(QStringLiteral("Big"), Bank(5)));
   ui->openAnswers.push_back(Path(QStringLiteral("big.qPres")));
   EXPECT_FALSE(smallHandler.ImportPresetFile());
-  EXPECT_EQ(ui->errors,
-            QStringList{QStringLiteral("Error|") + TalvexImportExportPresetHandler::kInvalidFile});
+  EXPECT_EQ(alerts.Lines,
+            QStringList{QStringLiteral("Error | ") + TalvexImportExportPresetHandler::kInvalidFile +
+                        QStringLiteral(" | OK")});
+  EXPECT_EQ(alerts.shown.at(0).style, Alerts::Style::Warning);
   EXPECT_FALSE(smallHandler.rawBankData().has_value());
   EXPECT_EQ(small.lsPresets().at(1)->Name(), QString());
 }
@@ -304,13 +309,14 @@ TEST_F(PresetFileHandlerTest, RejectedImportsWriteNothing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answer.value_or(QStringLiteral("cancelled")).toStdString());
-    ui->errors.clear();
+    alerts.Lines.clear();
     ui->openAnswers.push_back(c.answer);
     handler->ImportPreset();
-    EXPECT_EQ(ui->errors.size(), c.errors);
+    EXPECT_EQ(alerts.Lines.size(), c.errors);
     if (c.errors == 1) {
-      EXPECT_EQ(ui->errors.at(0),
-                QStringLiteral("Error|") + TalvexImportExportPresetHandler::kInvalidFile);
+      EXPECT_EQ(alerts.Lines.at(0), QStringLiteral("Error | ") +
+                                        TalvexImportExportPresetHandler::kInvalidFile +
+                                        QStringLiteral(" | OK"));
     }
     EXPECT_TRUE(TakeFrames().empty());
     EXPECT_FALSE(handler->rawBankData().has_value());

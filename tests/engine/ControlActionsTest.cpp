@@ -7,7 +7,7 @@
 #include "LedRingElement.h"
 #include "OSC.h"
 #include "OSCCodec.h"
-#include "RecordingAlertPresenter.h"
+#include "RecordingAlerts.h"
 #include "RecordingMediaKeyPoster.h"
 #include "RecordingWorkspace.h"
 #include "TalvexF.h"
@@ -43,8 +43,6 @@ class ControlActionsTest : public EngineFixture {
     OSC::SetRunning(true);
     engine->SetOSC(&osc);
     engine->SetMediaKeyPoster(&poster);
-    engine->SetWorkspace(&workspace);
-    engine->SetAlertPresenter(&alerts);
   }
   void TearDown() override {
     OSC::ClearRunning();
@@ -96,7 +94,7 @@ class ControlActionsTest : public EngineFixture {
   OSC osc;
   RecordingMediaKeyPoster poster;
   RecordingWorkspace workspace;
-  RecordingAlertPresenter alerts;
+  RecordingAlerts alerts;
 };
 
 TEST_F(ControlActionsTest, KeyValueTextsDecideTheOscArgument) {
@@ -349,7 +347,7 @@ TEST_F(ControlActionsTest, AStartThatFailsShowsTheAlert) {
   Dispatch(noteOn, 0, 0, kPlay, kReleased);
   DrainEvents();
   EXPECT_EQ(workspace.Calls, QStringList{u"reveal /home/user/Music"_s});
-  EXPECT_TRUE(alerts.Alerts.isEmpty());
+  EXPECT_TRUE(alerts.Lines.isEmpty());
 
   workspace.Answer = false;
   for (const QString& path : {u"/home/user/Music"_s, u"Music"_s, u""_s}) {
@@ -358,7 +356,9 @@ TEST_F(ControlActionsTest, AStartThatFailsShowsTheAlert) {
     DrainEvents();
   }
   const QString alert = u"Error | Can't start this. Please make sure it exists. | OK"_s;
-  EXPECT_EQ(alerts.Alerts, (QStringList{alert, alert}));
+  EXPECT_EQ(alerts.Lines, (QStringList{alert, alert}));
+  EXPECT_EQ(alerts.shown.at(0).style, Alerts::Style::Critical);
+  EXPECT_EQ(alerts.shown.at(0).window, nullptr) << "over the main window";
 }
 
 TEST(DesktopWorkspace, RefusesPathsThatDoNotExistWithoutStartingAnything) {

@@ -5,6 +5,7 @@
 #include "PresetXML.h"
 #include "Presets.h"
 #include "QStringPrinter.h"
+#include "RecordingAlerts.h"
 #include "RegularFile.h"
 #include "ScriptedPresetFileUi.h"
 #include "TemporaryHome.h"
@@ -46,8 +47,8 @@ QByteArray FileOf(const PresetElementPontrel& p) {
   return (PresetXML::kDeclaration + PresetXML::Write(p)).toUtf8();
 }
 
-// A private home with its data folder, the twenty presets, an in-memory credential store and
-// scripted panels.
+// A private home with its data folder, the twenty presets, an in-memory credential store,
+// scripted panels and recorded alerts.
 class PresetFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -83,6 +84,7 @@ class PresetFilesTest : public ::testing::Test {
   TemporaryHome home;
   InMemoryCredentialStore store;
   ScriptedPresetFileUi ui;
+  RecordingAlerts alerts;
 };
 
 TEST(PresetFilesNames, FolderAndFileNames) {
@@ -156,15 +158,14 @@ TEST_F(PresetFilesTest, ExportWritesEvenAnUnchangedPresetAndReportsAPlaceItCanno
   EXPECT_EQ(ReadAll(nested), FileOf(Preset(5)));
 
   PresetFiles::SavePresetXML(5, false);  // cancelled
-  EXPECT_TRUE(ui.errors.isEmpty());
+  EXPECT_TRUE(alerts.Lines.isEmpty());
 
   WriteAll(home.path() + QStringLiteral("/file"), "a file, not a folder");
   CapturedStdout out;
   PresetFiles::SavePresetXML(5, false);
   EXPECT_EQ(out.Lines().size(), 1);
-  EXPECT_EQ(
-      ui.errors,
-      QStringList{QStringLiteral("Error|Error while saving. Please choose another location!")});
+  EXPECT_EQ(alerts.Lines, QStringList{QStringLiteral(
+                              "Error | Error while saving. Please choose another location! | OK")});
 }
 
 TEST_F(PresetFilesTest, ImportOfAnotherModelIsRefusedAndLeavesThePreset) {
@@ -176,8 +177,10 @@ TEST_F(PresetFilesTest, ImportOfAnotherModelIsRefusedAndLeavesThePreset) {
            "<ElType>0</ElType><EAM>0</EAM><OSCPath>/theirs</OSCPath></Ele></Eles></Preset>");
   ui.openAnswers = {other};
   PresetFiles::LoadPresetXML(1, false);
-  EXPECT_EQ(ui.errors, QStringList{QStringLiteral(
-                           "Error|Error importing file. This file isn't a valid preset file.")});
+  EXPECT_EQ(alerts.Lines,
+            QStringList{QStringLiteral(
+                "Error | Error importing file. This file isn't a valid preset file. | OK")});
+  EXPECT_EQ(alerts.shown.at(0).style, Alerts::Style::Critical);
   EXPECT_EQ(Stop(Preset(1))->OSCPath(), "/mine");
   EXPECT_EQ(Preset(1).RawXML, QString::fromUtf8(ReadAll(other)));
   EXPECT_FALSE(QFile::exists(OwnFile(1)));
@@ -197,7 +200,7 @@ TEST_F(PresetFilesTest, ImportReplacesThePresetsOwnFileAndStoresItsPassword) {
   EXPECT_EQ(ReadAll(OwnFile(7)), FileOf(exported));
 
   PresetFiles::LoadPresetXML(7, false);  // cancelled
-  EXPECT_TRUE(ui.errors.isEmpty());
+  EXPECT_TRUE(alerts.Lines.isEmpty());
 
   QByteArray withPassword = FileOf(exported);
   withPassword.replace("MQTTUser=", "MQTTPassword=\"hunter2\" MQTTUser=");
@@ -356,11 +359,12 @@ TEST_F(NoPresetFileTest, ImportRefusesItWithTheAlert) {
     SCOPED_TRACE(c.name);
     const QString path = home.path() + QStringLiteral("/") + QLatin1String(c.name);
     c.make(path);
-    ui.errors.clear();
+    alerts.Lines.clear();
     ui.openAnswers = {path};
     PresetFiles::LoadPresetXML(2, false);
-    EXPECT_EQ(ui.errors, QStringList{QStringLiteral(
-                             "Error|Error importing file. This file isn't a valid preset file.")});
+    EXPECT_EQ(alerts.Lines,
+              QStringList{QStringLiteral(
+                  "Error | Error importing file. This file isn't a valid preset file. | OK")});
     EXPECT_EQ(Stop(Preset(2))->OSCPath(), "/mine");
     EXPECT_TRUE(Preset(2).RawXML.isEmpty());
     EXPECT_FALSE(QFile::exists(OwnFile(2)));

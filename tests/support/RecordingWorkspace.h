@@ -1,5 +1,6 @@
 #pragma once
-// A workspace that records every request and answers as a test tells it.
+// A workspace that records every request and answers as a test tells it; installed as the
+// current workspace for its lifetime.
 
 #include "Workspace.h"
 
@@ -7,6 +8,11 @@
 
 class RecordingWorkspace : public Workspace {
  public:
+  RecordingWorkspace() { Workspace::SetCurrent(this); }
+  ~RecordingWorkspace() override { Workspace::SetCurrent(nullptr); }
+  RecordingWorkspace(const RecordingWorkspace&) = delete;
+  RecordingWorkspace& operator=(const RecordingWorkspace&) = delete;
+
   bool OpenUrl(const QUrl& url) override {
     Calls << QStringLiteral("open ") + url.toString();
     return Answer;

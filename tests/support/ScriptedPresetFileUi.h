@@ -1,5 +1,5 @@
 #pragma once
-// Answers the preset file panels from a script and records the alerts, for tests.
+// Answers the preset file panels from a script, for tests.
 
 #include "PresetFileUi.h"
 
@@ -18,16 +18,12 @@ class ScriptedPresetFileUi : public PresetFileUi {
     if (whileOpenPanelIsUp) whileOpenPanelIsUp();
     return Next(openAnswers);
   }
-  void ShowError(const QString& message, const QString& informativeText) override {
-    errors << message + u'|' + informativeText;
-  }
 
   std::deque<std::optional<QString>> saveAnswers;  // nothing: the user cancelled
   std::deque<std::optional<QString>> openAnswers;
   // Runs while the open panel is "up": what the event loop might do meanwhile.
   std::function<void()> whileOpenPanelIsUp;
   QStringList suggestedNames;
-  QStringList errors;
 
  private:
   static std::optional<QString> Next(std::deque<std::optional<QString>>& answers) {

@@ -1,9 +1,8 @@
 #pragma once
-// Opening one of the dialog windows as a user meets it: built, its alerts recorded instead of
-// shown, then shown on screen. The windows delete themselves when closed, so the test holds a
-// guarded pointer that turns null once the window is gone.
+// Opening one of the dialog windows as a user meets it: built, then shown on screen (a test
+// records its alerts with a RecordingAlerts). The windows delete themselves when closed, so the
+// test holds a guarded pointer that turns null once the window is gone.
 
-#include "RecordingAlertPresenter.h"
 #include "WaitFor.h"
 
 #include <QCoreApplication>
@@ -14,8 +13,7 @@
 #include <gtest/gtest.h>
 
 template <typename Window>
-QPointer<Window> ShowDialogWindow(Window* window, RecordingAlertPresenter& alerts) {
-  window->SetAlertPresenter(&alerts);
+QPointer<Window> ShowDialogWindow(Window* window) {
   window->show();
   return QPointer<Window>(window);
 }

@@ -3,7 +3,8 @@
 #include "AppResources.h"
 #include "MakerAddresses.h"
 #include "OpenManualsFolder.h"
-#include "RecordingShellUi.h"
+#include "RecordingAlerts.h"
+#include "RecordingWorkspace.h"
 #include "Screenshot.h"
 #include "ShowCentered.h"
 #include "WinHelp.h"
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QUrl>
 
 #include <memory>
 
@@ -43,7 +43,8 @@ class HelpWindowsTest : public ::testing::Test {
   }
 
   QTemporaryDir resources;
-  RecordingShellUi shell;
+  RecordingWorkspace workspace;
+  RecordingAlerts alerts;
 };
 
 TEST_F(HelpWindowsTest, HelpWindowShowsItsTextsAndButtonsOpenWhatTheySay) {
@@ -77,10 +78,11 @@ TEST_F(HelpWindowsTest, HelpWindowShowsItsTextsAndButtonsOpenWhatTheySay) {
   manual->click();
   contact->click();
   site->click();
-  EXPECT_EQ(shell.folders, QStringList{QFileInfo(manuals).canonicalFilePath()});
-  EXPECT_EQ(shell.addresses,
-            (QList<QUrl>{QUrl(MakerAddresses::ContactPage()), QUrl(MakerAddresses::WebSite())}));
-  EXPECT_TRUE(shell.warnings.isEmpty());
+  EXPECT_EQ(workspace.Calls,
+            (QStringList{QStringLiteral("reveal ") + QFileInfo(manuals).canonicalFilePath(),
+                         QStringLiteral("open ") + MakerAddresses::ContactPage(),
+                         QStringLiteral("open ") + MakerAddresses::WebSite()}));
+  EXPECT_TRUE(alerts.Lines.isEmpty());
 
   help->show();
   EXPECT_TRUE(SaveScreenshot(help.get(), QStringLiteral("WinHelp")));
@@ -88,18 +90,33 @@ TEST_F(HelpWindowsTest, HelpWindowShowsItsTextsAndButtonsOpenWhatTheySay) {
 
 TEST_F(HelpWindowsTest, MissingManualsFolderWarnsAndOpensNothing) {
   OpenManualsFolder();
-  EXPECT_TRUE(shell.folders.isEmpty());
-  ASSERT_EQ(shell.warnings.size(), 1);
-  EXPECT_EQ(shell.warnings[0].message, QStringLiteral("Manual"));
-  EXPECT_EQ(shell.warnings[0].informativeText, qtTrId("sManualsNotFound"));
-  EXPECT_NE(shell.warnings[0].informativeText, QStringLiteral("sManualsNotFound"));
+  EXPECT_TRUE(workspace.Calls.isEmpty());
+  ASSERT_EQ(alerts.shown.size(), 1);
+  EXPECT_EQ(alerts.shown[0].style, Alerts::Style::Warning);
+  EXPECT_EQ(alerts.shown[0].message, QStringLiteral("Manual"));
+  EXPECT_EQ(alerts.shown[0].informativeText, qtTrId("sManualsNotFound"));
+  EXPECT_NE(alerts.shown[0].informativeText, QStringLiteral("sManualsNotFound"));
+  EXPECT_EQ(alerts.shown[0].buttons, QStringList{QStringLiteral("OK")});
 
   // A file of that name is no folder.
   QFile file(QDir(resources.path()).filePath(QStringLiteral("Manuals")));
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.close();
   OpenManualsFolder();
-  EXPECT_EQ(shell.warnings.size(), 2);
+  EXPECT_EQ(alerts.shown.size(), 2);
+}
+
+TEST_F(HelpWindowsTest, AManualsFolderNothingWouldShowGetsTheAlertOfAFailedOpen) {
+  const QString manuals = MakeManuals();
+  workspace.Answer = false;
+  OpenManualsFolder();
+  EXPECT_EQ(workspace.Calls,
+            QStringList{QStringLiteral("reveal ") + QFileInfo(manuals).canonicalFilePath()});
+  EXPECT_EQ(
+      alerts.Lines,
+      QStringList{QStringLiteral("Error | Can't start this. Please make sure it exists. | OK")});
+  ASSERT_EQ(alerts.shown.size(), 1);
+  EXPECT_EQ(alerts.shown[0].style, Alerts::Style::Critical);
 }
 
 TEST_F(HelpWindowsTest, OnlyHttpAndHttpsAddressesAreOpened) {
@@ -115,9 +132,9 @@ TEST_F(HelpWindowsTest, OnlyHttpAndHttpsAddressesAreOpened) {
       {"", false},
   };
   for (const auto& [setting, opened] : cases) {
-    shell.addresses.clear();
-    shell.OpenWebAddress(QString::fromLatin1(setting));
-    EXPECT_EQ(shell.addresses.size(), opened ? 1 : 0) << setting;
+    workspace.Calls.clear();
+    EXPECT_EQ(workspace.OpenWebAddress(QString::fromLatin1(setting)), opened) << setting;
+    EXPECT_EQ(workspace.Calls.size(), opened ? 1 : 0) << setting;
   }
 }
 
@@ -158,6 +175,27 @@ TEST_F(HelpWindowsTest, ShowCenteredPutsTheWindowOverTheMainWindowsCentre) {
   third.move(11, 13);
   ShowCentered(&third, nullptr);
   EXPECT_EQ(third.frameGeometry().topLeft(), QPoint(11, 13));
+}
+
+// The window manager's frames, which the offscreen platform does not draw: a main window of
+// 800 x 600 inside a frame of 802 x 631 (a 30-pixel title bar, 1-pixel borders) at (100, 170),
+// and a window of 400 x 300.
+TEST(CentredOrigin, AWindowNeverShownIsReckonedWithTheMainWindowsFrame) {
+  const QSize mainSize(800, 600);
+  const QSize size(400, 300);
+  const struct {
+    const char* name;
+    QRect mainFrame;
+    QSize frame;
+    QPoint origin;
+  } cases[] = {
+      // Reckoned without a frame it would go to y 336, and its title bar would take it lower.
+      {"never shown", {100, 170, 802, 631}, size, {300, 320}},
+      {"shown before", {100, 170, 802, 631}, {402, 331}, {300, 320}},
+      {"no window manager", {100, 200, 800, 600}, size, {300, 350}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(CentredOrigin(c.mainFrame, mainSize, c.frame, size), c.origin) << c.name;
 }
 
 }  // namespace

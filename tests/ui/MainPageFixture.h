@@ -1,15 +1,15 @@
 #pragma once
 // The main page in a main window over the simulated surface, with the twenty Pontrel presets in
-// a throw-away home folder, the credential store in memory and alerts answered from a script.
+// a throw-away home folder, the credential store in memory and alerts recorded.
 
 #include "CredentialStore.h"
 #include "FreshPresets.h"
 #include "InMemoryCredentialStore.h"
 #include "IsPontrelActive.h"
 #include "MQTT.h"
-#include "PageAlerts.h"
 #include "PresetFiles.h"
 #include "Presets.h"
+#include "RecordingAlerts.h"
 #include "Shared.h"
 #include "SimSurfaceFixture.h"
 #include "TemporaryHome.h"
@@ -20,28 +20,7 @@
 #include <QSettings>
 #include <QStringList>
 
-#include <deque>
 #include <memory>
-
-class ScriptedPageAlerts : public PageAlerts {
- public:
-  void ShowWarningSheet(QWidget* window, const QString& message,
-                        const QString& informativeText) override {
-    sheets << message + u'|' + informativeText;
-    sheetParents.push_back(window);
-  }
-  bool ConfirmWarning(QWidget*, const QString& message, const QString& informativeText) override {
-    confirmations << message + u'|' + informativeText;
-    if (answers.empty()) return false;
-    const bool a = answers.front();
-    answers.pop_front();
-    return a;
-  }
-  QStringList sheets;
-  std::vector<QWidget*> sheetParents;
-  QStringList confirmations;
-  std::deque<bool> answers;
-};
 
 class MainPageFixture : public SimSurfaceFixture {
  protected:
@@ -49,7 +28,6 @@ class MainPageFixture : public SimSurfaceFixture {
     ASSERT_TRUE(home.isValid());
     QSettings().clear();
     CredentialStore::SetCurrent(&store);
-    PageAlerts::SetCurrent(&alerts);
     SimSurfaceFixture::SetUp();
     MakeFreshPresets();
     // No test dials a broker.
@@ -72,7 +50,6 @@ class MainPageFixture : public SimSurfaceFixture {
     Presets::lsPresets().clear();
     Shared::CurrentDevice = nullptr;
     SimSurfaceFixture::TearDown();
-    PageAlerts::SetCurrent(nullptr);
     CredentialStore::SetCurrent(nullptr);
     SetIsPontrelActive(false);
     QSettings().clear();
@@ -114,7 +91,7 @@ class MainPageFixture : public SimSurfaceFixture {
 
   TemporaryHome home;
   InMemoryCredentialStore store;
-  ScriptedPageAlerts alerts;
+  RecordingAlerts alerts;
   std::unique_ptr<QMainWindow> main;
   ViewControllerOrvane* page = nullptr;
 };

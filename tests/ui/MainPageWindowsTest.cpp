@@ -212,17 +212,23 @@ TEST_F(MainPageWindowsTest, ResetAsksAndOnlyOKResetsThePreset) {
   auto* unit3 = Outlet<QPushButton>("BtnTableContent3");
   unit3->setChecked(true);
 
-  alerts.answers = {false};
+  alerts.answers = {1};  // Cancel
   page->findChild<QAction*>(QStringLiteral("BtnHamburgerMenuReset"))->trigger();
-  ASSERT_EQ(alerts.confirmations.size(), 1);
-  EXPECT_EQ(alerts.confirmations[0],
-            "?|This will reset your Preset. All settings will be lost. Are you sure?");
+  DrainEvents();
+  ASSERT_EQ(alerts.Lines.size(), 1);
+  EXPECT_EQ(alerts.Lines[0],
+            "? | This will reset your Preset. All settings will be lost. Are you sure? | "
+            "OK / Cancel");
+  EXPECT_EQ(alerts.shown[0].style, Alerts::Style::Warning);
+  EXPECT_EQ(alerts.shown[0].window, main.get());
   EXPECT_EQ(preset->KeysTransport.at(1), edited);
   EXPECT_EQ(edited->OSCPath(), "/edited");
   EXPECT_TRUE(unit3->isChecked());
 
-  alerts.answers = {true};
+  alerts.answers = {0};  // OK
   page->BtnHamburgerMenuResetClick();
+  EXPECT_EQ(preset->KeysTransport.at(1), edited) << "nothing before the answer";
+  DrainEvents();
   EXPECT_EQ(preset->KeysTransport.size(), page->tableKeys.size());
   ASSERT_FALSE(preset->KeysTransport.empty());
   EXPECT_EQ(page->tableKeys.front(), preset->KeysTransport.front())

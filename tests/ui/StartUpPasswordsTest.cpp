@@ -14,6 +14,7 @@
 #include "PresetXML.h"
 #include "Presets.h"
 #include "QStringPrinter.h"
+#include "RecordingAlerts.h"
 #include "ScriptedPresetFileUi.h"
 #include "ShellEnvironment.h"
 #include "UserDefaults.h"
@@ -60,6 +61,7 @@ class StartUpPasswordsTest : public ::testing::Test {
 
   ShellEnvironment env;
   ScriptedPresetFileUi ui;
+  RecordingAlerts alerts;
 };
 
 TEST_F(StartUpPasswordsTest, AStoredPasswordComesBackAtStartUpAndTheBrokerTakesIt) {
@@ -72,8 +74,11 @@ TEST_F(StartUpPasswordsTest, AStoredPasswordComesBackAtStartUpAndTheBrokerTakesI
   fifth.MQTTPort = broker.Port();
   WriteFile(env.PresetFile(4), fifth);
   // What an earlier run stored.
-  ASSERT_EQ(CredentialStore::Current().Write(PresetPasswords::Key(4), kPassword),
-            CredentialStore::Result::Ok);
+  std::optional<CredentialStore::Result> written;
+  CredentialStore::Current().Write(PresetPasswords::Key(4), kPassword, nullptr,
+                                   [&](CredentialStore::Result r) { written = r; });
+  ASSERT_TRUE(WaitFor([&] { return written.has_value(); }));
+  ASSERT_EQ(*written, CredentialStore::Result::Ok);
 
   AppDelegate delegate;
   ASSERT_EQ(Presets::lsPresets().size(), 20u);
@@ -121,7 +126,7 @@ TEST_F(StartUpPasswordsTest, ResetAndImportKeepTheStoredPassword) {
   PresetFiles::LoadPresetXML(6, false);
   EXPECT_EQ(preset.MQTTPassword, "new one");
   EXPECT_EQ(Stored(6), "new one");
-  EXPECT_TRUE(ui.errors.isEmpty());
+  EXPECT_TRUE(alerts.Lines.isEmpty());
 }
 
 }  // namespace

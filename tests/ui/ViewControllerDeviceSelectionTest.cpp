@@ -1,7 +1,8 @@
 // The device selection page: an empty list whose double-click prints the row it hit.
 
 #include "CapturedStdout.h"
-#include "RecordingShellUi.h"
+#include "RecordingAlerts.h"
+#include "RecordingWorkspace.h"
 #include "Screenshot.h"
 #include "ViewControllerDeviceSelection.h"
 
@@ -16,7 +17,8 @@ namespace {
 using namespace Qt::StringLiterals;
 
 TEST(ViewControllerDeviceSelectionTest, TheListStaysEmptyAndADoubleClickPrintsMinusOne) {
-  RecordingShellUi shell;
+  RecordingWorkspace workspace;
+  RecordingAlerts alerts;
   ViewControllerDeviceSelection page;
   page.resize(480, 360);
   page.show();
@@ -31,8 +33,8 @@ TEST(ViewControllerDeviceSelectionTest, TheListStaysEmptyAndADoubleClickPrintsMi
   page.findChild<QPushButton*>(u"BtnHelp"_s)->click();
   page.findChild<QPushButton*>(u"BtnMorveskDe"_s)->click();
   EXPECT_EQ(out.Lines(), QStringList{u"-1"_s});
-  EXPECT_TRUE(shell.addresses.isEmpty());
-  EXPECT_TRUE(shell.warnings.isEmpty());
+  EXPECT_TRUE(workspace.Calls.isEmpty());
+  EXPECT_TRUE(alerts.Lines.isEmpty());
   EXPECT_TRUE(SaveScreenshot(&page, u"ViewControllerDeviceSelection"_s));
 }
 

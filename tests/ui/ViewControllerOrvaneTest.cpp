@@ -236,24 +236,26 @@ TEST_F(ViewControllerOrvaneTest, WarnsAtEveryTransportReportOfAnOldFirmware) {
   main->show();
   const QByteArray marker = Bytes({7, 0x2A, 0x20, 0x0B, 0, 1, 105});
   for (const auto& c : cases) {
-    alerts.sheets.clear();
+    alerts.Lines.clear();
     // A warning report after each case shows when the case's report has been handled.
     sim->InjectReport(c.report);
     sim->InjectReport(marker);
-    ASSERT_TRUE(WaitFor([&] { return alerts.sheets.size() >= (c.warns ? 2 : 1); })) << c.name;
+    ASSERT_TRUE(WaitFor([&] { return alerts.Lines.size() >= (c.warns ? 2 : 1); })) << c.name;
     DrainEvents();
-    EXPECT_EQ(alerts.sheets.size(), c.warns ? 2 : 1) << c.name;
+    EXPECT_EQ(alerts.Lines.size(), c.warns ? 2 : 1) << c.name;
   }
-  EXPECT_EQ(alerts.sheets.front(),
-            "Attention!|Please use firmware v1.08 or later, or use an older version of this app.");
-  EXPECT_EQ(alerts.sheetParents.front(), main.get());
+  EXPECT_EQ(alerts.Lines.front(),
+            "Attention! | Please use firmware v1.08 or later, or use an older version of this app. "
+            "| OK");
+  EXPECT_EQ(alerts.shown.front().window, main.get());
+  EXPECT_EQ(alerts.shown.front().style, Alerts::Style::Warning);
 }
 
 TEST_F(ViewControllerOrvaneTest, APageInNoWindowShowsNoFirmwareWarning) {
   auto* loose = new ViewControllerOrvane;
   loose->ShowFirmwareWarning();
   delete loose;
-  EXPECT_TRUE(alerts.sheets.isEmpty());
+  EXPECT_TRUE(alerts.Lines.isEmpty());
 }
 
 TEST_F(ViewControllerOrvaneTest, MiscOpensTheMiscWindowAsTheOneDialog) {

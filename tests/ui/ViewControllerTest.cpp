@@ -46,7 +46,6 @@ class PaintCounter : public QObject {
 class ViewControllerTest : public SimPellixFixture {
  protected:
   void SetUp() override {
-    PageAlerts::SetCurrent(&alerts);
     SimPellixFixture::SetUp();
     ViewController::LastReplyA2Value = 9;
     Shared::CurrentDevice = device.get();
@@ -73,7 +72,6 @@ class ViewControllerTest : public SimPellixFixture {
     DrainEvents();
     Shared::CurrentDevice = nullptr;
     SimPellixFixture::TearDown();
-    PageAlerts::SetCurrent(nullptr);
   }
 
   template <typename T = QWidget>
@@ -113,7 +111,7 @@ class ViewControllerTest : public SimPellixFixture {
     DrainEvents();
   }
 
-  ScriptedPageAlerts alerts;
+  RecordingAlerts alerts;
   std::unique_ptr<QWidget> main;
   ViewController* page = nullptr;
 };
@@ -275,15 +273,15 @@ TEST_F(ViewControllerTest, TheBackButtonHintIsBlockedBrieflyAfterTheMainWindowCl
   ActivateMain();
   auto* back = Outlet<QPushButton>("BtnPellixBackOverlay");
   back->click();
-  ASSERT_EQ(alerts.sheets, QStringList{u"!|"_s + qtTrId("sHintEnableTestMode")});
-  EXPECT_EQ(alerts.sheetParents.front(), main.get());
+  ASSERT_EQ(alerts.Lines, QStringList{u"! | "_s + qtTrId("sHintEnableTestMode") + u" | OK"_s});
+  EXPECT_EQ(alerts.shown.front().window, main.get());
 
   // With the More panel shown, a click only hides it.
   Outlet<QPushButton>("BtnMore")->click();
   EXPECT_FALSE(Outlet("ViewMenuMore")->isHidden());
   back->click();
   EXPECT_TRUE(Outlet("ViewMenuMore")->isHidden());
-  EXPECT_EQ(alerts.sheets.size(), 1);
+  EXPECT_EQ(alerts.Lines.size(), 1);
 
   CapturedStdout out;
   Outlet<QPushButton>("BtnCompatibility")->click();
@@ -297,10 +295,10 @@ TEST_F(ViewControllerTest, TheBackButtonHintIsBlockedBrieflyAfterTheMainWindowCl
   EXPECT_TRUE(page->dtUnblockHintEnableTestMode->isActive());
   EXPECT_EQ(page->dtUnblockHintEnableTestMode->interval(), ViewController::kHintBlockMs);
   back->click();
-  EXPECT_EQ(alerts.sheets.size(), 1);
+  EXPECT_EQ(alerts.Lines.size(), 1);
   page->dtUnblockHintEnableTestMode_Tick();
   back->click();
-  EXPECT_EQ(alerts.sheets.size(), 2);
+  EXPECT_EQ(alerts.Lines.size(), 2);
 
   // Without a dialog the main window becoming key blocks nothing.
   page->winBecameKey(main->windowHandle());

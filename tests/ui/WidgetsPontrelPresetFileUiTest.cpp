@@ -1,4 +1,4 @@
-// The Widgets panels and alert of Pontrel preset files.
+// The Widgets panels of Pontrel preset files.
 
 #include "AnswerNextModal.h"
 #include "WidgetsPresetFileUi.h"
@@ -7,13 +7,11 @@
 
 #include <QDir>
 #include <QFileDialog>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QTemporaryDir>
 
 namespace {
 
-TEST(WidgetsPontrelPresetFileUi, PanelsTakeOnlyPontrelPresetsAndTheAlertIsCritical) {
+TEST(WidgetsPontrelPresetFileUi, PanelsTakeOnlyPontrelPresets) {
   WidgetsPresetFileUi ui(nullptr, WidgetsPresetFileUi::kPontrelPresets);
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
@@ -37,16 +35,6 @@ TEST(WidgetsPontrelPresetFileUi, PanelsTakeOnlyPontrelPresetsAndTheAlertIsCritic
   });
   EXPECT_FALSE(ui.ChooseFileToOpen().has_value());
   EXPECT_EQ(title.toStdString(), "Select *.qPonPres file!");
-
-  QMessageBox::Icon icon = QMessageBox::NoIcon;
-  AnswerNextModal([&](QWidget* w) {
-    auto* box = qobject_cast<QMessageBox*>(w);
-    ASSERT_NE(box, nullptr);
-    icon = box->icon();
-    box->button(QMessageBox::Ok)->click();
-  });
-  ui.ShowError(QStringLiteral("Error"), QStringLiteral("Error while saving."));
-  EXPECT_EQ(icon, QMessageBox::Critical);
 }
 
 }  // namespace

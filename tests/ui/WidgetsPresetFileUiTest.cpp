@@ -1,4 +1,4 @@
-// The Widgets panels and alert, driven the way a user would answer them.
+// The Widgets panels, driven the way a user would answer them.
 
 #include "AnswerNextModal.h"
 #include "WidgetsPresetFileUi.h"
@@ -8,31 +8,11 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
-#include <QLabel>
-#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 
 namespace {
-
-TEST(WidgetsPresetFileUi, ErrorAlertHasTheTextsAndOneOkButton) {
-  QString title, text, informative;
-  int buttons = -1;
-  AnswerNextModal([&](QWidget* w) {
-    auto* box = qobject_cast<QMessageBox*>(w);
-    ASSERT_NE(box, nullptr);
-    title = box->windowTitle();
-    text = box->text();
-    informative = box->informativeText();
-    buttons = static_cast<int>(box->buttons().size());
-    box->button(QMessageBox::Ok)->click();
-  });
-  WidgetsPresetFileUi ui;
-  ui.ShowError(QStringLiteral("Error"), QStringLiteral("Error while saving."));
-  EXPECT_EQ(text, QStringLiteral("Error"));
-  EXPECT_EQ(informative, QStringLiteral("Error while saving."));
-  EXPECT_EQ(buttons, 1);
-}
 
 TEST(WidgetsPresetFileUi, SaveDialogAddsTheExtensionAndCancelGivesNothing) {
   QTemporaryDir dir;
@@ -52,6 +32,19 @@ TEST(WidgetsPresetFileUi, SaveDialogAddsTheExtensionAndCancelGivesNothing) {
 
   AnswerNextModal([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
   EXPECT_FALSE(ui.ChooseFileToOpen().has_value());
+}
+
+TEST(WidgetsPresetFileUi, APanelWhoseWindowGoesMeanwhileGivesNothing) {
+  auto* window = new QWidget;
+  window->show();
+  WidgetsPresetFileUi ui(window);
+  QPointer<QWidget> panel;
+  AnswerNextModal([&](QWidget* w) {
+    panel = w;
+    delete window;
+  });
+  EXPECT_FALSE(ui.ChooseFileToOpen().has_value());
+  EXPECT_TRUE(panel.isNull());
 }
 
 }  // namespace

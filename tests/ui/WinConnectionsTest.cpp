@@ -8,6 +8,7 @@
 #include "PresetPasswords.h"
 #include "Presets.h"
 #include "QStringPrinter.h"
+#include "RecordingAlerts.h"
 #include "Screenshot.h"
 #include "ShellEnvironment.h"
 #include "SilentTcpListener.h"
@@ -48,7 +49,7 @@ class WinConnectionsTest : public ::testing::Test {
     DrainEvents();
   }
 
-  void Open() { window = ShowDialogWindow(new WinConnections, alerts); }
+  void Open() { window = ShowDialogWindow(new WinConnections); }
   QLineEdit* Field(const char* name) { return Outlet<QLineEdit>(window, name); }
   QCheckBox* Check(const char* name) { return Outlet<QCheckBox>(window, name); }
   void Type(const char* name, const QString& text) { Field(name)->setText(text); }
@@ -72,7 +73,7 @@ class WinConnectionsTest : public ::testing::Test {
   }
 
   ShellEnvironment env;
-  RecordingAlertPresenter alerts;
+  RecordingAlerts alerts;
   PresetElementPontrelPtr preset;
   QPointer<WinConnections> window;
   UdpPeer sink;
@@ -167,7 +168,7 @@ TEST_F(WinConnectionsTest, EachCheckRaisesItsAlertInOrder) {
   };
   Open();
   for (const Case& c : cases) {
-    alerts.Alerts.clear();
+    alerts.Lines.clear();
     Check("ChkOSCEnabled")->setChecked(c.osc);
     Type("TxBOSCReceivePort", c.receivePort);
     Type("TxBOSCSendPort", c.sendPort);
@@ -176,7 +177,7 @@ TEST_F(WinConnectionsTest, EachCheckRaisesItsAlertInOrder) {
     Type("TxBMQTTPort", c.mqttPort);
     Type("TxBMQTTIP", c.mqttIP);
     Save();
-    EXPECT_EQ(alerts.Alerts, QStringList{c.expected})
+    EXPECT_EQ(alerts.Lines, QStringList{c.expected})
         << c.receivePort.toStdString() << " " << c.sendPort.toStdString() << " "
         << c.sendIP.toStdString() << " " << c.mqttPort.toStdString() << " "
         << c.mqttIP.toStdString();
@@ -194,7 +195,7 @@ TEST_F(WinConnectionsTest, PortsAtTheEdgesAndNumericAddressesOfBothFamiliesPass)
     Check("ChkMQTTEnabled")->setChecked(false);
     Save();
     SettleWindows();
-    EXPECT_TRUE(alerts.Alerts.isEmpty()) << alerts.Alerts.join(u'\n').toStdString();
+    EXPECT_TRUE(alerts.Lines.isEmpty()) << alerts.Lines.join(u'\n').toStdString();
     EXPECT_TRUE(window.isNull()) << ip.toStdString();
     EXPECT_EQ(preset->OSCSendIP, ip);
     EXPECT_EQ(preset->OSCReceivePort, 65535);
@@ -204,11 +205,11 @@ TEST_F(WinConnectionsTest, PortsAtTheEdgesAndNumericAddressesOfBothFamiliesPass)
   // by a closed loopback port.
   for (const QString& port : {QStringLiteral("1025"), QStringLiteral("65535")}) {
     Open();
-    alerts.Alerts.clear();
+    alerts.Lines.clear();
     EnterMQTT(port.toInt());
     Save();
-    ASSERT_TRUE(WaitFor([&] { return !alerts.Alerts.isEmpty(); }));
-    EXPECT_EQ(alerts.Alerts,
+    ASSERT_TRUE(WaitFor([&] { return !alerts.Lines.isEmpty(); }));
+    EXPECT_EQ(alerts.Lines,
               QStringList{Alert(kMQTTError, QStringLiteral("Error connecting MQTT! Please check "
                                                            "your settings."))});
     EXPECT_EQ(preset->MQTTPort, port.toInt());
@@ -239,7 +240,7 @@ TEST_F(WinConnectionsTest, AFailedCheckKeepsWhatWasStoredBeforeIt) {
   Type("TxBMQTTUser", QStringLiteral("new"));
   Type("TxBMQTTPw", QStringLiteral("pw"));
   Save();
-  EXPECT_EQ(alerts.Alerts.size(), 1);
+  EXPECT_EQ(alerts.Lines.size(), 1);
   EXPECT_TRUE(preset->OSCEnabled);
   EXPECT_EQ(preset->OSCReceivePort, 7000);
   EXPECT_EQ(preset->OSCSendIP, QStringLiteral("127.0.0.1"));
@@ -252,7 +253,7 @@ TEST_F(WinConnectionsTest, AFailedCheckKeepsWhatWasStoredBeforeIt) {
   Type("TxBMQTTPort", QStringLiteral("80"));
   Type("TxBMQTTIP", QStringLiteral("10.0.0.9"));
   Save();
-  EXPECT_EQ(alerts.Alerts.size(), 2);
+  EXPECT_EQ(alerts.Lines.size(), 2);
   EXPECT_FALSE(preset->OSCEnabled);
   EXPECT_TRUE(preset->MQTTEnabled);
   EXPECT_EQ(preset->MQTTUser, QStringLiteral("new"));
@@ -277,7 +278,7 @@ TEST_F(WinConnectionsTest, SwitchedOffPartsAreNeitherCheckedNorStoredAndTheWindo
   Type("TxBMQTTPw", QString());
   Save();
   SettleWindows();
-  EXPECT_TRUE(alerts.Alerts.isEmpty());
+  EXPECT_TRUE(alerts.Lines.isEmpty());
   EXPECT_TRUE(window.isNull());
   EXPECT_FALSE(OSC::IsRunning);
   EXPECT_FALSE(MQTT::IsConnected);
@@ -323,7 +324,7 @@ TEST_F(WinConnectionsTest, AReceivePortHeldElsewhereStillClosesTheWindow) {
   const std::string printed = testing::internal::GetCapturedStdout();
   SettleWindows();
   EXPECT_TRUE(window.isNull());
-  EXPECT_TRUE(alerts.Alerts.isEmpty());
+  EXPECT_TRUE(alerts.Lines.isEmpty());
   EXPECT_NE(printed.find("Address already in use"), std::string::npos) << printed;
 }
 
@@ -335,8 +336,8 @@ TEST_F(WinConnectionsTest, MQTTConnectsToARealBrokerOrStaysOpenWhenRefused) {
   Type("TxBMQTTUser", QStringLiteral("mixer"));
   Type("TxBMQTTPw", QStringLiteral("wrong"));
   Save();
-  ASSERT_TRUE(WaitFor([&] { return !alerts.Alerts.isEmpty(); }));
-  EXPECT_EQ(alerts.Alerts,
+  ASSERT_TRUE(WaitFor([&] { return !alerts.Lines.isEmpty(); }));
+  EXPECT_EQ(alerts.Lines,
             QStringList{Alert(
                 kMQTTError, QStringLiteral("Error connecting MQTT! Please check your settings."))});
   EXPECT_FALSE(MQTT::IsConnected);
@@ -347,7 +348,7 @@ TEST_F(WinConnectionsTest, MQTTConnectsToARealBrokerOrStaysOpenWhenRefused) {
   Save();
   ASSERT_TRUE(WaitFor([&] { return window.isNull(); }));
   EXPECT_TRUE(MQTT::IsConnected);
-  EXPECT_EQ(alerts.Alerts.size(), 1);
+  EXPECT_EQ(alerts.Lines.size(), 1);
   EXPECT_EQ(MQTT::IP, QStringLiteral("127.0.0.1"));
   EXPECT_EQ(MQTT::Port, broker.Port());
   EXPECT_EQ(MQTT::User, QStringLiteral("mixer"));
@@ -377,7 +378,7 @@ TEST_F(WinConnectionsTest, ASecondSaveWaitsForTheFirstAndClosingMeanwhileIsSafe)
   pending->ConnectTimeout_Tick();
   DrainEvents();
   EXPECT_FALSE(MQTT::IsConnected);
-  EXPECT_TRUE(alerts.Alerts.isEmpty());
+  EXPECT_TRUE(alerts.Lines.isEmpty());
 }
 
 TEST_F(WinConnectionsTest, AStartReplacedElsewhereDoesNotBlockTheNextSave) {

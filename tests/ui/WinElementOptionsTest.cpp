@@ -5,6 +5,7 @@
 #include "MQTT.h"
 #include "MosquittoBroker.h"
 #include "QStringPrinter.h"
+#include "RecordingAlerts.h"
 #include "Screenshot.h"
 #include "WinElementOptions.h"
 
@@ -49,7 +50,7 @@ class WinElementOptionsTest : public ::testing::Test {
     DrainEvents();
   }
 
-  void Open() { window = ShowDialogWindow(new WinElementOptions(key), alerts); }
+  void Open() { window = ShowDialogWindow(new WinElementOptions(key)); }
   QComboBox* Combo(const char* name) { return Outlet<QComboBox>(window, name); }
   QString Text(const char* name) { return Outlet<QLabel>(window, name)->text(); }
   void Save() {
@@ -57,7 +58,7 @@ class WinElementOptionsTest : public ::testing::Test {
     SettleWindows();
   }
 
-  RecordingAlertPresenter alerts;
+  RecordingAlerts alerts;
   KeyElementPontrelPtr key;
   QPointer<WinElementOptions> window;
 };
@@ -160,7 +161,7 @@ TEST_F(WinElementOptionsTest, SaveReadsNumbersInTheUsersLocaleOrAlertsAndStoresN
     key->ValueMax = 0.5;
     key->ValueResolution = 0.01;
     key->ValueOnValue.clear();
-    alerts.Alerts.clear();
+    alerts.Lines.clear();
     Open();
     Combo("CobValueMin")->setCurrentText(QString::fromUtf8(c.min));
     Combo("CobValueMax")->setCurrentText(QString::fromUtf8(c.max));
@@ -169,7 +170,7 @@ TEST_F(WinElementOptionsTest, SaveReadsNumbersInTheUsersLocaleOrAlertsAndStoresN
     Save();
     const std::string label = std::string(c.min) + " " + c.max + " " + c.resolution;
     if (c.alert) {
-      EXPECT_EQ(alerts.Alerts, QStringList{kValueAlert}) << label;
+      EXPECT_EQ(alerts.Lines, QStringList{kValueAlert}) << label;
       ASSERT_FALSE(window.isNull()) << label;
       EXPECT_EQ(key->ValueMax, 0.5) << label;
       EXPECT_EQ(key->ValueResolution, 0.01) << label;
@@ -177,7 +178,7 @@ TEST_F(WinElementOptionsTest, SaveReadsNumbersInTheUsersLocaleOrAlertsAndStoresN
       window->close();
       SettleWindows();
     } else {
-      EXPECT_TRUE(alerts.Alerts.isEmpty()) << label;
+      EXPECT_TRUE(alerts.Lines.isEmpty()) << label;
       EXPECT_TRUE(window.isNull()) << label;
       EXPECT_EQ(key->ValueMin, c.storedMin) << label;
       EXPECT_EQ(key->ValueMax, c.storedMax) << label;
@@ -207,7 +208,7 @@ TEST_F(WinElementOptionsTest, NumbersShowInTheLocaleWithoutGroupingAndReadBackUn
             (QStringList{"0", "1", "0,1", "0,00001", "0,5", "100"}));
   EXPECT_EQ(Combo("CobValueMax")->currentText(), QStringLiteral("25000,75"));
   Save();
-  EXPECT_TRUE(alerts.Alerts.isEmpty());
+  EXPECT_TRUE(alerts.Lines.isEmpty());
   EXPECT_EQ(key->ValueMin, 1000);
   EXPECT_EQ(key->ValueMax, 25000.75);
   EXPECT_EQ(key->ValueResolution, 0.5);

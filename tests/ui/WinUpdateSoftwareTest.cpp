@@ -1,7 +1,7 @@
 // The update check against a loopback HTTP server with canned answers.
 
 #include "CannedHttpServer.h"
-#include "RecordingShellUi.h"
+#include "RecordingWorkspace.h"
 #include "Screenshot.h"
 #include "WaitFor.h"
 #include "WinUpdateSoftware.h"
@@ -69,7 +69,7 @@ class WinUpdateSoftwareTest : public ::testing::Test {
   }
 
   CannedHttpServer server;
-  RecordingShellUi shell;
+  RecordingWorkspace workspace;
   std::unique_ptr<WinUpdateSoftware> window;
   QString savedEndpoint;
   QString savedVersion;
@@ -135,7 +135,7 @@ TEST_F(WinUpdateSoftwareTest, DownloadOpensOnlyAWebLink) {
   EXPECT_EQ(Outlet<QPushButton>("BtnUpdate")->text(), u"Download"_s);
   EXPECT_EQ(Outlet<QLabel>("TxtCurrentVersion")->text(), qtTrId("sCurrentVersion") + u": 1.4"_s);
   Outlet<QPushButton>("BtnUpdate")->click();
-  EXPECT_EQ(shell.addresses, QList<QUrl>{QUrl(u"https://dl.morvesk.example/a"_s)});
+  EXPECT_EQ(workspace.Calls, QStringList{u"open https://dl.morvesk.example/a"_s});
   window->show();
   EXPECT_TRUE(SaveScreenshot(window.get(), u"WinUpdateSoftware"_s));
 
@@ -144,7 +144,7 @@ TEST_F(WinUpdateSoftwareTest, DownloadOpensOnlyAWebLink) {
   Check("1.4");
   EXPECT_EQ(window->updateLink, u"smb://host/share/setup"_s);
   window->BtnUpdateClick();
-  EXPECT_EQ(shell.addresses.size(), 1);
+  EXPECT_EQ(workspace.Calls.size(), 1);
 }
 
 TEST_F(WinUpdateSoftwareTest, AFailedRequestShowsTheNoteAndKeepsChecking) {

@@ -1,0 +1,12 @@
+#pragma once
+// Alerts as Qt Widgets message boxes, opened without a nested event loop: a box is a child of
+// the window it belongs to, modal to that window (to the whole application when there is none),
+// deletes itself when answered and is deleted with its window, which takes its answer along.
+
+#include "Alerts.h"
+
+class WidgetsAlerts final : public Alerts {
+ public:
+  void Show(QWidget* window, Style style, const QString& message, const QString& informativeText,
+            const QStringList& buttons, Answer answer) override;
+};
