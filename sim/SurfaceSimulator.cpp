@@ -1,5 +1,6 @@
 #include "SurfaceSimulator.h"
 
+#include <thread>
 #include <variant>
 
 namespace {
@@ -26,6 +27,7 @@ struct SurfaceSimulator::Link {
   bool recordFrames = true;
   bool exactLengthReports = false;
   bool failWrites = false;
+  std::chrono::microseconds writeDelay{0};
   std::vector<QByteArray> frames;
   std::shared_ptr<SimResponder> responder;
   SurfaceSimulator* owner = nullptr;  // cleared when the simulator is destroyed
@@ -86,6 +88,13 @@ class SimTransport final : public HidTransport {
     const QByteArray frame(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     std::shared_ptr<SimResponder> responder;
     SurfaceSimulator* sim = nullptr;
+    std::chrono::microseconds delay;
+    {
+      std::lock_guard lock(link_->mutex);
+      delay = link_->writeDelay;
+    }
+    // The bus is busy, not the simulator: injections and other calls go on meanwhile.
+    if (delay.count() > 0) std::this_thread::sleep_for(delay);
     {
       std::lock_guard lock(link_->mutex);
       if (!link_->openByHost || link_->failWrites) return false;
@@ -176,6 +185,11 @@ void SurfaceSimulator::SetExactLengthReports(bool exact) {
 void SurfaceSimulator::SetFailWrites(bool fail) {
   std::lock_guard lock(link_->mutex);
   link_->failWrites = fail;
+}
+
+void SurfaceSimulator::SetWriteDelay(std::chrono::microseconds delay) {
+  std::lock_guard lock(link_->mutex);
+  link_->writeDelay = delay;
 }
 
 std::vector<QByteArray> SurfaceSimulator::Frames() const {

@@ -58,6 +58,9 @@ class SurfaceSimulator {
   void SetExactLengthReports(bool exact);
   // Every write of the host fails (returns false, nothing recorded) while set.
   void SetFailWrites(bool fail);
+  // The surface takes each report only after this long, as one that stalls the bus would; the
+  // host's write waits for it.
+  void SetWriteDelay(std::chrono::microseconds delay);
 
   std::vector<QByteArray> Frames() const;
   std::size_t FrameCount() const;
