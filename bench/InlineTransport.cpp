@@ -32,6 +32,8 @@ class ParkedTransport final : public HidTransport {
     state_->changed.notify_all();
   }
 
+  bool WritesMayBlock() const override { return false; }
+
   bool Write(const std::uint8_t*, std::size_t size) override {
     // Relaxed: the counts are read after the senders have returned.
     state_->writes.fetch_add(1, std::memory_order_relaxed);

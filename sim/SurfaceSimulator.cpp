@@ -1,5 +1,6 @@
 #include "SurfaceSimulator.h"
 
+#include <thread>
 #include <variant>
 
 namespace {
@@ -26,6 +27,9 @@ struct SurfaceSimulator::Link {
   bool recordFrames = true;
   bool exactLengthReports = false;
   bool failWrites = false;
+  std::chrono::microseconds writeDelay{0};
+  bool holdWrites = false;
+  std::condition_variable writesReleased;
   std::vector<QByteArray> frames;
   std::shared_ptr<SimResponder> responder;
   SurfaceSimulator* owner = nullptr;  // cleared when the simulator is destroyed
@@ -80,12 +84,26 @@ class SimTransport final : public HidTransport {
     std::lock_guard lock(link_->mutex);
     stop_ = true;
     link_->eventsChanged.notify_all();
+    link_->writesReleased.notify_all();
+  }
+
+  bool WritesMayBlock() const override {
+    std::lock_guard lock(link_->mutex);
+    return link_->writeDelay.count() > 0 || link_->holdWrites;
   }
 
   bool Write(const std::uint8_t* data, std::size_t size) override {
     const QByteArray frame(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     std::shared_ptr<SimResponder> responder;
     SurfaceSimulator* sim = nullptr;
+    std::chrono::microseconds delay;
+    {
+      std::unique_lock lock(link_->mutex);
+      link_->writesReleased.wait(lock, [&] { return !link_->holdWrites || stop_; });
+      delay = link_->writeDelay;
+    }
+    // The bus is busy, not the simulator: injections and other calls go on meanwhile.
+    if (delay.count() > 0) std::this_thread::sleep_for(delay);
     {
       std::lock_guard lock(link_->mutex);
       if (!link_->openByHost || link_->failWrites) return false;
@@ -117,6 +135,9 @@ SurfaceSimulator::~SurfaceSimulator() {
   std::lock_guard lock(link_->mutex);
   link_->owner = nullptr;
   link_->responder.reset();
+  // A host still writing is not left waiting for a surface that is gone.
+  link_->holdWrites = false;
+  link_->writesReleased.notify_all();
 }
 
 std::unique_ptr<HidTransport> SurfaceSimulator::CreateTransport() {
@@ -176,6 +197,17 @@ void SurfaceSimulator::SetExactLengthReports(bool exact) {
 void SurfaceSimulator::SetFailWrites(bool fail) {
   std::lock_guard lock(link_->mutex);
   link_->failWrites = fail;
+}
+
+void SurfaceSimulator::SetWriteDelay(std::chrono::microseconds delay) {
+  std::lock_guard lock(link_->mutex);
+  link_->writeDelay = delay;
+}
+
+void SurfaceSimulator::HoldWrites(bool hold) {
+  std::lock_guard lock(link_->mutex);
+  link_->holdWrites = hold;
+  link_->writesReleased.notify_all();
 }
 
 std::vector<QByteArray> SurfaceSimulator::Frames() const {

@@ -58,6 +58,14 @@ class SurfaceSimulator {
   void SetExactLengthReports(bool exact);
   // Every write of the host fails (returns false, nothing recorded) while set.
   void SetFailWrites(bool fail);
+  // The surface takes each report only after this long, as one that stalls the bus would; the
+  // host's write waits for it.
+  void SetWriteDelay(std::chrono::microseconds delay);
+  // While held, the surface takes no report: the host's write waits until it is released (or
+  // the host stops the connection).
+  void HoldWrites(bool hold);
+  // A host that connects while a delay is set or writes are held finds writes that may block,
+  // and writes from a thread of its own; otherwise it writes in the sender's call.
 
   std::vector<QByteArray> Frames() const;
   std::size_t FrameCount() const;

@@ -73,8 +73,9 @@ class PontrelEngine {
   void SwitchLayerFromMidi(const MidiMessage& message);
   // Opens the element's program, document, folder or address; an alert when that fails.
   void StartProgramTask(const KeyElementPontrelPtr& element);
-  // True when the desktop took the request. Web addresses only for http and https.
-  bool StartProgram(const QString& text);
+  // done hears whether the desktop took the request, from the event loop and only while the
+  // engine lives. Web addresses only for http and https.
+  void StartProgram(const QString& text, std::function<void(bool opened)> done);
   // The alert of something that would not open, over the application's main window.
   static void ShowStartFailedAlert();
 

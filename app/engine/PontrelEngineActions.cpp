@@ -239,30 +239,36 @@ void PontrelEngine::SwitchLayerFromMidi(const MidiMessage& message) {
   CurrentDevice_->SetEncoderAssignmentMode(next);
 }
 
-bool PontrelEngine::StartProgram(const QString& text) {
-  if (text.isEmpty()) return false;
+void PontrelEngine::StartProgram(const QString& text, std::function<void(bool)> done) {
   Workspace& workspace = Workspace::Current();
+  // Every rule answers from the event loop, as the file manager's does.
+  const auto answer = [this, &done](bool opened) {
+    QueueWorkItem([done = std::move(done), opened] { done(opened); });
+  };
   const auto absolute = [](const QString& path) { return QFileInfo(path).absoluteFilePath(); };
+  if (text.isEmpty()) return answer(false);
   if (text.endsWith(u".app")) {
-    if (text.contains(u'/')) return workspace.OpenUrl(QUrl::fromLocalFile(absolute(text)));
+    if (text.contains(u'/')) return answer(workspace.OpenUrl(QUrl::fromLocalFile(absolute(text))));
     const auto folder = workspace.ApplicationsFolder();
-    if (!folder) return false;
-    return workspace.OpenUrl(QUrl::fromLocalFile(*folder + u'/' + text));
+    return answer(folder && workspace.OpenUrl(QUrl::fromLocalFile(*folder + u'/' + text)));
   }
   if (text.endsWith(u".desktop")) {
-    if (text.contains(u'/')) return workspace.LaunchDesktopFile(absolute(text));
+    if (text.contains(u'/')) return answer(workspace.LaunchDesktopFile(absolute(text)));
     const auto file = workspace.FindDesktopFile(text);
-    return file && workspace.LaunchDesktopFile(*file);
+    return answer(file && workspace.LaunchDesktopFile(*file));
   }
-  if (text.startsWith(u"http")) return workspace.OpenWebAddress(text);
-  if (text.contains(u'/')) return workspace.RevealPath(absolute(text));
-  return false;
+  if (text.startsWith(u"http")) return answer(workspace.OpenWebAddress(text));
+  if (text.contains(u'/')) {
+    return workspace.RevealPath(absolute(text), workContext_.get(), std::move(done));
+  }
+  answer(false);
 }
 
 void PontrelEngine::StartProgramTask(const KeyElementPontrelPtr& element) {
   if (element->StartProgramPath().isEmpty()) return;
-  if (StartProgram(element->StartProgramPath())) return;
-  ShowStartFailedAlert();
+  StartProgram(element->StartProgramPath(), [](bool opened) {
+    if (!opened) ShowStartFailedAlert();
+  });
 }
 
 void PontrelEngine::ShowStartFailedAlert() {

@@ -15,5 +15,7 @@ void OpenManualsFolder() {
     return;
   }
   // A folder the desktop would not show is an open failure like any other.
-  if (!Workspace::Current().RevealPath(folder)) PontrelEngine::ShowStartFailedAlert();
+  Workspace::Current().RevealPath(folder, nullptr, [](bool taken) {
+    if (!taken) PontrelEngine::ShowStartFailedAlert();
+  });
 }

@@ -9,6 +9,7 @@
 #include <QNetworkReply>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QTimer>
 
 #include <charconv>
 #include <cmath>
@@ -28,7 +29,12 @@ QString MediaType(const QString& contentType) {
 WinUpdateSoftware::WinUpdateSoftware(QWidget* parent)
     : QWidget(parent, Qt::Window),
       ui_(new Ui::WinUpdateSoftware),
-      network_(new QNetworkAccessManager(this)) {
+      network_(new QNetworkAccessManager(this)),
+      transferTimer_(new QTimer(this)) {
+  transferTimer_->setObjectName(QStringLiteral("TransferTimeout"));
+  transferTimer_->setSingleShot(true);
+  transferTimer_->setInterval(kTransferTimeout);
+  connect(transferTimer_, &QTimer::timeout, this, &WinUpdateSoftware::TransferTimedOut);
   ui_->setupUi(this);
   windowDidLoad();
   setWindowTitle(QStringLiteral("Update"));
@@ -90,10 +96,24 @@ void WinUpdateSoftware::ReadCurrentVersion() {
 void WinUpdateSoftware::StartUpdateRequest() {
   QNetworkReply* reply =
       network_->get(QNetworkRequest(QUrl(Endpoint() + QString::fromLatin1(kPath))));
+  reply_ = reply;
+  // Every byte that moves starts the time-out again.
+  const auto progress = [this, reply] {
+    if (reply == reply_) transferTimer_->start();
+  };
+  connect(reply, &QNetworkReply::metaDataChanged, this, progress);
+  connect(reply, &QNetworkReply::downloadProgress, this, progress);
   connect(reply, &QNetworkReply::finished, this, [this, reply] {
+    if (reply == reply_) transferTimer_->stop();
     reply->deleteLater();
     HandleUpdateResponse(reply);
   });
+  transferTimer_->start();
+}
+
+void WinUpdateSoftware::TransferTimedOut() {
+  // Aborting finishes the reply with an error: the no-connection state.
+  if (reply_ && reply_->isRunning()) reply_->abort();
 }
 
 void WinUpdateSoftware::HandleUpdateResponse(QNetworkReply* reply) {

@@ -7,9 +7,11 @@
 // separated by CR LF. The link comes from the network and is opened by the desktop, so only an
 // http or https address is ever offered.
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -18,6 +20,7 @@ class WinUpdateSoftware;
 }
 class QNetworkAccessManager;
 class QNetworkReply;
+class QTimer;
 
 class WinUpdateSoftware : public QWidget {
  public:
@@ -27,6 +30,10 @@ class WinUpdateSoftware : public QWidget {
   // Scheme, host and port the request goes to; the build setting unless a test changed it.
   static QString& Endpoint();
   static constexpr const char* kPath = "/update.php";
+  // A request that moves no byte for this long ends as a failed one, as platform HTTP clients
+  // do by default; a server that accepts and never answers would otherwise keep the window
+  // checking for ever.
+  static constexpr std::chrono::seconds kTransferTimeout{60};
 
   void BtnTryAgainClick();
   void BtnUpdateClick();
@@ -38,6 +45,9 @@ class WinUpdateSoftware : public QWidget {
   void HandleUpdateResponse(QNetworkReply* reply);
   void ParseUpdateResponse(const QString& text);
   void OpenUpdateLink();
+  // The transfer time-out's tick (the timer object "TransferTimeout"): the request under way
+  // ends as failed.
+  void TransferTimedOut();
 
   // A whole text that is a decimal number in the C locale, without blanks; nothing else.
   static std::optional<double> VersionNumber(const QString& text);
@@ -50,4 +60,6 @@ class WinUpdateSoftware : public QWidget {
 
   std::unique_ptr<Ui::WinUpdateSoftware> ui_;
   QNetworkAccessManager* network_;
+  QTimer* transferTimer_;
+  QPointer<QNetworkReply> reply_;
 };

@@ -37,6 +37,10 @@ class HidTransport {
   virtual void Stop() = 0;
   // One output report without report id. False when no device is open (nothing written).
   virtual bool Write(const std::uint8_t* data, std::size_t size) = 0;
+  // Whether a write can wait for the device: a surface that stalls its bus holds the writing
+  // thread for the kernel's transfer time, per report. Such a transport is written to from a
+  // thread of its own. Asked once, when the connection is made.
+  virtual bool WritesMayBlock() const { return true; }
 };
 
 using HidTransportFactory = std::function<std::unique_ptr<HidTransport>()>;

@@ -45,6 +45,15 @@ bool Device::SendReport(const QByteArray& bytes) {
   return dev && dev->sendReport(bytes);
 }
 
+void Device::DiscardQueuedReports() {
+  if (auto dev = UsbDev()) dev->DiscardQueuedReports();
+}
+
+bool Device::WaitUntilReportsWritten(std::chrono::milliseconds timeout) {
+  auto dev = UsbDev();
+  return !dev || dev->WaitUntilWritten(timeout);
+}
+
 bool Device::IsLinkRunning() const {
   auto dev = UsbDev();
   return dev && dev->IsRunning();

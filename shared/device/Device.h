@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -46,9 +47,13 @@ class Device : public HIDDeviceEvents {
   void SetIsAttached(bool v);
   QString SerialText() const { return QStringLiteral("SN: ") + DeviceSerial(); }
 
-  // Any thread. Writes one output report; false when there is no connection or the write
-  // failed.
+  // Any thread. Writes one output report, or hands it to the connection's writer where writes
+  // may block; false when there is no connection or a write made at once failed.
   bool SendReport(const QByteArray& bytes);
+  // Drops the reports handed to the connection and not yet being written.
+  void DiscardQueuedReports();
+  // True once every report handed to the connection has been written, false after timeout.
+  bool WaitUntilReportsWritten(std::chrono::milliseconds timeout);
   // Creates the HID connection and starts its thread. Models call it at the end of their
   // set-up, so that no report or removal reaches units that do not exist yet.
   void OpenUsb(int vendorId, int productId);

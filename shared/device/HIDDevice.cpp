@@ -9,7 +9,12 @@ HIDDevice::HIDDevice(int vendorId, int productId)
     : HIDDevice(vendorId, productId, CreateHidTransport()) {}
 
 HIDDevice::HIDDevice(int vendorId, int productId, std::unique_ptr<HidTransport> transport)
-    : vendorId_(vendorId), productId_(productId), transport_(std::move(transport)) {}
+    : vendorId_(vendorId), productId_(productId), transport_(std::move(transport)) {
+  if (transport_->WritesMayBlock()) {
+    writer_ = std::make_unique<HidReportWriter>(
+        [this](const QByteArray& report) { return WriteToTransport(report); });
+  }
+}
 
 HIDDevice::~HIDDevice() { Stop(); }
 
@@ -20,6 +25,10 @@ void HIDDevice::Start() {
 }
 
 void HIDDevice::Stop() {
+  if (writer_ && !writer_->WaitUntilWritten(kWriteOnStop)) {
+    PrintLine("The surface took too long; reports still queued are dropped");
+    writer_->Discard();
+  }
   std::lock_guard lock(threadMutex_);
   transport_->Stop();
   if (thread_.joinable()) thread_.join();
@@ -52,6 +61,8 @@ void HIDDevice::TransportReport(const std::uint8_t* data, std::size_t size) {
 
 void HIDDevice::TransportRemoved() {
   PrintLine("Device removed");
+  // Nothing can reach a surface that is gone.
+  DiscardQueuedReports();
   NotificationCenter::Default().Post(DeviceEvents::deviceDisconnected,
                                      {{UserInfoKeys::cls, QStringLiteral("HIDDevice")}});
   if (HIDDeviceEvents* d = delHIDDeviceEvents_.load()) d->HidRemoved();
@@ -62,12 +73,28 @@ bool HIDDevice::sendReport(const QByteArray& report) {
     PrintLine("output data too large for USB report");
     return false;
   }
-  if (!transport_->Write(reinterpret_cast<const std::uint8_t*>(report.constData()),
-                         static_cast<std::size_t>(report.size()))) {
+  if (writer_) {
+    writer_->Queue(report);
+    return true;
+  }
+  if (!WriteToTransport(report)) {
     PrintLine("HID write failed; report dropped");
     return false;
   }
   return true;
+}
+
+bool HIDDevice::WriteToTransport(const QByteArray& report) {
+  return transport_->Write(reinterpret_cast<const std::uint8_t*>(report.constData()),
+                           static_cast<std::size_t>(report.size()));
+}
+
+void HIDDevice::DiscardQueuedReports() {
+  if (writer_) writer_->Discard();
+}
+
+bool HIDDevice::WaitUntilWritten(std::chrono::milliseconds timeout) {
+  return !writer_ || writer_->WaitUntilWritten(timeout);
 }
 
 QString HIDDevice::SerialNo() const {

@@ -82,7 +82,7 @@ class Talvex : public Device {
   void EnqueueMessage(const ComMessagePtr& message);
   // Writes what is queued, newest first, while the surface is attached.
   void ProcessSendBuffer();
-  // Drops every queued message unwritten.
+  // Drops every queued message unwritten, those already handed to the connection included.
   void ClearSendBuffer();
   std::size_t SendBufferSize() const;
 

@@ -84,8 +84,12 @@ void Talvex::EnqueueMessage(const ComMessagePtr& message) {
 }
 
 void Talvex::ClearSendBuffer() {
-  std::lock_guard lock(bufferQueue);
-  HIDSendBuffer.clear();
+  {
+    std::lock_guard lock(bufferQueue);
+    HIDSendBuffer.clear();
+  }
+  // Reports already handed to the connection belong to the queue as much as those waiting.
+  DiscardQueuedReports();
 }
 
 std::size_t Talvex::SendBufferSize() const {

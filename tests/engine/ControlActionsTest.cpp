@@ -334,7 +334,11 @@ TEST_F(ControlActionsTest, StartRulesOpenOnlyWhatTheyName) {
   for (const auto& c : cases) {
     workspace.Calls.clear();
     workspace.Applications = c.applications;
-    EXPECT_EQ(engine->StartProgram(c.text), c.opened) << c.text.toStdString();
+    std::optional<bool> opened;
+    engine->StartProgram(c.text, [&](bool o) { opened = o; });
+    EXPECT_FALSE(opened.has_value()) << "answered inside the call";
+    DrainEvents();
+    EXPECT_EQ(opened, c.opened) << c.text.toStdString();
     EXPECT_EQ(workspace.Calls, c.calls) << c.text.toStdString();
   }
 }
@@ -363,7 +367,10 @@ TEST_F(ControlActionsTest, AStartThatFailsShowsTheAlert) {
 
 TEST(DesktopWorkspace, RefusesPathsThatDoNotExistWithoutStartingAnything) {
   DesktopWorkspace workspace;
-  EXPECT_FALSE(workspace.RevealPath(u"/nonexistent/pontrel/Music"_s));
+  std::optional<bool> revealed;
+  workspace.RevealPath(u"/nonexistent/pontrel/Music"_s, nullptr, [&](bool t) { revealed = t; });
+  DrainEvents();
+  EXPECT_EQ(revealed, false);
   EXPECT_FALSE(workspace.OpenUrl(QUrl::fromLocalFile(u"/nonexistent/pontrel/Music.app"_s)));
   EXPECT_FALSE(workspace.LaunchDesktopFile(u"/nonexistent/pontrel/x.desktop"_s));
   EXPECT_FALSE(workspace.FindDesktopFile(u"pontrel-nonexistent.desktop"_s));

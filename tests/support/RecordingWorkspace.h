@@ -1,9 +1,12 @@
 #pragma once
-// A workspace that records every request and answers as a test tells it; installed as the
-// current workspace for its lifetime.
+// A workspace that records every request and answers as a test tells it, a path shown later
+// from the event loop as the desktop's does; installed as the current workspace for its
+// lifetime.
 
 #include "Workspace.h"
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QStringList>
 
 class RecordingWorkspace : public Workspace {
@@ -17,9 +20,15 @@ class RecordingWorkspace : public Workspace {
     Calls << QStringLiteral("open ") + url.toString();
     return Answer;
   }
-  bool RevealPath(const QString& path) override {
+  void RevealPath(const QString& path, const QObject* receiver, Done done) override {
     Calls << QStringLiteral("reveal ") + path;
-    return Answer;
+    QMetaObject::invokeMethod(
+        &context_,
+        [guard = QPointer<const QObject>(receiver), hadReceiver = receiver != nullptr,
+         done = std::move(done), taken = Answer] {
+          if (done && (!hadReceiver || guard)) done(taken);
+        },
+        Qt::QueuedConnection);
   }
   bool LaunchDesktopFile(const QString& path) override {
     Calls << QStringLiteral("launch ") + path;
@@ -35,4 +44,8 @@ class RecordingWorkspace : public Workspace {
   QStringList Installed;
   std::optional<QString> Applications;
   QStringList Calls;
+
+ private:
+  // Answers still queued die with the recorder.
+  QObject context_;
 };

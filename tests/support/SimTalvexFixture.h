@@ -41,6 +41,7 @@ class SimModelFixture : public ::testing::Test {
     sim = std::make_unique<SurfaceSimulator>(identity_);
     if (responder_) sim->SetResponder(responder_);
     sim->InstallAsDefaultTransport();
+    BeforeDeviceConnects();
     device = std::make_unique<Model>();
     device->SetTimingForTesting(kTicksByHand);
     // Waiting for the event rather than the flag: the flag is set before the event is posted,
@@ -55,6 +56,9 @@ class SimModelFixture : public ::testing::Test {
     sim.reset();
     SetIsPontrelHost(false);
   }
+
+  // What the simulator is told before the device connects, such as a slow bus.
+  virtual void BeforeDeviceConnects() {}
 
   // Frames written since the last call.
   std::vector<QByteArray> TakeFrames() {

@@ -7,6 +7,7 @@
 #include "RecordingWorkspace.h"
 #include "Screenshot.h"
 #include "ShowCentered.h"
+#include "WaitFor.h"
 #include "WinHelp.h"
 #include "WinMisc.h"
 
@@ -78,6 +79,7 @@ TEST_F(HelpWindowsTest, HelpWindowShowsItsTextsAndButtonsOpenWhatTheySay) {
   manual->click();
   contact->click();
   site->click();
+  DrainEvents();
   EXPECT_EQ(workspace.Calls,
             (QStringList{QStringLiteral("reveal ") + QFileInfo(manuals).canonicalFilePath(),
                          QStringLiteral("open ") + MakerAddresses::ContactPage(),
@@ -110,6 +112,8 @@ TEST_F(HelpWindowsTest, AManualsFolderNothingWouldShowGetsTheAlertOfAFailedOpen)
   const QString manuals = MakeManuals();
   workspace.Answer = false;
   OpenManualsFolder();
+  EXPECT_TRUE(alerts.Lines.isEmpty()) << "the answer comes later";
+  DrainEvents();
   EXPECT_EQ(workspace.Calls,
             QStringList{QStringLiteral("reveal ") + QFileInfo(manuals).canonicalFilePath()});
   EXPECT_EQ(

@@ -3,6 +3,7 @@
 #include "CannedHttpServer.h"
 #include "RecordingWorkspace.h"
 #include "Screenshot.h"
+#include "SilentTcpListener.h"
 #include "WaitFor.h"
 #include "WinUpdateSoftware.h"
 
@@ -14,6 +15,7 @@
 #include <QNetworkReply>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 
 #include <memory>
 
@@ -164,6 +166,40 @@ TEST_F(WinUpdateSoftwareTest, AFailedRequestShowsTheNoteAndKeepsChecking) {
   ASSERT_TRUE(WaitFor([&] { return window->findChildren<QNetworkReply*>().isEmpty(); }));
   EXPECT_TRUE(Shown("TxtNoInternet"));
   ExpectChecking();
+}
+
+TEST_F(WinUpdateSoftwareTest, AServerThatAcceptsAndNeverAnswersEndsFailedAtTheTimeOut) {
+  SilentTcpListener silent;
+  WinUpdateSoftware::Endpoint() = u"http://127.0.0.1:%1"_s.arg(silent.Port());
+  QCoreApplication::setApplicationVersion(u"1.4"_s);
+  window = std::make_unique<WinUpdateSoftware>();
+  auto* timeout = window->findChild<QTimer*>(u"TransferTimeout"_s);
+  ASSERT_NE(timeout, nullptr);
+  EXPECT_EQ(timeout->intervalAsDuration(), std::chrono::minutes(1));
+  auto* reply = window->findChild<QNetworkReply*>();
+  ASSERT_NE(reply, nullptr);
+  bool sent = false;
+  QObject::connect(reply, &QNetworkReply::requestSent, [&] { sent = true; });
+  ASSERT_TRUE(WaitFor([&] { return sent; })) << "the request reached the server";
+  DrainEvents();
+  EXPECT_TRUE(timeout->isActive());
+  EXPECT_FALSE(Shown("TxtNoInternet")) << "no answer, no time-out yet";
+
+  // The minute without a byte has passed: the tick runs from the event loop, as the timer's.
+  QMetaObject::invokeMethod(
+      window.get(), [&] { window->TransferTimedOut(); }, Qt::QueuedConnection);
+  ASSERT_TRUE(WaitFor([&] { return window->findChildren<QNetworkReply*>().isEmpty(); }));
+  EXPECT_TRUE(Shown("TxtNoInternet"));
+  ExpectChecking();
+  EXPECT_FALSE(timeout->isActive());
+
+  // An answer that came stops the time-out.
+  WinUpdateSoftware::Endpoint() = server.Endpoint();
+  server.Answer(200, kHtml, "NewestVersionMac:1.4\r\n");
+  Check("1.4");
+  EXPECT_FALSE(window->findChild<QTimer*>(u"TransferTimeout"_s)->isActive());
+  window->TransferTimedOut();
+  EXPECT_EQ(Status(), qtTrId("sSoftwareUpdateDlgAlreadyNewest"));
 }
 
 TEST_F(WinUpdateSoftwareTest, AnAnswerThatIsNotReadLeavesTheWindowChecking) {

@@ -1,0 +1,159 @@
+// How long the main thread is held when the surface takes its reports slowly: the simulated
+// surface takes each report only after a delay (1 ms, 10 ms), as one that stalls the bus would,
+// and the Orvane switches its encoder layer (the new layer's 64 rings and 64 displays) and
+// takes a burst of feedback (all 64 faders moved). For each it prints how long the call held
+// the calling thread and how long until the surface had the last report, medians of three runs,
+// beside the 16 ms of one frame at 60 frames per second.
+//
+// Usage: bench_stalled_surface
+// Google Benchmark's own flags (--benchmark_*) are accepted and ignored, so one runner can
+// start every bench_* program the same way.
+
+#include "DeviceMetaTypes.h"
+#include "IsPontrelHost.h"
+#include "Orvane.h"
+#include "SurfaceSimulator.h"
+#include "TalvexF.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+using Milliseconds = std::chrono::duration<double, std::milli>;
+
+constexpr int kRuns = 3;
+constexpr double kFrameMs = 16.0;
+
+struct Figures {
+  double heldMs = 0;
+  double doneMs = 0;
+  std::size_t reports = 0;
+};
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+class StalledSurfaceRig {
+ public:
+  StalledSurfaceRig() {
+    sim_.SetResponder(nullptr);
+    sim_.InstallAsDefaultTransport();
+    sim_.Attach();
+  }
+
+  // A fresh Orvane on a surface that takes each report after delay from the start, attached
+  // and in Pontrel mode, its displays and rings set up.
+  bool Open(std::chrono::microseconds delay) {
+    device_.reset();
+    sim_.SetWriteDelay(delay);
+    device_ = std::make_unique<Orvane>();
+    const auto deadline = SteadyClock::now() + std::chrono::seconds(5);
+    while (!device_->IsAttached()) {
+      if (SteadyClock::now() > deadline) return false;
+      QThread::msleep(1);
+    }
+    const char status[] = {8, 0x2A, 0x21, 0x01, 0, 0, 0x10, 3};
+    device_->ProcessIncomingReport(QByteArray(status, sizeof status));
+    device_->ResetDevice();
+    return device_->IsInPontrelMode();
+  }
+
+  // Runs act; held is the time act took on this thread, done the time until the surface had
+  // every report act queued.
+  Figures Measure(const std::function<void()>& act) {
+    WaitQuiet();
+    sim_.ClearFrames();
+    const auto start = SteadyClock::now();
+    act();
+    const auto returned = SteadyClock::now();
+    WaitQuiet();
+    Figures f;
+    f.heldMs = Milliseconds(returned - start).count();
+    f.doneMs = Milliseconds(lastChange_ - start).count();
+    f.reports = sim_.FrameCount();
+    return f;
+  }
+
+  Orvane& Device() { return *device_; }
+
+ private:
+  // Until no report has arrived for 100 ms longer than a report takes.
+  void WaitQuiet() {
+    std::size_t count = sim_.FrameCount();
+    lastChange_ = SteadyClock::now();
+    while (SteadyClock::now() - lastChange_ < std::chrono::milliseconds(150)) {
+      QThread::msleep(2);
+      const std::size_t now = sim_.FrameCount();
+      if (now != count) {
+        count = now;
+        lastChange_ = SteadyClock::now();
+      }
+    }
+  }
+
+  SurfaceSimulator sim_;
+  std::unique_ptr<Orvane> device_;
+  SteadyClock::time_point lastChange_;
+};
+
+void Print(const char* what, std::chrono::milliseconds delay, const std::vector<Figures>& runs) {
+  std::vector<double> held, done;
+  for (const Figures& f : runs) {
+    held.push_back(f.heldMs);
+    done.push_back(f.doneMs);
+  }
+  const double heldMedian = Median(held);
+  std::printf(
+      "  %-14s delay %2lld ms: %4zu reports, main thread held %8.2f ms (%s one frame), "
+      "surface done after %8.2f ms\n",
+      what, static_cast<long long>(delay.count()), runs.front().reports, heldMedian,
+      heldMedian > kFrameMs ? "more than" : "within", Median(done));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  RegisterDeviceMetaTypes();
+  SetIsPontrelHost(true);
+  StalledSurfaceRig rig;
+  std::printf(
+      "bench_stalled_surface: a surface that takes each report after a delay; medians "
+      "of %d runs, one frame = %.0f ms\n",
+      kRuns, kFrameMs);
+  const EncoderAssignmentMode layers[] = {EncoderAssignmentMode::Pan, EncoderAssignmentMode::EQ};
+  int next = 0;
+  int position = 0;
+  for (const auto delay : {std::chrono::milliseconds(1), std::chrono::milliseconds(10)}) {
+    if (!rig.Open(delay)) {
+      std::printf("bench_stalled_surface: the simulated surface did not attach\n");
+      return 1;
+    }
+    std::vector<Figures> switches, bursts;
+    for (int run = 0; run < kRuns; ++run) {
+      switches.push_back(
+          rig.Measure([&] { rig.Device().SetEncoderAssignmentMode(layers[next++ % 2]); }));
+      position = position == 1000 ? 3000 : 1000;
+      bursts.push_back(rig.Measure([&] {
+        for (const auto& unit : rig.Device().Extensions()) {
+          for (int fader = 1; fader <= 8; ++fader)
+            unit->SetFaderPosition(fader, position);
+        }
+      }));
+    }
+    Print("layer switch", delay, switches);
+    Print("feedback burst", delay, bursts);
+  }
+  return 0;
+}
