@@ -16,6 +16,7 @@
 #include <cstdio>
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QRegularExpression>
 #include <QTemporaryFile>
 #include <QThread>
@@ -277,6 +278,34 @@ TEST_F(MQTTEndpointTest, ABrokerThatNeverAnswersFailsAtTheConnectTimeOut) {
   EXPECT_FALSE(MQTT::IsConnected);
   EXPECT_FALSE(mqtt->restartAfterDisconnect) << "a failed connect is not retried";
   EXPECT_EQ(log.Take(), QStringList({"StartMQTT", "MQTT IsConnected: false"}));
+}
+
+// A broker host that drops connection requests: each attempt is abandoned at the time-out,
+// and leaves neither a thread nor a socket behind.
+TEST_F(MQTTEndpointTest, AbandonedConnectsToAHostThatDropsThemLeaveNoThreadOrSocket) {
+  SilentTcpListener dropping(SilentTcpListener::Mode::DropsConnects);
+  MQTT::Port = dropping.Port();
+  const auto entries = [](const char* folder) {
+    return QDir(QString::fromLatin1(folder)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+  };
+  const auto abandonOnce = [&] {
+    std::optional<bool> result;
+    mqtt->StartMQTT([&](bool connected) { result = connected; });
+    DrainEvents();
+    ASSERT_TRUE(mqtt->brokerConnection->IsConnectPending()) << "the broker host never answers";
+    mqtt->brokerConnection->ConnectTimeout_Tick();
+    EXPECT_EQ(result, false);
+  };
+  LogCapture log;
+  // The first attempt may start threads that live on (libraries made ready on first use).
+  abandonOnce();
+  const QStringList threads = entries("/proc/self/task");
+  const QStringList fds = entries("/proc/self/fd");
+  for (int attempt = 0; attempt < 20; ++attempt)
+    abandonOnce();
+  EXPECT_EQ(entries("/proc/self/task"), threads);
+  EXPECT_EQ(entries("/proc/self/fd"), fds);
+  EXPECT_EQ(log.Take().count(u"MQTT IsConnected: false"_s), 21);
 }
 
 TEST_F(MQTTEndpointTest, APortOutOfRangeLeavesNoConnection) {
