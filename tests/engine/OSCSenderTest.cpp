@@ -40,6 +40,11 @@ class ScriptedResolver final : public HostResolver {
     }
     answered_.notify_all();
   }
+  // Lookups from now on wait again.
+  void Hold() {
+    std::lock_guard lock(mutex_);
+    open_ = false;
+  }
   int Calls() const {
     std::lock_guard lock(mutex_);
     return static_cast<int>(threads_.size());
@@ -92,11 +97,13 @@ TEST(OSCSender, ANameIsLookedUpOffTheSendingThreadAndAFailureIsTriedAgainOnlyAft
   }
   EXPECT_EQ(resolver->Calls(), 1) << "the failure holds for the delay";
 
-  resolver->Answer({Numeric("127.0.0.1")});
+  resolver->Hold();
   clock.Advance(std::chrono::milliseconds(5));
   EXPECT_FALSE(sender.Send(kPing, u"mixer.test"_s, peer.Port()));
-  ASSERT_TRUE(WaitFor([&] { return resolver->Calls() == 2 && !sender.IsLookingUp(); }));
+  ASSERT_TRUE(WaitFor([&] { return resolver->Calls() == 2; }));
   EXPECT_NE(resolver->Threads().back(), std::this_thread::get_id());
+  resolver->Answer({Numeric("127.0.0.1")});
+  ASSERT_TRUE(WaitFor([&] { return !sender.IsLookingUp(); }));
   EXPECT_TRUE(sender.Send(kPing, u"mixer.test"_s, peer.Port()));
   EXPECT_EQ(peer.Receive(), Message("/ping", ""));
   EXPECT_TRUE(sender.Send(kPing, u"mixer.test"_s, peer.Port()));
