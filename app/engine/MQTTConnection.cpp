@@ -160,19 +160,19 @@ void MQTTConnection::Connect(Completion done) {
   mosquitto_disconnect_callback_set(link->mosq, [](mosquitto*, void* data, int rc) {
     static_cast<Link*>(data)->disconnectRc = rc;
   });
-  mosquitto_message_callback_set(
-      link->mosq, [](mosquitto*, void* data, const mosquitto_message* m) {
-        auto* l = static_cast<Link*>(data);
-        if (l->stop) return;
-        auto message = std::make_shared<MQTTMessage>();
-        message->Topic = QString::fromUtf8(m->topic != nullptr ? m->topic : "");
-        if (m->payload != nullptr && m->payloadlen > 0) {
-          message->Payload = QByteArray(static_cast<const char*>(m->payload), m->payloadlen);
-        }
-        message->MessageId = m->mid;
-        message->Retain = m->retain;
-        Deliver(l->generation, {MQTTMessagePtr(std::move(message))});
-      });
+  mosquitto_message_callback_set(link->mosq, [](mosquitto*, void* data,
+                                                const mosquitto_message* m) {
+    auto* l = static_cast<Link*>(data);
+    if (l->stop) return;
+    auto message = std::make_shared<MQTTMessage>();
+    message->Topic = QString::fromUtf8(m->topic != nullptr ? m->topic : "");
+    if (m->payload != nullptr && m->payloadlen > 0 && m->payloadlen <= MQTTMessage::kMaxPayload) {
+      message->Payload = QByteArray(static_cast<const char*>(m->payload), m->payloadlen);
+    }
+    message->MessageId = m->mid;
+    message->Retain = m->retain;
+    Deliver(l->generation, {MQTTMessagePtr(std::move(message))});
+  });
   link->lookup = HostLookup::Start(SystemHostResolver::Instance(), host_.toUtf8(), SOCK_STREAM);
   link_ = link;
   dtConnectTimeout_.start();

@@ -247,6 +247,36 @@ TEST_F(MQTTEndpointTest, PayloadsThatAreNotUtf8ChangeOnlyTheTimeAndEmptyTopicsNo
   EXPECT_EQ(lsMonitorElements().Count(), 1u);
 }
 
+TEST_F(MQTTEndpointTest, APayloadAbove64KiBIsRecordedWithAnEmptyValueText) {
+  keys.keys = std::vector<MQTTKeySource::Key>{{Mode::MQTT, u"big"_s, u""_s}};
+  ASSERT_TRUE(StartAndWait());
+  EventRecorder events({EventKeyMQTTMessageReceived});
+  const auto publish = [&](qsizetype size) {
+    QTemporaryFile bytes;
+    EXPECT_TRUE(bytes.open());
+    bytes.write(QByteArray(size, 'x'));
+    bytes.flush();
+    return Pub(u"big"_s, {u"-f"_s, bytes.fileName()});
+  };
+  const auto lastPayload = [&] {
+    return events.Events()
+        .back()
+        .userInfo.value(UserInfoKeys::Msg)
+        .value<MQTTMessagePtr>()
+        ->Payload;
+  };
+  ASSERT_EQ(publish(MQTTMessage::kMaxPayload), 0);
+  ASSERT_TRUE(events.WaitForCount(EventKeyMQTTMessageReceived, 1));
+  const QString whole = lsMonitorElements().Snapshot().front().ValueString();
+  EXPECT_TRUE(whole == QString(MQTTMessage::kMaxPayload, u'x')) << whole.size();
+  EXPECT_EQ(lastPayload().size(), MQTTMessage::kMaxPayload);
+
+  ASSERT_EQ(publish(MQTTMessage::kMaxPayload + 1), 0);
+  ASSERT_TRUE(events.WaitForCount(EventKeyMQTTMessageReceived, 2));
+  EXPECT_EQ(lsMonitorElements().Snapshot().front().ValueString().size(), 0);
+  EXPECT_EQ(lastPayload().size(), 0);
+}
+
 TEST_F(MQTTEndpointTest, ARefusedLoginFailsOnceAndIsNotRetried) {
   MosquittoBroker secured(u"pontrel"_s, u"right-secret"_s);
   ASSERT_TRUE(secured.Start());
