@@ -8,6 +8,7 @@
 #include "MonitorList.h"
 #include "MosquittoBroker.h"
 #include "SilentTcpListener.h"
+#include "SystemHostResolver.h"
 #include "UserInfoKeys.h"
 #include "WaitFor.h"
 
@@ -192,6 +193,17 @@ TEST_F(MQTTEndpointTest, ASuccessfulStartLogsAnnouncesOnceAndSubscribesTheReceiv
       << "two keys on t/plain ask twice; the broker delivers once per client";
   EXPECT_EQ(FindMonitorElements(lsMonitorElements().Snapshot(), u"t/plain"_s).front().ValueString(),
             u"42"_s);
+}
+
+// The broker listens on 127.0.0.1 only; where localhost also maps to ::1, that address is
+// tried first and refused.
+TEST_F(MQTTEndpointTest, ABrokerNamedByAHostNameIsReachedOnWhicheverAddressAnswers) {
+  bool v4 = false;
+  for (const auto& a : SystemHostResolver::Instance()->Lookup("localhost", SOCK_STREAM))
+    v4 = v4 || a.Family() == AF_INET;
+  if (!v4) GTEST_SKIP() << "localhost has no IPv4 address on this machine";
+  MQTT::IP = u"localhost"_s;
+  EXPECT_TRUE(StartAndWait());
 }
 
 TEST_F(MQTTEndpointTest, WithoutACurrentPresetNothingIsSubscribed) {
