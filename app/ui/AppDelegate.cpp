@@ -6,6 +6,7 @@
 #include "MakerAddresses.h"
 #include "OpenManualsFolder.h"
 #include "PresetFiles.h"
+#include "PresetPasswords.h"
 #include "Presets.h"
 #include "ShellUi.h"
 #include "ShowCentered.h"
@@ -40,6 +41,8 @@ AppDelegate::AppDelegate() : dtCheckForPrograms(std::make_unique<QTimer>()) {
   PresetFiles::CreatePresets();
   for (int i = 0; i < PresetFiles::kPresetCount; ++i)
     PresetFiles::LoadPresetXML(i, true);
+  // The files never carry the passwords: the credential store gives them back.
+  PresetPasswords::LoadAll();
 
   CreateStatusMenu();
 

@@ -359,10 +359,6 @@
         <source>Resolution</source>
         <translation>Resolution</translation>
     </message>
-    <message id="cAddress">
-        <source>Address</source>
-        <translation>Address</translation>
-    </message>
     <message id="tOptionsPdDlgIgnoreFaderUpdates">
         <source>Ignore new values while the fader is touched</source>
         <translation>Ignore new values while the fader is touched</translation>

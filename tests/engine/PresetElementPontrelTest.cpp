@@ -55,7 +55,7 @@ TEST(PresetElementPontrel, OneElementStandsInEveryListOfItsPreset) {
   EXPECT_EQ(p.Keys[38 + 406 + 5]->OSCPath(), "/mute/1");
 }
 
-TEST(PresetElementPontrel, ResetRebuildsListsAndSettingsButKeepsNumberFileAndStaticTexts) {
+TEST(PresetElementPontrel, ResetRebuildsListsAndSettingsButKeepsNumberFileStaticTextsAndPassword) {
   PresetElementPontrel p;
   p.ID = 5;
   p.RawXML = QStringLiteral("<Preset/>");
@@ -91,7 +91,8 @@ TEST(PresetElementPontrel, ResetRebuildsListsAndSettingsButKeepsNumberFileAndSta
   EXPECT_TRUE(p.OSCEnabled);
   EXPECT_FALSE(p.MQTTEnabled);
   EXPECT_TRUE(p.MQTTUser.isEmpty());
-  EXPECT_TRUE(p.MQTTPassword.isEmpty());
+  // The password is the credential store's, which a reset leaves alone.
+  EXPECT_EQ(p.MQTTPassword, "secret");
   EXPECT_EQ(p.MQTTIP, "127.0.0.1");
   EXPECT_EQ(p.MQTTPort, 1883);
   EXPECT_FALSE(p.StaticTextActive);

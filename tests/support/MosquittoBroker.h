@@ -51,7 +51,7 @@ class MosquittoBroker {
     process_ = std::make_unique<ChildProcess>(
         QStringLiteral(PONTREL_MOSQUITTO),
         QStringList{QStringLiteral("-c"), dir_.filePath(QStringLiteral("mosquitto.conf"))},
-        ChildProcess::Output::Discard);
+        ChildProcess::Quiet());
     if (!process_->IsStarted()) return false;
     return WaitFor([&] { return Accepts(); });
   }
