@@ -1,5 +1,6 @@
 #include "AppDelegate.h"
 
+#include "ApplicationLook.h"
 #include "DAWList.h"
 #include "IsPontrelHost.h"
 #include "MainWindowControllerr.h"
@@ -27,6 +28,8 @@ AppDelegate* instance = nullptr;
 
 AppDelegate::AppDelegate() : dtCheckForPrograms(std::make_unique<QTimer>()) {
   instance = this;
+  // Before any window or menu is made, so that alerts at start-up look as the rest does.
+  ApplicationLook::Apply();
   // A tray application lives on with every window closed.
   QApplication::setQuitOnLastWindowClosed(false);
   SetIsPontrelHost(true);
