@@ -28,8 +28,9 @@ test: build-test build-fuzz
 	@scripts/run-fuzz build/fuzz 3 1
 	cd build/test && ctest --output-on-failure -j $(JOBS)
 
-# The device, platform and simulator tests under ThreadSanitizer, built with clang (which also
-# keeps the tests clean under a second compiler). Only those tests are built in that tree.
+# The device, platform and simulator tests and the engine's OSC, MQTT, actions and preset tests
+# under ThreadSanitizer, built with clang (which also keeps the tests clean under a second
+# compiler). Only those tests are built in that tree.
 build-tsan: deps
 	@cmake --preset tsan >/dev/null
 	@cmake --build --preset tsan -j $(JOBS)

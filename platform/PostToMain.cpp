@@ -1,6 +1,7 @@
 #include "PostToMain.h"
 
 #include "PrintLine.h"
+#include "TsanHandOff.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -58,6 +59,8 @@ class Drainer final : public QObject {
   static const QEvent::Type kWakeUp;
 
   bool event(QEvent* e) override {
+    // Qt deletes the event after this returns; it was made on the posting thread.
+    TsanAcquire(e);
     if (QThread::currentThread() == QCoreApplication::instance()->thread()) Drain();
     return QObject::event(e);
   }
@@ -93,5 +96,9 @@ void PostToMain(std::function<void()> fn) {
     queue.functions.push_back(std::move(fn));
     schedule = !std::exchange(queue.wakeUpPending, true);
   }
-  if (schedule) QCoreApplication::postEvent(MainDrainer(app), new QEvent(Drainer::kWakeUp));
+  if (schedule) {
+    auto* wakeUp = new QEvent(Drainer::kWakeUp);
+    TsanRelease(wakeUp);
+    QCoreApplication::postEvent(MainDrainer(app), wakeUp);
+  }
 }

@@ -1,16 +1,20 @@
 #include "MQTTConnection.h"
 
+#include "HostLookup.h"
 #include "PostToMain.h"
+#include "SystemHostResolver.h"
 
+#include <QCoreApplication>
 #include <QHash>
 
 #include <mosquitto.h>
+#include <netdb.h>
+#include <pthread.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
-#include <thread>
 #include <variant>
 
 namespace {
@@ -28,27 +32,48 @@ QHash<std::uint64_t, MQTTConnection*>& Live() {
   return *live;
 }
 
-QString Describe(int rc) {
-  if (rc == MOSQ_ERR_ERRNO) return QString::fromLocal8Bit(std::strerror(errno));
+// error: errno right after the call that returned rc.
+QString Describe(int rc, int error) {
+  if (rc == MOSQ_ERR_ERRNO) return QString::fromLocal8Bit(std::strerror(error));
   return QString::fromUtf8(mosquitto_strerror(rc));
+}
+
+// The address as text the library reads without a lookup of its own.
+QByteArray NumericHost(const HostResolver::Address& address) {
+  char text[NI_MAXHOST] = {};
+  if (::getnameinfo(reinterpret_cast<const sockaddr*>(&address.storage), address.length, text,
+                    sizeof text, nullptr, 0, NI_NUMERICHOST) != 0) {
+    return {};
+  }
+  return QByteArray(text);
 }
 
 }  // namespace
 
-// What the network thread and the main thread share. The thread holds it until it ends, so a
-// released connection never leaves the thread without its client.
+// What the network thread and the main thread share. The main thread destroys it, after the
+// thread has ended.
 struct MQTTConnection::Link {
-  explicit Link(std::uint64_t g) : generation(g) {}
+  Link(std::uint64_t g, int p, int k) : generation(g), port(p), keepAlive(k) {}
   ~Link() {
     if (mosq != nullptr) mosquitto_destroy(mosq);
   }
   const std::uint64_t generation;
+  const int port;
+  const int keepAlive;
   mosquitto* mosq = nullptr;
-  // Set by the main thread when the connection is released or timed out: the network thread
-  // then ends and posts nothing more.
+  // The broker's addresses; a name is looked up on a thread of its own, which is never waited
+  // for on the main thread.
+  std::shared_ptr<HostLookup> lookup;
+  // Set by the main thread when the connection is released or timed out, and by the network
+  // thread when the broker refused: the network thread then ends and posts nothing more.
   std::atomic<bool> stop{false};
-  // Network thread only: the reason the library gave for losing the connection.
+  // Held while a connect attempt starts and while the main thread sets stop and wakes the
+  // thread, so the wake-up never falls between the thread's check and its connect.
+  std::mutex startMutex;
+  // Network thread only: the reason the library gave for losing the connection, and whether
+  // the broker accepted (after that no other address is tried).
   int disconnectRc = MOSQ_ERR_SUCCESS;
+  bool accepted = false;
 };
 
 struct MQTTConnection::Event {
@@ -71,7 +96,12 @@ MQTTConnection::MQTTConnection(QString host, std::uint16_t port, QString clientI
       keepAlive_(keepAlive),
       generation_(nextGeneration++) {
   static std::once_flag init;
-  std::call_once(init, [] { mosquitto_lib_init(); });
+  std::call_once(init, [] {
+    mosquitto_lib_init();
+    // Network threads post to the main thread: they end while the application object and
+    // everything it posts into still exist.
+    qAddPostRoutine(&MQTTConnection::EndEveryLink);
+  });
   Live().insert(generation_, this);
   dtConnectTimeout_.setSingleShot(true);
   dtConnectTimeout_.setInterval(connectTimeout);
@@ -85,17 +115,28 @@ MQTTConnection::~MQTTConnection() {
 
 void MQTTConnection::EndLink() {
   if (!link_) return;
-  link_->stop = true;
-  // Wakes the network thread's wait; the thread then ends by itself, also when it is still
-  // inside a connect call that cannot be interrupted.
-  mosquitto_disconnect(link_->mosq);
+  {
+    std::lock_guard lock(link_->startMutex);
+    link_->stop = true;
+    // Wakes the network thread's wait in the library's loop. Nothing in the thread blocks
+    // beyond that wait: the connect does not wait for the broker, and the lookup of a name is
+    // not waited for once stopped. So the join is short.
+    if (link_->mosq != nullptr) mosquitto_disconnect(link_->mosq);
+  }
+  if (link_->lookup) link_->lookup->Cancel();
+  if (thread_.joinable()) thread_.join();
   link_.reset();
+}
+
+void MQTTConnection::EndEveryLink() {
+  for (MQTTConnection* connection : std::as_const(Live()))
+    connection->EndLink();
 }
 
 void MQTTConnection::Connect(Completion done) {
   if (link_ || !done) return;
   done_ = std::move(done);
-  auto link = std::make_shared<Link>(generation_);
+  auto link = std::make_shared<Link>(generation_, int{port_}, static_cast<int>(keepAlive_.count()));
   const QByteArray id = clientId_.toUtf8();
   link->mosq = mosquitto_new(id.constData(), cleanSession_, link.get());
   if (link->mosq == nullptr) {
@@ -113,47 +154,58 @@ void MQTTConnection::Connect(Completion done) {
     if (l->stop) return;
     // A refused connect ends the thread: nothing retries it.
     if (rc != 0) l->stop = true;
+    l->accepted = rc == 0;
     Deliver(l->generation, {Event::Connected{rc}});
   });
   mosquitto_disconnect_callback_set(link->mosq, [](mosquitto*, void* data, int rc) {
     static_cast<Link*>(data)->disconnectRc = rc;
   });
-  mosquitto_message_callback_set(
-      link->mosq, [](mosquitto*, void* data, const mosquitto_message* m) {
-        auto* l = static_cast<Link*>(data);
-        if (l->stop) return;
-        auto message = std::make_shared<MQTTMessage>();
-        message->Topic = QString::fromUtf8(m->topic != nullptr ? m->topic : "");
-        if (m->payload != nullptr && m->payloadlen > 0) {
-          message->Payload = QByteArray(static_cast<const char*>(m->payload), m->payloadlen);
-        }
-        message->MessageId = m->mid;
-        message->Retain = m->retain;
-        Deliver(l->generation, {MQTTMessagePtr(std::move(message))});
-      });
+  mosquitto_message_callback_set(link->mosq, [](mosquitto*, void* data,
+                                                const mosquitto_message* m) {
+    auto* l = static_cast<Link*>(data);
+    if (l->stop) return;
+    auto message = std::make_shared<MQTTMessage>();
+    message->Topic = QString::fromUtf8(m->topic != nullptr ? m->topic : "");
+    if (m->payload != nullptr && m->payloadlen > 0 && m->payloadlen <= MQTTMessage::kMaxPayload) {
+      message->Payload = QByteArray(static_cast<const char*>(m->payload), m->payloadlen);
+    }
+    message->MessageId = m->mid;
+    message->Retain = m->retain;
+    Deliver(l->generation, {MQTTMessagePtr(std::move(message))});
+  });
+  link->lookup = HostLookup::Start(SystemHostResolver::Instance(), host_.toUtf8(), SOCK_STREAM);
   link_ = link;
   dtConnectTimeout_.start();
-  std::thread(Run, std::move(link), host_.toUtf8(), int{port_},
-              static_cast<int>(keepAlive_.count()))
-      .detach();
+  thread_ = std::thread(Run, std::move(link));
 }
 
-void MQTTConnection::Run(std::shared_ptr<Link> link, QByteArray host, int port, int keepAlive) {
-  int rc = mosquitto_connect(link->mosq, host.constData(), port, keepAlive);
-  std::optional<QString> error;
-  if (rc != MOSQ_ERR_SUCCESS) {
-    error = Describe(rc);
-  } else {
-    while (!link->stop) {
-      rc = mosquitto_loop(link->mosq, kLoopWaitMs, 1);
-      if (rc != MOSQ_ERR_SUCCESS) {
-        const int reason = link->disconnectRc != MOSQ_ERR_SUCCESS ? link->disconnectRc : rc;
-        error = Describe(reason);
-        break;
-      }
+void MQTTConnection::Run(std::shared_ptr<Link> link) {
+  pthread_setname_np(pthread_self(), "mqtt-network");
+  if (!link->lookup->Wait() || link->stop) return;
+  // As a blocking connect would, each address in turn until the broker answers; a broker that
+  // does not answer at all is left to the connect time-out.
+  std::optional<QString> error = QString::fromUtf8(mosquitto_strerror(MOSQ_ERR_EAI));
+  for (const HostResolver::Address& address : link->lookup->Result()) {
+    int rc = MOSQ_ERR_SUCCESS;
+    int rcErrno = 0;
+    {
+      std::lock_guard lock(link->startMutex);
+      if (link->stop) return;
+      link->disconnectRc = MOSQ_ERR_SUCCESS;
+      // Does not wait for the broker: the socket connects while the loop below waits.
+      rc = mosquitto_connect_async(link->mosq, NumericHost(address).constData(), link->port,
+                                   link->keepAlive);
+      rcErrno = errno;
     }
+    while (rc == MOSQ_ERR_SUCCESS && !link->stop) {
+      rc = mosquitto_loop(link->mosq, kLoopWaitMs, 1);
+      rcErrno = errno;
+    }
+    if (link->stop) return;
+    const int reason = link->disconnectRc != MOSQ_ERR_SUCCESS ? link->disconnectRc : rc;
+    error = Describe(reason, rcErrno);
+    if (link->accepted) break;
   }
-  if (link->stop) return;
   Deliver(link->generation, {Event::Ended{error}});
 }
 
@@ -179,7 +231,7 @@ void MQTTConnection::Handle(const Event& event) {
       Complete(Error{ended->error.value_or(QStringLiteral("The connection was lost.")), false});
     } else if (connected_) {
       connected_ = false;
-      link_.reset();
+      EndLink();
       if (delegate_ != nullptr) delegate_->Disconnected(ended->error);
     }
   }

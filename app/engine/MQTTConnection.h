@@ -1,12 +1,17 @@
 #pragma once
 // One MQTT 3.1.1 client connection to a broker over TCP (no TLS), over libmosquitto.
 //
-// The library's connect call resolves host names and blocks, and its callbacks run on its own
-// thread, so each connection runs a network thread of its own and hands every event to the
-// main thread, where the connect completion and the delegate run. Each connection carries a
+// Each connection runs a network thread of its own, which hands every event to the main
+// thread, where the connect completion and the delegate run. Each connection carries a
 // generation number; events of a connection that was released are dropped on the main thread,
 // so replacing or releasing a connection ends it without any callback. The library never
 // reconnects by itself here, and the connect time-out is ours (libmosquitto has none).
+//
+// No network thread outlives its connection: releasing one, or its connect failing or timing
+// out, ends and joins its thread and closes its socket, and the application object's end does
+// the same for every connection still alive. The join is short because the thread never
+// blocks: a host name is looked up on a thread that posts nothing, and the connect does not
+// wait for the broker.
 
 #include "MQTTMessage.h"
 
@@ -19,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 
 class MQTTConnection {
  public:
@@ -67,10 +73,12 @@ class MQTTConnection {
  private:
   struct Link;
   struct Event;
-  static void Run(std::shared_ptr<Link> link, QByteArray host, int port, int keepAlive);
+  static void Run(std::shared_ptr<Link> link);
   static void Deliver(std::uint64_t generation, Event event);
+  static void EndEveryLink();
   void Handle(const Event& event);
   void Complete(const std::optional<Error>& error);
+  // Stops the network thread, waits for it to end and closes the socket.
   void EndLink();
 
   const QString host_;
@@ -83,6 +91,7 @@ class MQTTConnection {
   QString password_;
   Delegate* delegate_ = nullptr;
   std::shared_ptr<Link> link_;
+  std::thread thread_;
   Completion done_;
   bool connected_ = false;
   QTimer dtConnectTimeout_;

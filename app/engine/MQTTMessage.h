@@ -8,6 +8,11 @@
 #include <memory>
 
 struct MQTTMessage {
+  // Values for controls are short texts. A larger payload arrives empty, so that a flood of
+  // large payloads is neither copied, decoded nor applied on the main thread; it is still
+  // recorded and announced.
+  static constexpr int kMaxPayload = 64 * 1024;
+
   QString Topic;
   QByteArray Payload;
   int MessageId = 0;

@@ -7,8 +7,6 @@
 #include "PostToMain.h"
 #include "UserInfoKeys.h"
 
-#include <QMetaObject>
-
 #include <cstdio>
 
 namespace {
@@ -46,26 +44,23 @@ OSC::OSC() {
 OSC::~OSC() = default;
 
 bool OSC::StartListener(int port) {
-  if (OSCListener && OSCListener->Port() == port) return true;
+  if (OSCListener && OSCListener->Port() == port && OSCListener->IsReceiving()) return true;
   if (OSCListener) OSCListener->Stop();
-  QMetaObject::invokeMethod(
-      &context_, [this, port] { StartQueuedListener(port); }, Qt::QueuedConnection);
-  return true;
-}
-
-void OSC::StartQueuedListener(int port) {
   if (!IsPort(port)) {
     PrintLine(
         QStringLiteral("OSC: receive port %1 is out of range 0 to 65535; not listening").arg(port));
-    return;
+    return false;
   }
+  // Binding a UDP port does not wait for anything, so the result is known here. A receiver
+  // that failed stays stored until the next start, which tries its port again.
   OSCListener = std::make_unique<OSCReceiver>(static_cast<std::uint16_t>(port));
+  OSCListener->SetMessageHandler(&OSC::OSCMessageReceived);
   QString error;
   if (!OSCListener->Start(&error)) {
     PrintLine(error);
-    return;
+    return false;
   }
-  OSCListener->SetMessageHandler(&OSC::OSCMessageReceived);
+  return true;
 }
 
 bool OSC::StartSender(int port, const QString& ip) {

@@ -4,16 +4,14 @@
 // thread, and one sender to the preset's host and port. Everything but the message handler and
 // the two conversions runs on the main thread.
 //
-// The receiver keeps two deliberate behaviours: StartListener reports success before the port
-// is bound (a bind failure is printed, and IsRunning gates sending only), and a receiver whose
-// start failed stays stored, so asking for the same port again does nothing.
+// StartListener binds before it returns and says whether it could, so that a port held by
+// another program shows as OSC not running; asking again for a port that failed tries again.
 
 #include "OSCArgument.h"
 #include "OSCMessage.h"
 #include "OSCReceiver.h"
 #include "OSCSender.h"
 
-#include <QObject>
 #include <QString>
 
 #include <atomic>
@@ -36,7 +34,8 @@ class OSC {
   // The endpoint may send.
   static inline std::atomic<bool> IsRunning{false};
 
-  // Always true; the receiver starts after the call returns, on the main thread's event loop.
+  // Listens on port: true when the receiver for it receives. Another port stops the receiver
+  // before anything else; a port out of range or that cannot be bound prints one line.
   bool StartListener(int port);
   // Stores the target; creates and starts the sender the first time. False only when this call
   // created the sender and its start failed.
@@ -60,10 +59,4 @@ class OSC {
   std::unique_ptr<OSCReceiver> OSCListener;
   // The one sender, made by the first StartSender and never replaced.
   std::unique_ptr<OSCSender> Sender;
-
- private:
-  void StartQueuedListener(int port);
-
-  // Queued starts belong to this object: they are dropped when it goes first.
-  QObject context_;
 };

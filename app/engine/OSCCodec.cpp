@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -122,20 +123,24 @@ std::optional<OSCMessagePtr> DecodeMessage(const char* data, std::size_t size) {
   if (!tagsEnd) return std::nullopt;
   const std::string_view tags(data + *addressEnd + 1);
 
-  // liblo rejects a type tag string with brackets; array elements are encoded in line, so the
-  // same bytes without the brackets decode to the elements one after the other.
+  // liblo 0.31 rejects a type tag string with brackets, and the tag r (an RGBA colour). Array
+  // elements are encoded in line, so the same bytes without the brackets decode to the elements
+  // one after the other; a colour is four bytes like an integer, so liblo reads it as one.
   QByteArray bytes(data, static_cast<qsizetype>(size));
   const bool hasArrays = tags.find_first_of("[]") != std::string_view::npos;
-  if (hasArrays) {
-    if (!BracketsBalanced(tags)) return std::nullopt;
-    QByteArray flatTags(",");
-    for (char tag : tags) {
-      if (tag != '[' && tag != ']') flatTags.append(tag);
-    }
-    flatTags.append(static_cast<qsizetype>(Padded(static_cast<std::size_t>(flatTags.size()) + 1) -
-                                           static_cast<std::size_t>(flatTags.size())),
-                    '\0');
-    bytes = QByteArray(data, static_cast<qsizetype>(*addressEnd)) + flatTags +
+  std::string flatTags;
+  for (char tag : tags) {
+    if (tag != '[' && tag != ']') flatTags.push_back(tag);
+  }
+  if (hasArrays && !BracketsBalanced(tags)) return std::nullopt;
+  if (hasArrays || flatTags.find('r') != std::string::npos) {
+    QByteArray liblosTags = ',' + QByteArray::fromStdString(flatTags);
+    liblosTags.replace('r', 'i');
+    liblosTags.append(
+        static_cast<qsizetype>(Padded(static_cast<std::size_t>(liblosTags.size()) + 1) -
+                               static_cast<std::size_t>(liblosTags.size())),
+        '\0');
+    bytes = QByteArray(data, static_cast<qsizetype>(*addressEnd)) + liblosTags +
             QByteArray(data + *tagsEnd, static_cast<qsizetype>(size - *tagsEnd));
   }
 
@@ -144,12 +149,12 @@ std::optional<OSCMessagePtr> DecodeMessage(const char* data, std::size_t size) {
       lo_message_deserialise(bytes.data(), static_cast<std::size_t>(bytes.size()), &result));
   if (!message) return std::nullopt;
   const int count = lo_message_get_argc(message.get());
-  const char* types = lo_message_get_types(message.get());
+  if (count < 0 || static_cast<std::size_t>(count) != flatTags.size()) return std::nullopt;
   lo_arg** values = lo_message_get_argv(message.get());
   std::vector<OSCArgument> arguments;
   arguments.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
-    auto argument = FromLiblo(types[i], values[i]);
+    auto argument = FromLiblo(flatTags[static_cast<std::size_t>(i)], values[i]);
     if (!argument) return std::nullopt;
     arguments.push_back(std::move(*argument));
   }

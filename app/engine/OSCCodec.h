@@ -1,7 +1,7 @@
 #pragma once
 // OSC 1.0 datagrams to messages and messages to datagrams. liblo decodes and encodes single
-// messages; bundles and arrays, which liblo 0.31 either delays by their time tag or rejects,
-// are taken apart here.
+// messages; bundles, arrays and RGBA colours, which liblo 0.31 either delays by their time tag
+// or rejects, are taken apart here.
 
 #include "OSCMessage.h"
 

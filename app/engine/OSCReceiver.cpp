@@ -15,9 +15,7 @@ namespace {
 constexpr std::size_t kMaxDatagram = 65535;
 }  // namespace
 
-std::uint16_t OSCReceiver::BoundPort() const {
-  return thread_.joinable() ? socket_.LocalPort() : 0;
-}
+std::uint16_t OSCReceiver::BoundPort() const { return IsReceiving() ? socket_.LocalPort() : 0; }
 
 bool OSCReceiver::Start(QString* error) {
   Stop();

@@ -27,6 +27,7 @@ class OSCReceiver {
   std::uint16_t Port() const { return port_; }
   // The port bound now; 0 while not receiving.
   std::uint16_t BoundPort() const;
+  bool IsReceiving() const { return thread_.joinable(); }
 
   // Closes the socket, binds the port on all local interfaces and begins receiving. On failure
   // error carries a description and nothing is received.

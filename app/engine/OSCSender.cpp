@@ -1,11 +1,14 @@
 #include "OSCSender.h"
 
 #include "OSCCodec.h"
+#include "SystemHostResolver.h"
 
-#include <netdb.h>
+#include <netinet/in.h>
 
 #include <cstring>
-#include <memory>
+
+OSCSender::OSCSender(std::shared_ptr<HostResolver> resolver)
+    : resolver_(resolver ? std::move(resolver) : SystemHostResolver::Instance()) {}
 
 bool OSCSender::Start(QString* error) { return socket_.Bind(0, error); }
 
@@ -28,34 +31,46 @@ bool OSCSender::Send(const OSCMessage& message, const QString& host, std::uint16
 bool OSCSender::Resolve(const QString& host) {
   if (resolvedLength_ != 0 && host == resolvedHost_) return true;
   resolvedLength_ = 0;
-  addrinfo hints{};
-  hints.ai_family = socket_.IsIPv6() ? AF_UNSPEC : AF_INET;
-  hints.ai_socktype = SOCK_DGRAM;
-  addrinfo* found = nullptr;
-  if (::getaddrinfo(host.toUtf8().constData(), nullptr, &hints, &found) != 0 || found == nullptr) {
+  const QByteArray name = host.toUtf8();
+  const SteadyPoint now = Clock::Current().SteadyNow();
+  const bool retryDue = failedAt_ && now - *failedAt_ >= kRetryDelay;
+  if (!lookup_ || lookup_->Host() != name || retryDue) {
+    lookup_ = HostLookup::Start(resolver_, name, SOCK_DGRAM);
+    failedAt_.reset();
+  }
+  if (failedAt_ || !lookup_->IsDone()) return false;
+  if (!Choose(lookup_->Result())) {
+    failedAt_ = now;
     return false;
   }
-  const std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)> results(found, ::freeaddrinfo);
-  for (const addrinfo* a = found; a != nullptr; a = a->ai_next) {
-    if (a->ai_family == AF_INET6 && socket_.IsIPv6()) {
-      std::memcpy(&resolved_, a->ai_addr, a->ai_addrlen);
-      resolvedLength_ = a->ai_addrlen;
-    } else if (a->ai_family == AF_INET && socket_.IsIPv6()) {
-      // The IPv6 socket reaches IPv4 hosts by their mapped address ::ffff:a.b.c.d.
-      sockaddr_in6 mapped{};
-      mapped.sin6_family = AF_INET6;
-      mapped.sin6_addr.s6_addr[10] = 0xFF;
-      mapped.sin6_addr.s6_addr[11] = 0xFF;
-      std::memcpy(&mapped.sin6_addr.s6_addr[12],
-                  &reinterpret_cast<const sockaddr_in*>(a->ai_addr)->sin_addr, 4);
-      std::memcpy(&resolved_, &mapped, sizeof mapped);
-      resolvedLength_ = sizeof mapped;
-    } else if (a->ai_family == AF_INET) {
-      std::memcpy(&resolved_, a->ai_addr, a->ai_addrlen);
-      resolvedLength_ = a->ai_addrlen;
-    }
-    if (resolvedLength_ != 0) break;
-  }
   resolvedHost_ = host;
-  return resolvedLength_ != 0;
+  return true;
+}
+
+bool OSCSender::Choose(const HostLookup::Addresses& addresses) {
+  resolvedLength_ = 0;
+  const HostResolver::Address* chosen = nullptr;
+  for (const auto& a : addresses) {
+    if (a.Family() == AF_INET) {
+      chosen = &a;
+      break;
+    }
+    if (a.Family() == AF_INET6 && socket_.IsIPv6() && chosen == nullptr) chosen = &a;
+  }
+  if (chosen == nullptr) return false;
+  if (chosen->Family() == AF_INET && socket_.IsIPv6()) {
+    // The IPv6 socket reaches IPv4 hosts by their mapped address ::ffff:a.b.c.d.
+    sockaddr_in6 mapped{};
+    mapped.sin6_family = AF_INET6;
+    mapped.sin6_addr.s6_addr[10] = 0xFF;
+    mapped.sin6_addr.s6_addr[11] = 0xFF;
+    std::memcpy(&mapped.sin6_addr.s6_addr[12],
+                &reinterpret_cast<const sockaddr_in*>(&chosen->storage)->sin_addr, 4);
+    std::memcpy(&resolved_, &mapped, sizeof mapped);
+    resolvedLength_ = sizeof mapped;
+  } else {
+    std::memcpy(&resolved_, &chosen->storage, chosen->length);
+    resolvedLength_ = chosen->length;
+  }
+  return true;
 }

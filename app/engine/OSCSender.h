@@ -1,19 +1,34 @@
 #pragma once
 // Sends OSC messages, one datagram each, from one UDP socket on an automatic local port to any
 // IPv4 or IPv6 host. Encoding and sending errors are dropped.
+//
+// A host name is never looked up on the sending thread (the thread of the control events): the
+// lookup runs in the background and sends are dropped until it has an answer. A failed lookup
+// is tried again at the first send kRetryDelay after it failed, not at every send. A name with
+// addresses of both families is sent to over IPv4, as the common OSC tools do: most peers
+// listen on IPv4 only, and sending to both would give a dual-stack peer every message twice.
 
+#include "HostLookup.h"
+#include "HostResolver.h"
 #include "OSCMessage.h"
 #include "UdpSocket.h"
+
+#include "Clock.h"
 
 #include <QString>
 
 #include <sys/socket.h>
 
+#include <chrono>
 #include <cstdint>
+#include <memory>
+#include <optional>
 
 class OSCSender {
  public:
-  OSCSender() = default;
+  static constexpr std::chrono::seconds kRetryDelay{5};
+
+  explicit OSCSender(std::shared_ptr<HostResolver> resolver = nullptr);
   OSCSender(const OSCSender&) = delete;
   OSCSender& operator=(const OSCSender&) = delete;
 
@@ -22,13 +37,23 @@ class OSCSender {
   bool IsStarted() const { return socket_.IsOpen(); }
   std::uint16_t LocalPort() const { return socket_.LocalPort(); }
 
-  // host: a numeric IPv4 or IPv6 address or a name. True when the datagram left the socket.
+  // host: a numeric IPv4 or IPv6 address or a name. True when the datagram left the socket;
+  // false also while a name is being looked up.
   bool Send(const OSCMessage& message, const QString& host, std::uint16_t port);
+
+  // A lookup of a name is under way.
+  bool IsLookingUp() const { return lookup_ && !lookup_->IsDone(); }
 
  private:
   bool Resolve(const QString& host);
+  bool Choose(const HostLookup::Addresses& addresses);
 
   UdpSocket socket_;
+  const std::shared_ptr<HostResolver> resolver_;
+  // The lookup of the host asked for last; it stays while its answer is used.
+  std::shared_ptr<HostLookup> lookup_;
+  // When the lookup was seen to have failed; it is not tried again before kRetryDelay.
+  std::optional<SteadyPoint> failedAt_;
   // The last host resolved: a name is looked up once, not for every control event.
   QString resolvedHost_;
   sockaddr_storage resolved_{};

@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <signal.h>
@@ -33,13 +32,10 @@ constexpr auto kReply = 10s;
 
 // The demo, its window going nowhere whatever display the test runs under.
 std::unique_ptr<ChildProcess> StartDemo(const QStringList& arguments, bool closedInput) {
-  return std::make_unique<ChildProcess>(
-      QStringLiteral(PONTREL_DEMO), arguments, [closedInput](QProcess& process) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
-        process.setProcessEnvironment(environment);
-        if (closedInput) process.setStandardInputFile(QProcess::nullDevice());
-      });
+  ChildProcess::Options options;
+  options.writableInput = !closedInput;
+  options.environment = {u"QT_QPA_PLATFORM=offscreen"_s};
+  return std::make_unique<ChildProcess>(QStringLiteral(PONTREL_DEMO), arguments, options);
 }
 
 QString FolderOf(const QStringList& lines) {

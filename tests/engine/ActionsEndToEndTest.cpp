@@ -268,6 +268,13 @@ TEST_F(ActionsEndToEndTest, NetworkValuesMoveTheSurface) {
   EXPECT_TRUE(WaitFor([&] { return Surface().FaderPosition(4, 0) == 2047; }));
   EXPECT_TRUE(WaitFor([&] { return Surface().RingValue(4, 1, 20) == 95; }));
   EXPECT_TRUE(WaitFor([&] { return Surface().RgbLed(6, 24) == Rgb{65, 66, 67}; }));
+
+  // A payload above 64 KiB drives nothing, though its digits would read as 0.25. The next
+  // publication on the one subscription arrives after it.
+  ASSERT_EQ(Publish(u"mq/fader"_s, QString(MQTTMessage::kMaxPayload, u'0') + u".25"_s), 0);
+  ASSERT_EQ(Publish(u"mq/ring"_s, u"0.25"_s), 0);
+  EXPECT_TRUE(WaitFor([&] { return Surface().RingValue(4, 1, 20) == 31; }));
+  EXPECT_EQ(Surface().FaderPosition(4, 0), 2047);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "MonitorList.h"
 #include "MosquittoBroker.h"
 #include "SilentTcpListener.h"
+#include "SystemHostResolver.h"
 #include "UserInfoKeys.h"
 #include "WaitFor.h"
 
@@ -16,6 +17,7 @@
 #include <cstdio>
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QRegularExpression>
 #include <QTemporaryFile>
 #include <QThread>
@@ -193,6 +195,17 @@ TEST_F(MQTTEndpointTest, ASuccessfulStartLogsAnnouncesOnceAndSubscribesTheReceiv
             u"42"_s);
 }
 
+// The broker listens on 127.0.0.1 only; where localhost also maps to ::1, that address is
+// tried first and refused.
+TEST_F(MQTTEndpointTest, ABrokerNamedByAHostNameIsReachedOnWhicheverAddressAnswers) {
+  bool v4 = false;
+  for (const auto& a : SystemHostResolver::Instance()->Lookup("localhost", SOCK_STREAM))
+    v4 = v4 || a.Family() == AF_INET;
+  if (!v4) GTEST_SKIP() << "localhost has no IPv4 address on this machine";
+  MQTT::IP = u"localhost"_s;
+  EXPECT_TRUE(StartAndWait());
+}
+
 TEST_F(MQTTEndpointTest, WithoutACurrentPresetNothingIsSubscribed) {
   keys.keys.reset();
   ASSERT_TRUE(StartAndWait());
@@ -246,6 +259,36 @@ TEST_F(MQTTEndpointTest, PayloadsThatAreNotUtf8ChangeOnlyTheTimeAndEmptyTopicsNo
   EXPECT_EQ(lsMonitorElements().Count(), 1u);
 }
 
+TEST_F(MQTTEndpointTest, APayloadAbove64KiBIsRecordedWithAnEmptyValueText) {
+  keys.keys = std::vector<MQTTKeySource::Key>{{Mode::MQTT, u"big"_s, u""_s}};
+  ASSERT_TRUE(StartAndWait());
+  EventRecorder events({EventKeyMQTTMessageReceived});
+  const auto publish = [&](qsizetype size) {
+    QTemporaryFile bytes;
+    EXPECT_TRUE(bytes.open());
+    bytes.write(QByteArray(size, 'x'));
+    bytes.flush();
+    return Pub(u"big"_s, {u"-f"_s, bytes.fileName()});
+  };
+  const auto lastPayload = [&] {
+    return events.Events()
+        .back()
+        .userInfo.value(UserInfoKeys::Msg)
+        .value<MQTTMessagePtr>()
+        ->Payload;
+  };
+  ASSERT_EQ(publish(MQTTMessage::kMaxPayload), 0);
+  ASSERT_TRUE(events.WaitForCount(EventKeyMQTTMessageReceived, 1));
+  const QString whole = lsMonitorElements().Snapshot().front().ValueString();
+  EXPECT_TRUE(whole == QString(MQTTMessage::kMaxPayload, u'x')) << whole.size();
+  EXPECT_EQ(lastPayload().size(), MQTTMessage::kMaxPayload);
+
+  ASSERT_EQ(publish(MQTTMessage::kMaxPayload + 1), 0);
+  ASSERT_TRUE(events.WaitForCount(EventKeyMQTTMessageReceived, 2));
+  EXPECT_EQ(lsMonitorElements().Snapshot().front().ValueString().size(), 0);
+  EXPECT_EQ(lastPayload().size(), 0);
+}
+
 TEST_F(MQTTEndpointTest, ARefusedLoginFailsOnceAndIsNotRetried) {
   MosquittoBroker secured(u"pontrel"_s, u"right-secret"_s);
   ASSERT_TRUE(secured.Start());
@@ -277,6 +320,34 @@ TEST_F(MQTTEndpointTest, ABrokerThatNeverAnswersFailsAtTheConnectTimeOut) {
   EXPECT_FALSE(MQTT::IsConnected);
   EXPECT_FALSE(mqtt->restartAfterDisconnect) << "a failed connect is not retried";
   EXPECT_EQ(log.Take(), QStringList({"StartMQTT", "MQTT IsConnected: false"}));
+}
+
+// A broker host that drops connection requests: each attempt is abandoned at the time-out,
+// and leaves neither a thread nor a socket behind.
+TEST_F(MQTTEndpointTest, AbandonedConnectsToAHostThatDropsThemLeaveNoThreadOrSocket) {
+  SilentTcpListener dropping(SilentTcpListener::Mode::DropsConnects);
+  MQTT::Port = dropping.Port();
+  const auto entries = [](const char* folder) {
+    return QDir(QString::fromLatin1(folder)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+  };
+  const auto abandonOnce = [&] {
+    std::optional<bool> result;
+    mqtt->StartMQTT([&](bool connected) { result = connected; });
+    DrainEvents();
+    ASSERT_TRUE(mqtt->brokerConnection->IsConnectPending()) << "the broker host never answers";
+    mqtt->brokerConnection->ConnectTimeout_Tick();
+    EXPECT_EQ(result, false);
+  };
+  LogCapture log;
+  // The first attempt may start threads that live on (libraries made ready on first use).
+  abandonOnce();
+  const QStringList threads = entries("/proc/self/task");
+  const QStringList fds = entries("/proc/self/fd");
+  for (int attempt = 0; attempt < 20; ++attempt)
+    abandonOnce();
+  EXPECT_EQ(entries("/proc/self/task"), threads);
+  EXPECT_EQ(entries("/proc/self/fd"), fds);
+  EXPECT_EQ(log.Take().count(u"MQTT IsConnected: false"_s), 21);
 }
 
 TEST_F(MQTTEndpointTest, APortOutOfRangeLeavesNoConnection) {

@@ -53,6 +53,28 @@ TEST(OSCCodec, ArraysBecomeOneArgumentEach) {
   EXPECT_EQ(empty[0]->Arguments(), (std::vector{OSCArgument::Array({}), OSCArgument::Int32(3)}));
 }
 
+TEST(OSCCodec, ColoursDecodeBesideTheirNeighboursAloneAndInBundles) {
+  const QByteArray colour = Message("/c", "irs", Int32(1) + Int32(0xFF8000C0) + Str("x"));
+  const std::vector<OSCArgument> expected = {
+      OSCArgument::Int32(1), OSCArgument('r', static_cast<std::int32_t>(0xFF8000C0)),
+      OSCArgument::String(u"x"_s)};
+  const auto alone = Decode(colour);
+  ASSERT_EQ(alone.size(), 1u);
+  EXPECT_EQ(alone[0]->Arguments(), expected);
+
+  const auto bundled = Decode(Bundle({Message("/a", ""), colour, Message("/z", "r", Int32(7))}));
+  EXPECT_EQ(Addresses(bundled), QStringList({"/a", "/c", "/z"}));
+  ASSERT_EQ(bundled.size(), 3u);
+  EXPECT_EQ(bundled[1]->Arguments(), expected);
+  EXPECT_EQ(bundled[2]->Arguments(), std::vector{OSCArgument('r', std::int32_t{7})});
+
+  const auto inArray = Decode(Message("/arr", "[r]", Int32(5)));
+  ASSERT_EQ(inArray.size(), 1u);
+  EXPECT_EQ(inArray[0]->Arguments(),
+            std::vector{OSCArgument::Array({OSCArgument('r', std::int32_t{5})})});
+  EXPECT_TRUE(Decode(Message("/short", "r")).empty()) << "a colour without its four bytes";
+}
+
 TEST(OSCCodec, MalformedDatagramsDecodeToNothing) {
   const QByteArray good = Message("/ok", "i", Int32(1));
   const struct {
@@ -141,6 +163,7 @@ TEST(OSCValueConversions, TextAndNumberOfEachKind) {
       {OSCArgument::Blob("ab"), "", 0},
       {OSCArgument('S', u"sym"_s), "", 0},
       {OSCArgument('c', std::int32_t{'A'}), "", 0},
+      {OSCArgument('r', std::int32_t{0x11223344}), "", 0},
       {OSCArgument('N', std::monostate{}), "", 0},
       {OSCArgument::Array({OSCArgument::Int32(1)}), "", 0},
   };

@@ -36,10 +36,9 @@ class OSCEndpointTest : public ::testing::Test {
     lsMonitorElements().Clear();
   }
 
-  // Starts listening and waits until the port is bound.
+  // Starts listening; true when the port is bound.
   bool Listen(std::uint16_t port) {
-    EXPECT_TRUE(osc.StartListener(port));
-    return WaitFor([&] { return osc.OSCListener && osc.OSCListener->BoundPort() == port; });
+    return osc.StartListener(port) && osc.OSCListener->BoundPort() == port;
   }
 
   static int OscSend(std::uint16_t port, const QStringList& message) {
@@ -124,7 +123,7 @@ TEST_F(OSCEndpointTest, ReceivesFromOscsendRecordsThenAnnouncesOnTheReceiveThrea
   EXPECT_EQ(seenByObserver, QStringList({"1", "1", "0.25", "1.0", "true", "", "0.5", ""}));
 }
 
-TEST_F(OSCEndpointTest, RawBundlesArraysAndIPv6ArriveWhileMalformedDatagramsVanishSilently) {
+TEST_F(OSCEndpointTest, RawBundlesArraysColoursAndIPv6ArriveWhileMalformedDatagramsVanishSilently) {
   const std::uint16_t port = UdpPeer::FreePort();
   ASSERT_TRUE(Listen(port));
   EventRecorder events({EventKeyOSCMessageReceived});
@@ -141,7 +140,12 @@ TEST_F(OSCEndpointTest, RawBundlesArraysAndIPv6ArriveWhileMalformedDatagramsVani
   ASSERT_TRUE(v4.SendTo(port, Message("/arr", "[ii]s", Int32(1) + Int32(2) + Str("s"))));
   ASSERT_TRUE(v4.SendTo(port, Message("/arr2", "i[f]", Int32(1) + Float32(0.5f))));
   ASSERT_TRUE(v6.SendTo(port, Message("/six", "T")));
-  ASSERT_TRUE(events.WaitForCount(EventKeyOSCMessageReceived, 6));
+  // Colours: alone, and in a bundle between neighbours.
+  ASSERT_TRUE(v4.SendTo(port, Message("/rgba", "r", Int32(0xFF0000FF))));
+  ASSERT_TRUE(v4.SendTo(port, Bundle({Message("/before", "i", Int32(2)),
+                                      Message("/colour", "ri", Int32(0x00FF00FF) + Int32(3)),
+                                      Message("/after", "s", Str("a"))})));
+  ASSERT_TRUE(events.WaitForCount(EventKeyOSCMessageReceived, 10));
   DrainEvents();
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "")
       << "malformed input is dropped without a word";
@@ -149,13 +153,18 @@ TEST_F(OSCEndpointTest, RawBundlesArraysAndIPv6ArriveWhileMalformedDatagramsVani
   QStringList announced;
   for (const auto& e : events.Events())
     announced << MessageOf(e)->Address();
-  EXPECT_EQ(announced, QStringList({"/x", "/y", "/z", "/arr", "/arr2", "/six"}));
+  EXPECT_EQ(announced, QStringList({"/x", "/y", "/z", "/arr", "/arr2", "/six", "/rgba", "/before",
+                                    "/colour", "/after"}));
   EXPECT_EQ(MonitorAddresses(), announced);
   EXPECT_EQ(MonitorValue(u"/x"_s), u"7"_s);
   EXPECT_EQ(MonitorValue(u"/y"_s), u"-"_s);
   EXPECT_EQ(MonitorValue(u"/arr"_s), u""_s);
   EXPECT_EQ(MonitorValue(u"/arr2"_s), u"1"_s);
   EXPECT_EQ(MonitorValue(u"/six"_s), u"true"_s);
+  EXPECT_EQ(MonitorValue(u"/rgba"_s), u""_s);
+  EXPECT_EQ(MonitorValue(u"/before"_s), u"2"_s);
+  EXPECT_EQ(MonitorValue(u"/colour"_s), u""_s);
+  EXPECT_EQ(MonitorValue(u"/after"_s), u"a"_s);
 }
 
 TEST_F(OSCEndpointTest, TheSamePortTwiceKeepsTheOneReceiver) {
@@ -168,39 +177,46 @@ TEST_F(OSCEndpointTest, TheSamePortTwiceKeepsTheOneReceiver) {
   EXPECT_EQ(osc.OSCListener->BoundPort(), port);
 }
 
-TEST_F(OSCEndpointTest, AnotherPortFreesTheOldOneBeforeReturningAndBindsAfterwards) {
-  const std::uint16_t oldPort = UdpPeer::FreePort();
-  ASSERT_TRUE(Listen(oldPort));
-  const std::uint16_t newPort = UdpPeer::FreePort();
-  EXPECT_TRUE(osc.StartListener(newPort));
-  EXPECT_FALSE(IsTaken(oldPort)) << "the old port is closed when the call returns";
-  EXPECT_EQ(osc.OSCListener->Port(), oldPort) << "the new receiver starts later";
-  EXPECT_TRUE(WaitFor([&] { return osc.OSCListener->BoundPort() == newPort; }));
+// Each change of port is done when the call returns, so quick changes a -> b -> a, with no
+// event handled in between, end on a.
+TEST_F(OSCEndpointTest, APortChangeFreesTheOldPortAndBindsTheNewOneBeforeReturning) {
+  const std::uint16_t a = UdpPeer::FreePort();
+  ASSERT_TRUE(Listen(a));
+  const std::uint16_t b = UdpPeer::FreePort();
+  EXPECT_TRUE(osc.StartListener(b));
+  EXPECT_FALSE(IsTaken(a));
+  EXPECT_EQ(osc.OSCListener->BoundPort(), b);
+  EXPECT_TRUE(osc.StartListener(a));
+  EXPECT_FALSE(IsTaken(b));
+  DrainEvents();
+  EXPECT_EQ(osc.OSCListener->BoundPort(), a);
 
   EventRecorder events({EventKeyOSCMessageReceived});
-  ASSERT_EQ(OscSend(newPort, {u"/moved"_s}), 0);
+  ASSERT_EQ(OscSend(a, {u"/back"_s}), 0);
   EXPECT_TRUE(events.WaitForCount(EventKeyOSCMessageReceived, 1));
 }
 
-TEST_F(OSCEndpointTest, APortHeldElsewhereIsReportedOnceAndTheFailedReceiverStays) {
-  UdpPeer holder;
-  const std::uint16_t port = holder.Port();
-  testing::internal::CaptureStdout();
-  EXPECT_TRUE(osc.StartListener(port));
-  EXPECT_TRUE(WaitFor([&] { return osc.OSCListener != nullptr; }));
-  const std::string printed = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
-  EXPECT_NE(printed.find("Address already in use"), std::string::npos) << printed;
-  EXPECT_NE(printed.find(std::to_string(port)), std::string::npos) << printed;
-  EXPECT_EQ(osc.OSCListener->Port(), port);
-  EXPECT_EQ(osc.OSCListener->BoundPort(), 0);
+TEST_F(OSCEndpointTest, APortHeldElsewhereFailsWithOneLineAndIsTriedAgainByTheNextStart) {
+  auto holder = std::make_unique<UdpPeer>();
+  const std::uint16_t port = holder->Port();
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(osc.StartListener(port));
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
+    EXPECT_NE(printed.find("Address already in use"), std::string::npos) << printed;
+    EXPECT_NE(printed.find(std::to_string(port)), std::string::npos) << printed;
+    ASSERT_NE(osc.OSCListener, nullptr) << "the failed receiver stays";
+    EXPECT_EQ(osc.OSCListener->Port(), port);
+    EXPECT_EQ(osc.OSCListener->BoundPort(), 0);
+  }
 
-  const OSCReceiver* failed = osc.OSCListener.get();
-  testing::internal::CaptureStdout();
+  holder.reset();
   EXPECT_TRUE(osc.StartListener(port));
-  DrainEvents();
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-  EXPECT_EQ(osc.OSCListener.get(), failed) << "the same port again does nothing";
+  EXPECT_EQ(osc.OSCListener->BoundPort(), port);
+  EventRecorder events({EventKeyOSCMessageReceived});
+  ASSERT_EQ(OscSend(port, {u"/free"_s}), 0);
+  EXPECT_TRUE(events.WaitForCount(EventKeyOSCMessageReceived, 1));
 }
 
 TEST_F(OSCEndpointTest, OutOfRangePortsPrintOneLineAndStoreNothing) {
@@ -209,14 +225,14 @@ TEST_F(OSCEndpointTest, OutOfRangePortsPrintOneLineAndStoreNothing) {
   const OSCReceiver* previous = osc.OSCListener.get();
   for (int bad : {70000, 65536, -1}) {
     testing::internal::CaptureStdout();
-    EXPECT_TRUE(osc.StartListener(bad));
-    DrainEvents();
+    EXPECT_FALSE(osc.StartListener(bad));
     const std::string printed = testing::internal::GetCapturedStdout();
     EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
     EXPECT_NE(printed.find(std::to_string(bad)), std::string::npos) << printed;
     EXPECT_EQ(osc.OSCListener.get(), previous) << bad;
   }
   EXPECT_EQ(previous->BoundPort(), 0) << "stopped by the first change, never wrapped and rebound";
+  EXPECT_TRUE(Listen(port)) << "the stopped receiver's port is bound again";
 }
 
 TEST_F(OSCEndpointTest, TheRunningFlagAnnouncesEachChangeOnceOnTheMainThread) {

@@ -8,13 +8,13 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <memory>
 
 class MosquittoBroker {
  public:
@@ -48,20 +48,16 @@ class MosquittoBroker {
   // Starts the broker and waits until it accepts connections.
   bool Start() {
     Kill();
-    process_.setProgram(QStringLiteral(PONTREL_MOSQUITTO));
-    process_.setArguments({QStringLiteral("-c"), dir_.filePath(QStringLiteral("mosquitto.conf"))});
-    process_.setStandardOutputFile(QProcess::nullDevice());
-    process_.start();
-    if (!process_.waitForStarted(5000)) return false;
+    process_ = std::make_unique<ChildProcess>(
+        QStringLiteral(PONTREL_MOSQUITTO),
+        QStringList{QStringLiteral("-c"), dir_.filePath(QStringLiteral("mosquitto.conf"))},
+        ChildProcess::Quiet());
+    if (!process_->IsStarted()) return false;
     return WaitFor([&] { return Accepts(); });
   }
 
   // Ends the broker at once (SIGKILL to its own pid), as a crash or a pulled cable would.
-  void Kill() {
-    if (process_.state() == QProcess::NotRunning) return;
-    process_.kill();
-    process_.waitForFinished(5000);
-  }
+  void Kill() { process_.reset(); }
 
   QString Log() const {
     QFile file(dir_.filePath(QStringLiteral("broker.log")));
@@ -89,5 +85,5 @@ class MosquittoBroker {
 
   QTemporaryDir dir_;
   const std::uint16_t port_;
-  QProcess process_;
+  std::unique_ptr<ChildProcess> process_;
 };

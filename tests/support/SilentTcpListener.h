@@ -1,6 +1,9 @@
 #pragma once
-// A TCP listener on 127.0.0.1 that lets clients connect and never says a word, as a broker that
-// hangs would.
+// A TCP listener on 127.0.0.1 that never says a word. AnswersHandshakes: clients connect (the
+// kernel completes the handshakes of its backlog) and nothing is ever accepted, as a broker
+// that hangs would do. DropsConnects: its listen queue is full, so the kernel drops every new
+// connection request and a client's connect waits, as with a host behind a firewall that drops
+// them.
 
 #include "Loopback.h"
 
@@ -11,17 +14,26 @@
 
 class SilentTcpListener {
  public:
-  SilentTcpListener() {
+  enum class Mode { AnswersHandshakes, DropsConnects };
+
+  explicit SilentTcpListener(Mode mode = Mode::AnswersHandshakes) {
     fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in a = LoopbackIPv4(0);
     ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    // The kernel completes the handshakes of the backlog; nothing is ever accepted.
-    ::listen(fd_, 8);
+    ::listen(fd_, mode == Mode::DropsConnects ? 0 : 8);
     socklen_t n = sizeof a;
     ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n);
     port_ = ntohs(a.sin_port);
+    if (mode == Mode::DropsConnects) {
+      // One connection fills a queue of length 0.
+      filler_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      ::connect(filler_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    }
   }
-  ~SilentTcpListener() { ::close(fd_); }
+  ~SilentTcpListener() {
+    if (filler_ >= 0) ::close(filler_);
+    ::close(fd_);
+  }
   SilentTcpListener(const SilentTcpListener&) = delete;
   SilentTcpListener& operator=(const SilentTcpListener&) = delete;
 
@@ -29,5 +41,6 @@ class SilentTcpListener {
 
  private:
   int fd_ = -1;
+  int filler_ = -1;
   std::uint16_t port_ = 0;
 };

@@ -310,22 +310,39 @@ TEST_F(WinConnectionsTest, OSCStartsOnLoopbackAndSends) {
   EXPECT_TRUE(datagram->startsWith("/hello"));
 }
 
-TEST_F(WinConnectionsTest, AReceivePortHeldElsewhereStillClosesTheWindow) {
-  // The receiver binds after the start reports success, so the window cannot know; the engine
-  // prints the failure.
-  UdpPeer holder;
+// The receiver binds while Save runs: a port another program holds gets the port alert, keeps
+// the window open with the entries stored, and a second Save once the port is free succeeds.
+TEST_F(WinConnectionsTest, AReceivePortHeldElsewhereShowsThePortAlertUntilItIsFree) {
+  auto holder = std::make_unique<UdpPeer>();
+  const std::uint16_t port = holder->Port();
   Open();
   ValidOSC();
-  Type("TxBOSCReceivePort", QString::number(holder.Port()));
-  Check("ChkMQTTEnabled")->setChecked(false);
+  Type("TxBOSCReceivePort", QString::number(port));
+  Check("ChkMQTTEnabled")->setChecked(true);
+  Type("TxBMQTTUser", QStringLiteral("not stored"));
   testing::internal::CaptureStdout();
   Save();
-  ASSERT_TRUE(WaitFor([&] { return OSC::Instance().OSCListener != nullptr; }));
   const std::string printed = testing::internal::GetCapturedStdout();
   SettleWindows();
-  EXPECT_TRUE(window.isNull());
-  EXPECT_TRUE(alerts.Lines.isEmpty());
+  EXPECT_FALSE(window.isNull());
+  EXPECT_EQ(alerts.Lines,
+            QStringList{
+                Alert(kOSCError, QStringLiteral("Error connecting OSC! Please check your settings. "
+                                                "Make sure the port is not in use."))});
   EXPECT_NE(printed.find("Address already in use"), std::string::npos) << printed;
+  EXPECT_FALSE(OSC::IsRunning);
+  EXPECT_EQ(preset->OSCReceivePort, port);
+  EXPECT_NE(preset->MQTTUser, QStringLiteral("not stored"));
+
+  holder.reset();
+  alerts.Lines.clear();
+  Check("ChkMQTTEnabled")->setChecked(false);
+  Save();
+  SettleWindows();
+  EXPECT_TRUE(alerts.Lines.isEmpty());
+  EXPECT_TRUE(window.isNull());
+  EXPECT_TRUE(OSC::IsRunning);
+  EXPECT_EQ(OSC::Instance().OSCListener->BoundPort(), port);
 }
 
 TEST_F(WinConnectionsTest, MQTTConnectsToARealBrokerOrStaysOpenWhenRefused) {
