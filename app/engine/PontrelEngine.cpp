@@ -1,11 +1,12 @@
 #include "PontrelEngine.h"
 
+#include "DeviceEventKinds.h"
 #include "DeviceEvents.h"
 #include "IsPontrelActive.h"
+#include "MidiMessagePayload.h"
 #include "NotificationCenter.h"
 #include "Orvane.h"
 #include "Presets.h"
-#include "UserInfoKeys.h"
 
 #include <QLocale>
 
@@ -48,11 +49,12 @@ PontrelEngine::~PontrelEngine() { NotificationCenter::Default().RemoveObserversO
 void PontrelEngine::AddDeviceObservers() {
   NotificationCenter::Default().AddObserver(
       DeviceEvents::EventKeyMidiMessageReceived,
-      [this](const Notification& n) { currentDevice_MidiMessageReceived(n); }, this);
+      [this](const Notification& n) { currentDevice_MidiMessageReceived(n); }, this,
+      kControlEventKinds);
 }
 
 void PontrelEngine::currentDevice_MidiMessageReceived(const Notification& notification) {
-  const auto message = notification.userInfo.value(UserInfoKeys::Msg).value<MidiMessagePtr>();
+  const auto message = MidiMessagePayload::MessageOf(notification);
   if (!message) return;
   if (!IsPontrelActive()) return;
   if (CurrentDevice_ == nullptr || !CurrentDevice_->IsInPontrelMode()) return;

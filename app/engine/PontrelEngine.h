@@ -4,6 +4,7 @@
 // media keys, programs, layer switches), and it shows the values received over OSC and MQTT on
 // the surface. Free of widgets; it runs on the main thread, one event at a time.
 
+#include "DeviceEventKinds.h"
 #include "EncoderAssignmentMode.h"
 #include "FeedbackKeyIndex.h"
 #include "KeyElementPontrel.h"
@@ -40,6 +41,11 @@ class PontrelEngine {
 
   // Observes the device's events on NotificationCenter::Default() until destruction.
   void AddDeviceObservers();
+  // The kinds of "mvk.EventKeyMidiMessageReceived" the dispatcher acts on: key, encoder and
+  // fader messages of the eight units' cables.
+  static constexpr std::uint64_t kControlEventKinds = DeviceEventKinds::Midi(
+      {MidiMessageType::noteOn, MidiMessageType::controller, MidiMessageType::pitchBend},
+      {0, 1, 2, 3, 4, 5, 6, 7});
 
   // The control-event dispatcher. Acts only while Pontrel mode is on in the application and on
   // the surface, a preset is current and the cable names a unit.

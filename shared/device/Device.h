@@ -5,6 +5,7 @@
 
 #include "HIDDevice.h"
 #include "HIDDeviceEvents.h"
+#include "NotificationCenter.h"
 
 #include <QByteArray>
 #include <QMetaType>
@@ -14,8 +15,6 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-
-struct Notification;
 
 class Device : public HIDDeviceEvents {
  public:
@@ -89,6 +88,7 @@ class Device : public HIDDeviceEvents {
   std::atomic<bool> _GotInfo{false};
   std::atomic<bool> _IsAttached{false};
   std::atomic<std::uint64_t> connectionId_{0};
+  const NotificationCenter::Channel dataReceived_;
 };
 
 Q_DECLARE_METATYPE(Device*)

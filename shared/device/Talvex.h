@@ -321,4 +321,7 @@ class Talvex : public Device {
 
   // Reports handed to the main thread check this, so none reaches a destroyed object.
   std::shared_ptr<Talvex*> self_;
+  // The two notifications of every decoded report.
+  const NotificationCenter::Channel messageReceived_;
+  const NotificationCenter::Channel midiMessageReceived_;
 };
