@@ -4,6 +4,7 @@
 // media keys, programs, layer switches), and it shows the values received over OSC and MQTT on
 // the surface. Free of widgets; it runs on the main thread, one event at a time.
 
+#include "ControlKeyIndex.h"
 #include "DeviceEventKinds.h"
 #include "EncoderAssignmentMode.h"
 #include "FeedbackKeyIndex.h"
@@ -54,9 +55,11 @@ class PontrelEngine {
   // The Knob element a note-on addresses on the given layer, then on layer None.
   KeyElementPontrelPtr FindKeyForMidiMessage(const MidiMessage& message,
                                              EncoderAssignmentMode layer) const;
+  // The encoder an encoder's click key (notes 144 to 151) turns, on any layer.
+  KeyElementPontrelPtr ClickedEncoder(const MidiMessage& message) const;
 
-  // The matchers give every match in list order. A message number outside 0..255 matches
-  // nothing.
+  // The matchers give every match in list order, walking the list; the dispatcher finds the
+  // same first match through an index. A message number outside 0..255 matches nothing.
   static KeyElementList KnobKeysForMidi(const KeyElementList& list, const MidiMessage& message,
                                         EncoderAssignmentMode layer);
   static KeyElementList EncoderKeysForMidi(const KeyElementList& list, const MidiMessage& message);
@@ -170,7 +173,6 @@ class PontrelEngine {
 
   // The encoder layer the surface shows now.
   EncoderAssignmentMode currentEncoderAssignmentMode() const;
-  static const KeyElementList* ExtensionList(const PresetElementPontrel& preset, int cable);
 
   void SendOSCKeyValue(const KeyElementPontrel& element, bool pressed, const MidiMessage& message);
   void PressMediaKey(MediaKey key);
@@ -201,6 +203,7 @@ class PontrelEngine {
   AlertPresenter* alerts_ = nullptr;
   QString decimalSeparator_;
   FeedbackKeyIndex feedbackKeys_;
+  mutable ControlKeyIndex controlKeys_;
   // Queued work items and OSC hops belong to this object: they are dropped when it goes.
   std::unique_ptr<QObject> workContext_ = std::make_unique<QObject>();
 };

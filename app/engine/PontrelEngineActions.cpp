@@ -133,12 +133,9 @@ void PontrelEngine::SendOSCKeyValue(const KeyElementPontrel& element, bool press
   }
   if (t == u"auto") {
     if (message.Data1() < kFirstClickNote || message.Data1() > kLastClickNote) return;
-    const auto preset = Presets::CurrentPreset();
-    const KeyElementList* list = preset ? ExtensionList(*preset, message.Cable()) : nullptr;
-    if (list == nullptr) return;
-    const KeyElementList encoders = EncoderKeysForClick(*list, message);
-    if (encoders.empty()) return;
-    MirrorValueToTwins(encoders.front(), true, kAutoValue);
+    const auto encoder = ClickedEncoder(message);
+    if (!encoder) return;
+    MirrorValueToTwins(encoder, true, kAutoValue);
     return Osc().SendValue(path, {OSCArgument::Float(static_cast<float>(kAutoValue))});
   }
   const bool hasSeparator = !decimalSeparator_.isEmpty() && t.contains(decimalSeparator_);
