@@ -24,6 +24,8 @@ class OSCSender {
 
   // host: a numeric IPv4 or IPv6 address or a name. True when the datagram left the socket.
   bool Send(const OSCMessage& message, const QString& host, std::uint16_t port);
+  // A message encoded already.
+  bool SendDatagram(const QByteArray& datagram, const QString& host, std::uint16_t port);
 
  private:
   bool Resolve(const QString& host);

@@ -13,6 +13,7 @@
 #include "MidiMessage.h"
 #include "OSCMessage.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 
@@ -127,7 +128,10 @@ class PontrelEngine {
   // Without a presenter an alert is printed as a diagnostic line.
   void SetAlertPresenter(AlertPresenter* alerts) { alerts_ = alerts; }
   // The user's decimal separator, which a key's value text may use besides ".".
-  void SetDecimalSeparator(const QString& separator) { decimalSeparator_ = separator; }
+  void SetDecimalSeparator(const QString& separator) {
+    decimalSeparator_ = separator;
+    keyTextArguments_.clear();
+  }
 
   Orvane* CurrentDevice() const { return CurrentDevice_; }
 
@@ -175,6 +179,8 @@ class PontrelEngine {
   EncoderAssignmentMode currentEncoderAssignmentMode() const;
 
   void SendOSCKeyValue(const KeyElementPontrel& element, bool pressed, const MidiMessage& message);
+  // What a key's on or off text sends ("auto" aside), read once per text; null for nothing.
+  const OSCArgument* KeyTextArgument(const QString& text);
   void PressMediaKey(MediaKey key);
   void Publish(const QString& topic, const QString& value);
   // Runs fn later on the main thread, after the event being handled, unless the engine is gone.
@@ -202,6 +208,9 @@ class PontrelEngine {
   Workspace* workspace_ = nullptr;
   AlertPresenter* alerts_ = nullptr;
   QString decimalSeparator_;
+  // The argument of each on and off text read so far; dropped whole when it grows past bound.
+  static constexpr qsizetype kMaxKeyTexts = 4096;
+  QHash<QString, std::optional<OSCArgument>> keyTextArguments_;
   FeedbackKeyIndex feedbackKeys_;
   mutable ControlKeyIndex controlKeys_;
   // Queued work items and OSC hops belong to this object: they are dropped when it goes.
