@@ -29,7 +29,8 @@ Talvex::Talvex()
       messageReceived_(
           NotificationCenter::Default().ChannelOf(DeviceEvents::EventKeyHIDMessageReceived)),
       midiMessageReceived_(
-          NotificationCenter::Default().ChannelOf(DeviceEvents::EventKeyMidiMessageReceived)) {
+          NotificationCenter::Default().ChannelOf(DeviceEvents::EventKeyMidiMessageReceived)),
+      messageSent_(NotificationCenter::Default().ChannelOf(DeviceEvents::EventKeyMessageSent)) {
   RawSerial.fill(QChar(u' '));
   connectionStateTimer->setSingleShot(true);
   connectionStateTimer->setInterval(timing_.watchdog);
