@@ -99,8 +99,10 @@ void OSC::OSCMessageReceived(const OSCMessagePtr& message) {
   std::optional<QString> value;
   if (!message->Arguments().empty()) value = ValueToString(message->Arguments().front());
   lsMonitorElements().Record(message->Address(), value);
-  NotificationCenter::Default().Post(EngineEvents::EventKeyOSCMessageReceived,
-                                     {{UserInfoKeys::Msg, QVariant::fromValue(message)}});
+  // Looked up once: every received message is announced.
+  static const NotificationCenter::Channel received =
+      NotificationCenter::Default().ChannelOf(EngineEvents::EventKeyOSCMessageReceived);
+  NotificationCenter::Default().Post(received, {{UserInfoKeys::Msg, QVariant::fromValue(message)}});
 }
 
 QString OSC::ValueToString(const OSCArgument& argument) {
