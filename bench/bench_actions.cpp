@@ -1,66 +1,98 @@
 // The application's whole job, measured end to end beside two bare programs of its kind in the
 // same run:
-// - surface to network: a MIDI input report the simulated surface hands to the HID thread, to
-//   the OSC datagram the engine sends, read from a UDP socket;
+// - surface to network: a MIDI input report read from the surface's node by the real HID
+//   thread (LinuxHidTransport's poll() loop on a socketpair, as on /dev/hidrawN), to the OSC
+//   datagram the engine sends, read from a UDP socket;
 // - network to surface: an OSC datagram sent to the engine's receive port, to the HID output
-//   report written to the simulated surface.
+//   report written to the node.
 // Each is compared with a bare program of the same shape (a thread blocked in poll() reads the
 // input and posts it to the Qt main thread, which writes the output; liblo serialises or
-// decodes the OSC message) and with a bare single-threaded forwarder (read and write on one
-// thread: the limit). One message in flight at a time; the three take turns in short rounds.
-// Then a load of 1,000 reports per second in and 1,000 feedback values per second out at once:
-// what was lost, and the CPU time per event.
+// decodes the OSC message) and with a bare single-threaded forwarder (the limit); all three read
+// and write with the same system calls. One message in flight at a time; the three take turns
+// in short rounds, in an order that rotates, so the machine's other work weighs on all alike.
+// Then the same under real-time priority, the instructions per event under callgrind (which
+// counts the same whatever else the machine does), the CPU time per event under a load of 1,000
+// reports per second in and 1,000 values per second out, and the send queue's drain of a
+// backlog.
 //
-// Usage: bench_actions [--count=N] [--seconds=S]; Google Benchmark's flags are accepted and
-// ignored.
+// Usage: bench_actions [--count=N] [--seconds=S] [--no-callgrind]; Google Benchmark's flags are
+// accepted and ignored.
 
+#include "BareBridge.h"
 #include "DeviceMetaTypes.h"
+#include "InlineTransport.h"
 #include "IsPontrelActive.h"
 #include "IsPontrelHost.h"
 #include "LatencyFigures.h"
+#include "MidiMessageType.h"
 #include "OSC.h"
 #include "OSCCodec.h"
 #include "Orvane.h"
 #include "PontrelEngine.h"
 #include "Presets.h"
-#include "SimResponder.h"
-#include "SurfaceSimulator.h"
+#include "SocketHidDiscovery.h"
+#include "StandInSurface.h"
 #include "UdpPeer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMetaObject>
+#include <QProcess>
+#include <QTemporaryDir>
 
-#include <fcntl.h>
-#include <lo/lo.h>
-#include <poll.h>
-#include <sys/socket.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define PONTREL_HAS_CALLGRIND 1
+#endif
+
+#include <dirent.h>
+#include <sched.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 namespace {
 
-constexpr int kWarmUp = 500;
-// The median may take this much longer than a bare program of the same shape.
-constexpr double kTarget = 1.3;
-constexpr int kReportSize = 64;
-constexpr int kPlayNote = 76;
-constexpr int kPlayLed = 100;  // the Play key's LED
+// Targets: each figure of ours against the bare program of the same shape.
+constexpr double kLatencyTarget = 1.15;
+constexpr double kInstructionsTarget = 6000;
+// What the same-shape program counted when that target was set.
+constexpr double kShapeInstructions = 3900;
+constexpr double kCpuTarget = 1.1;
+// A backlog drains in linear time when a message of 10,000 costs what one of 100 does.
+constexpr double kBacklogTarget = 1.2;
+
+constexpr int kWarmUp = 300;
+constexpr int kRounds = 20;
+constexpr int kPlayNote = BareBridge::kPlayNote;
+constexpr int kPlayLed = BareBridge::kPlayLed;
 // The surface's MIDI report of a Play press, on cable 0.
 constexpr std::uint8_t kPressReport[] = {4, 0, 0x90, kPlayNote, 2};
+constexpr int kWaitMs = 2000;
+
+enum Program { kOurs, kShape, kSingle };
+constexpr std::array<const char*, 3> kProgramNames = {"ours", "shape", "single"};
 
 struct Options {
-  int count = 5000;
-  double seconds = 10;
+  int count = 4000;
+  double seconds = 6;
+  bool callgrind = true;
+  // Set in the child that runs under callgrind: the program to count.
+  std::optional<Program> counted;
 };
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -71,11 +103,23 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
       return error == std::errc() && end == text.data() + text.size();
     };
-    const bool ok = arg.starts_with("--count=")     ? number(arg.substr(8), options.count)
-                    : arg.starts_with("--seconds=") ? number(arg.substr(10), options.seconds)
-                                                    : false;
+    bool ok = true;
+    if (arg.starts_with("--count=")) {
+      ok = number(arg.substr(8), options.count);
+    } else if (arg.starts_with("--seconds=")) {
+      ok = number(arg.substr(10), options.seconds);
+    } else if (arg == "--no-callgrind") {
+      options.callgrind = false;
+    } else if (arg.starts_with("--counted=")) {
+      const auto name = arg.substr(10);
+      const auto it = std::find(kProgramNames.begin(), kProgramNames.end(), name);
+      ok = it != kProgramNames.end();
+      if (ok) options.counted = static_cast<Program>(it - kProgramNames.begin());
+    } else {
+      ok = false;
+    }
     if (!ok) {
-      std::fprintf(stderr, "usage: bench_actions [--count=N] [--seconds=S]\n");
+      std::fprintf(stderr, "usage: bench_actions [--count=N] [--seconds=S] [--no-callgrind]\n");
       return false;
     }
   }
@@ -86,6 +130,12 @@ std::int64_t CpuNs(clockid_t clock) {
   timespec ts{};
   clock_gettime(clock, &ts);
   return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+std::string LoadAverage() {
+  QFile file(QStringLiteral("/proc/loadavg"));
+  if (!file.open(QIODevice::ReadOnly)) return "unknown";
+  return file.readLine().trimmed().toStdString();
 }
 
 // Runs measure on a thread of its own while this (main) thread runs the Qt event loop.
@@ -110,39 +160,22 @@ bool WaitOnMain(const std::function<bool()>& condition) {
   return true;
 }
 
-// Stamps the Play LED's note-on reports that the host writes to the simulated surface; other
-// frames (a ring the engine moves along) are not counted.
-class LedWrites : public SimResponder {
- public:
-  void OnFrame(SurfaceSimulator&, const QByteArray& frame) override {
-    if (frame.size() < 4 || frame[0] != 4 || static_cast<std::uint8_t>(frame[2]) != 0x90 ||
-        frame[3] != kPlayLed) {
-      return;
-    }
-    at.store(LatencyFigures::NowNs(), std::memory_order_release);
-    count.fetch_add(1, std::memory_order_release);
-  }
-  std::atomic<std::int64_t> at{0};
-  std::atomic<int> count{0};
-};
-
-// The application as it runs: the simulated Orvane behind its HID thread in Pontrel mode, the
-// engine with a preset whose Play key sends "/play 1" and whose LED follows "/play".
+// The application as it runs: the Orvane behind its HID thread on a stand-in node, in Pontrel
+// mode, and the engine with a preset whose Play key sends "/play 1" and whose LED follows what
+// arrives for "/play".
 class Application {
  public:
   bool Start() {
-    sim_.InstallAsDefaultTransport();
-    sim_.SetRecordFrames(false);
-    sim_.SetResponder(leds_);
+    SocketHidDiscovery::InstallTransport(
+        surface_.HostFd(), {QStringLiteral("QSIM00000001"), QStringLiteral("Orvane")});
     device_ = std::make_unique<Orvane>();
-    sim_.Attach();
+    SetHidTransportFactory({});
     if (!WaitOnMain([&] { return device_->IsAttached(); })) return false;
     // The status frame of a surface in Pontrel mode on layer 1.
     const char status[] = {8, 0x2A, 0x21, 0x01, 0, 0, 0x10, 3};
     device_->ProcessIncomingReport(QByteArray(status, sizeof status));
     device_->SetMidiAppInputDisabled(false);
 
-    // The Play key sends "/play 1" when pressed, and its LED follows what arrives for "/play".
     auto preset = std::make_shared<PresetElementPontrel>();
     for (const auto& key : preset->KeysTransport) {
       if (key->ElementType != KeyElementType::Knob || key->ID != kPlayNote) continue;
@@ -158,8 +191,7 @@ class Application {
     engine_->SetOSC(&osc_);
     engine_->AddDeviceObservers();
     engine_->AddFeedbackObservers();
-    sendTo_ = std::make_unique<UdpPeer>();
-    if (!osc_.StartSender(sendTo_->Port(), QStringLiteral("127.0.0.1"))) return false;
+    if (!osc_.StartSender(sink_.Port(), QStringLiteral("127.0.0.1"))) return false;
     listenPort_ = UdpPeer::FreePort();
     osc_.StartListener(listenPort_);
     if (!WaitOnMain(
@@ -177,311 +209,458 @@ class Application {
     device_.reset();
   }
 
-  void Press() { sim_.InjectReport(QByteArray(reinterpret_cast<const char*>(kPressReport), 5)); }
-  UdpPeer& Datagrams() { return *sendTo_; }
+  StandInSurface& Surface() { return surface_; }
+  UdpPeer& Sink() { return sink_; }
   std::uint16_t ListenPort() const { return listenPort_; }
-  LedWrites& Leds() { return *leds_; }
 
  private:
-  SurfaceSimulator sim_;
-  std::shared_ptr<LedWrites> leds_ = std::make_shared<LedWrites>();
+  StandInSurface surface_;
+  UdpPeer sink_;
   std::unique_ptr<Orvane> device_;
   std::unique_ptr<PontrelEngine> engine_;
   OSC osc_;
-  std::unique_ptr<UdpPeer> sendTo_;
   std::uint16_t listenPort_ = 0;
 };
 
-QByteArray LoSerialised(lo_message message) {
-  std::size_t size = 0;
-  void* bytes = lo_message_serialise(message, "/play", nullptr, &size);
-  QByteArray out(static_cast<const char*>(bytes), static_cast<qsizetype>(size));
-  std::free(bytes);
-  return out;
-}
-
-// A bare report-to-datagram forwarder: a thread blocked in poll() reads each report from a
-// socketpair and either sends the datagram itself (single-threaded) or posts to the Qt main
-// thread, which serialises and sends it.
-class BareForwarder {
- public:
-  BareForwarder(bool viaMain, std::uint16_t port) : viaMain_(viaMain), port_(port) {
-    ::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair_);
-    [[maybe_unused]] const int piped = ::pipe2(stop_, O_CLOEXEC);
-    reader_ = std::thread([this] { Run(); });
-  }
-  ~BareForwarder() {
-    [[maybe_unused]] const ssize_t written = ::write(stop_[1], "x", 1);
-    reader_.join();
-    for (int fd : {pair_[0], pair_[1], stop_[0], stop_[1]})
-      ::close(fd);
-  }
-  bool Inject() {
-    const char report[kReportSize] = {4, 0, static_cast<char>(0x90), kPlayNote, 2};
-    return ::write(pair_[0], report, sizeof report) == sizeof report;
-  }
-
- private:
-  void Run() {
-    char report[kReportSize];
-    for (;;) {
-      pollfd fds[2] = {{pair_[1], POLLIN, 0}, {stop_[0], POLLIN, 0}};
-      if (::poll(fds, 2, -1) < 0 || (fds[1].revents & POLLIN) != 0) return;
-      if (::read(pair_[1], report, sizeof report) != sizeof report) continue;
-      if (report[3] != kPlayNote) continue;
-      if (!viaMain_) {
-        Send();
-      } else {
-        QMetaObject::invokeMethod(
-            qApp, [this] { Send(); }, Qt::QueuedConnection);
-      }
-    }
-  }
-  void Send() {
-    lo_message message = lo_message_new();
-    lo_message_add_int32(message, 1);
-    const QByteArray bytes = LoSerialised(message);
-    lo_message_free(message);
-    socket_.SendTo(port_, bytes);
-  }
-
-  const bool viaMain_;
-  const std::uint16_t port_;
-  UdpPeer socket_;
-  int pair_[2] = {-1, -1};
-  int stop_[2] = {-1, -1};
-  std::thread reader_;
+// What the measurements need of each program: its surface, where its datagrams arrive and
+// where it takes them.
+struct Contender {
+  StandInSurface* surface;
+  UdpPeer* sink;
+  std::uint16_t listenPort;
 };
 
-// A bare datagram-to-report forwarder: a thread blocked in poll() reads each datagram, decodes
-// it with liblo and either writes the 64-byte report itself or posts it to the Qt main thread,
-// which writes it.
-class BareFeedback {
+// The three programs, each with its own surface and sockets.
+class Contenders {
  public:
-  explicit BareFeedback(bool viaMain) : viaMain_(viaMain) {
-    ::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, surface_);
-    reader_ = std::thread([this] { Run(); });
+  bool Start() {
+    if (!app_.Start()) return false;
+    all_ = {Contender{&app_.Surface(), &app_.Sink(), app_.ListenPort()},
+            Contender{&shape_.Surface(), &shapeSink_, shape_.ListenPort()},
+            Contender{&single_.Surface(), &singleSink_, single_.ListenPort()}};
+    return true;
   }
-  ~BareFeedback() {
-    stop_ = true;
-    reader_.join();
-    for (int fd : surface_)
-      ::close(fd);
-  }
-  std::uint16_t Port() const { return socket_.Port(); }
-
-  std::atomic<std::int64_t> at{0};
-  std::atomic<int> count{0};
+  void Stop() { app_.Stop(); }
+  const Contender& operator[](int program) const { return all_[static_cast<std::size_t>(program)]; }
 
  private:
-  void Run() {
-    while (!stop_.load()) {
-      // Blocked in poll() until a datagram comes; the time-out only lets it notice the stop.
-      const auto datagram = socket_.Receive(100);
-      if (!datagram) continue;
-      int result = 0;
-      lo_message message = lo_message_deserialise(
-          const_cast<char*>(datagram->data()), static_cast<std::size_t>(datagram->size()), &result);
-      if (message == nullptr) continue;
-      const int velocity =
-          lo_message_get_argc(message) > 0 ? lo_message_get_argv(message)[0]->i : 0;
-      lo_message_free(message);
-      if (!viaMain_) {
-        Write(velocity);
-      } else {
-        QMetaObject::invokeMethod(
-            qApp, [this, velocity] { Write(velocity); }, Qt::QueuedConnection);
-      }
-    }
-  }
-  void Write(int velocity) {
-    const char report[kReportSize + 1] = {0,
-                                          4,
-                                          static_cast<char>(0x80),
-                                          static_cast<char>(0x90),
-                                          kPlayLed,
-                                          static_cast<char>(velocity)};
-    if (::write(surface_[0], report, sizeof report) != sizeof report) return;
-    // The stand-in surface takes the report at once, as the simulator does inside the write.
-    char taken[kReportSize + 1];
-    if (::read(surface_[1], taken, sizeof taken) != sizeof taken) return;
-    at.store(LatencyFigures::NowNs(), std::memory_order_release);
-    count.fetch_add(1, std::memory_order_release);
-  }
-
-  const bool viaMain_;
-  UdpPeer socket_;
-  int surface_[2] = {-1, -1};
-  std::atomic<bool> stop_{false};
-  std::thread reader_;
+  Application app_;
+  UdpPeer shapeSink_;
+  UdpPeer singleSink_;
+  BareBridge shape_{true, shapeSink_.Port()};
+  BareBridge single_{false, singleSink_.Port()};
+  std::array<Contender, 3> all_{};
 };
 
-// One round trip at a time: inject, then wait on the receiving socket.
-bool MeasureToDatagram(int warmUp, int count, const std::function<bool()>& inject,
-                       UdpPeer& receiver, LatencyFigures& figures) {
-  for (int i = 0; i < warmUp + count; ++i) {
-    const std::int64_t start = LatencyFigures::NowNs();
-    if (!inject() || !receiver.Receive(2000)) return false;
-    if (i >= warmUp) figures.Add(LatencyFigures::NowNs() - start);
-  }
-  return true;
-}
-
-// The three programs take turns in short rounds, so that what else the machine does in the
-// meantime weighs on all of them alike.
-constexpr int kRounds = 20;
-bool TakeTurns(int count, const std::function<bool(int warmUp, int count, int program)>& measure) {
-  for (int program = 0; program < 3; ++program) {
-    if (!measure(kWarmUp, 0, program)) return false;
-  }
-  for (int round = 0; round < kRounds; ++round) {
-    const int n = count / kRounds + (round < count % kRounds ? 1 : 0);
-    for (int program = 0; program < 3; ++program) {
-      if (!measure(0, n, program)) return false;
-    }
-  }
-  return true;
-}
-
-void PrintBesides(const char* what, const char* oursLabel, const LatencyFigures& ours,
-                  const LatencyFigures& shape, const LatencyFigures& single, double target) {
-  std::printf("%s\n", what);
-  LatencyFigures::PrintComparison(oursLabel, ours, "bare, same shape (poll thread, Qt main)",
-                                  shape);
-  std::printf("  %-34s median %8.1f us   p99 %8.1f us\n", "bare, single thread (the limit)",
-              single.Percentile(0.5), single.Percentile(0.99));
-  const double ratio = ours.Percentile(0.5) / shape.Percentile(0.5);
-  std::printf("  ratio ours / single-threaded        median %8.2f      p99 %8.2f\n",
-              ours.Percentile(0.5) / single.Percentile(0.5),
-              ours.Percentile(0.99) / single.Percentile(0.99));
-  std::printf("  target: median within %.1fx the same-shape baseline: %s (%.2fx)\n", target,
-              ratio <= target ? "met" : "MISSED", ratio);
-  std::fflush(stdout);
-}
-
-bool SurfaceToNetwork(Application& app, int count) {
-  LatencyFigures ours, shape, single;
-  UdpPeer receiver;
-  BareForwarder shapeProgram(true, receiver.Port());
-  BareForwarder singleProgram(false, receiver.Port());
-  const bool ok = WithEventLoop([&] {
-    return TakeTurns(count, [&](int warmUp, int n, int program) {
-      if (program == 0) {
-        return MeasureToDatagram(
-            warmUp, n,
-            [&] {
-              app.Press();
-              return true;
-            },
-            app.Datagrams(), ours);
-      }
-      BareForwarder& bare = program == 1 ? shapeProgram : singleProgram;
-      return MeasureToDatagram(
-          warmUp, n, [&] { return bare.Inject(); }, receiver, program == 1 ? shape : single);
-    });
-  });
-  if (!ok) {
-    std::printf("surface to network: a datagram did not arrive\n");
-    return false;
-  }
-  PrintBesides("Surface to network: MIDI report from the simulated surface to the OSC datagram",
-               "ours (HID thread, main thread)", ours, shape, single, kTarget);
-  return true;
-}
-
-bool NetworkToSurface(Application& app, int count) {
-  const QByteArray datagram =
+const QByteArray& PlayDatagram() {
+  static const QByteArray datagram =
       *OSCCodec::EncodeMessage(QStringLiteral("/play"), {OSCArgument::Int32(1)});
+  return datagram;
+}
+
+bool IsPlayLed(const std::uint8_t* report, int size) {
+  // Report id, then the note-on of the LED.
+  return size >= 5 && report[1] == 4 && (report[3] & 0xF0) == 0x90 && report[4] == kPlayLed;
+}
+
+// One surface report, until its datagram arrives.
+bool PressToDatagram(const Contender& c) {
+  return c.surface->Inject(kPressReport, sizeof kPressReport) && c.sink->Receive(kWaitMs);
+}
+
+// One datagram, until its LED report arrives on the surface.
+bool DatagramToLed(const Contender& c, const UdpPeer& sender) {
+  if (!sender.SendTo(c.listenPort, PlayDatagram())) return false;
+  std::uint8_t report[StandInSurface::kMaxOutputSize];
+  for (;;) {
+    const int size = c.surface->ReadOutput(report, kWaitMs);
+    if (size < 0) return false;
+    if (IsPlayLed(report, size)) return true;
+  }
+}
+
+// Each round runs every program, the first one of the round moving on each time.
+bool TakeTurns(int rounds, const std::function<bool(int program, int round)>& run) {
+  for (int round = 0; round < rounds; ++round) {
+    for (int i = 0; i < 3; ++i) {
+      if (!run((round + i) % 3, round)) return false;
+    }
+  }
+  return true;
+}
+
+struct LatencyRun {
+  std::array<LatencyFigures, 3> toNetwork;
+  std::array<LatencyFigures, 3> toSurface;
+};
+
+bool MeasureLatency(const Contenders& programs, int count, LatencyRun& out) {
   UdpPeer sender;
-  LatencyFigures ours, shape, single;
-  BareFeedback shapeProgram(true);
-  BareFeedback singleProgram(false);
-  const bool ok = WithEventLoop([&] {
-    return TakeTurns(count, [&](int warmUp, int n, int program) {
-      if (program == 0) {
-        return ours.MeasureRoundTrips(
-            warmUp, n, [&] { return sender.SendTo(app.ListenPort(), datagram); }, app.Leds().count,
-            app.Leds().at);
-      }
-      BareFeedback& bare = program == 1 ? shapeProgram : singleProgram;
-      return (program == 1 ? shape : single)
-          .MeasureRoundTrips(
-              warmUp, n, [&] { return sender.SendTo(bare.Port(), datagram); }, bare.count, bare.at);
+  const auto timed = [](const std::function<bool()>& once, int n, LatencyFigures* figures) {
+    for (int i = 0; i < n; ++i) {
+      const std::int64_t start = LatencyFigures::NowNs();
+      if (!once()) return false;
+      if (figures != nullptr) figures->Add(LatencyFigures::NowNs() - start);
+    }
+    return true;
+  };
+  return WithEventLoop([&] {
+    return TakeTurns(kRounds + 1, [&](int program, int round) {
+      const Contender& c = programs[program];
+      // Round 0 warms every program up.
+      const int n = round == 0 ? kWarmUp : count / kRounds;
+      const auto index = static_cast<std::size_t>(program);
+      return timed([&] { return PressToDatagram(c); }, n,
+                   round == 0 ? nullptr : &out.toNetwork[index]) &&
+             timed([&] { return DatagramToLed(c, sender); }, n,
+                   round == 0 ? nullptr : &out.toSurface[index]);
     });
   });
-  if (!ok) {
-    std::printf("network to surface: a report did not arrive\n");
-    return false;
-  }
-  PrintBesides("Network to surface: OSC datagram to the HID output report on the simulated surface",
-               "ours (OSC thread, main thread)", ours, shape, single, kTarget);
-  return true;
 }
 
-// 1,000 reports per second in and 1,000 values per second out, both at once.
-bool Load(Application& app, double seconds) {
-  constexpr int kRate = 1000;
-  const int total = static_cast<int>(seconds * kRate);
-  const QByteArray datagram =
-      *OSCCodec::EncodeMessage(QStringLiteral("/play"), {OSCArgument::Int32(1)});
-  const int ledsBefore = app.Leds().count.load();
+void PrintLatency(const char* what, const std::array<LatencyFigures, 3>& f) {
+  std::printf("%s\n", what);
+  const char* labels[] = {"ours", "bare, same shape", "bare, single thread (the limit)"};
+  for (int p = 0; p < 3; ++p) {
+    const auto& figures = f[static_cast<std::size_t>(p)];
+    std::printf("  %-32s median %8.1f us   p99 %8.1f us\n", labels[p], figures.Percentile(0.5),
+                figures.Percentile(0.99));
+  }
+  const double ratio = f[kOurs].Percentile(0.5) / f[kShape].Percentile(0.5);
+  std::printf("  ours / same shape: median %.2fx (p99 %.2fx)   target <= %.2fx: %s\n", ratio,
+              f[kOurs].Percentile(0.99) / f[kShape].Percentile(0.99), kLatencyTarget,
+              ratio <= kLatencyTarget ? "met" : "MISSED");
+}
+
+// SCHED_FIFO for every thread of the process (threads made later inherit it), or back to the
+// normal policy. False when the system does not allow it.
+bool SetRealTime(bool on) {
+  sched_param param{};
+  param.sched_priority = on ? sched_get_priority_min(SCHED_FIFO) + 1 : 0;
+  const int policy = on ? SCHED_FIFO : SCHED_OTHER;
+  DIR* tasks = ::opendir("/proc/self/task");
+  if (tasks == nullptr) return false;
+  bool ok = true;
+  while (const dirent* entry = ::readdir(tasks)) {
+    if (entry->d_name[0] == '.') continue;
+    const pid_t tid = static_cast<pid_t>(std::atoi(entry->d_name));
+    if (::sched_setscheduler(tid, policy, &param) != 0) ok = false;
+  }
+  ::closedir(tasks);
+  return ok;
+}
+
+// --- CPU time under load.
+
+// The helper threads that make and take the load: their CPU time is not the program's.
+class HelperCpu {
+ public:
+  void AddThisThread() {
+    std::lock_guard lock(mutex_);
+    ns_ += CpuNs(CLOCK_THREAD_CPUTIME_ID);
+  }
+  std::int64_t Ns() const {
+    std::lock_guard lock(mutex_);
+    return ns_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::int64_t ns_ = 0;
+};
+
+struct LoadResult {
+  std::int64_t cpuNs = 0;
+  int events = 0;
+  int lost = 0;
+};
+
+// rate reports per second in and as many values per second out, for seconds.
+LoadResult RunLoad(const Contender& c, int rate, double seconds) {
+  const int total = static_cast<int>(seconds * rate);
+  const auto period = std::chrono::nanoseconds(1'000'000'000 / rate);
   std::atomic<int> datagrams{0};
+  std::atomic<int> leds{0};
   std::atomic<bool> done{false};
-  std::int64_t helpersCpu = 0;
-  std::mutex helpersMutex;
-  const auto addHelperCpu = [&] {
-    std::lock_guard lock(helpersMutex);
-    helpersCpu += CpuNs(CLOCK_THREAD_CPUTIME_ID);
-  };
-  const std::int64_t cpuStart = CpuNs(CLOCK_PROCESS_CPUTIME_ID);
-  const bool ok = WithEventLoop([&] {
-    std::thread reader([&] {
-      while (!done.load()) {
-        if (app.Datagrams().Receive(100)) datagrams.fetch_add(1);
-      }
-      addHelperCpu();
-    });
-    std::thread sender([&] {
-      UdpPeer socket;
-      const auto start = std::chrono::steady_clock::now();
-      for (int i = 0; i < total; ++i) {
-        std::this_thread::sleep_until(start + i * std::chrono::microseconds(1000));
-        socket.SendTo(app.ListenPort(), datagram);
-      }
-      addHelperCpu();
-    });
+  HelperCpu helpers;
+  const std::int64_t processStart = CpuNs(CLOCK_PROCESS_CPUTIME_ID);
+  const std::int64_t selfStart = CpuNs(CLOCK_THREAD_CPUTIME_ID);
+  std::thread sinkReader([&] {
+    while (!done.load()) {
+      if (c.sink->Receive(50)) datagrams.fetch_add(1);
+    }
+    helpers.AddThisThread();
+  });
+  std::thread surfaceReader([&] {
+    std::uint8_t report[StandInSurface::kMaxOutputSize];
+    while (!done.load()) {
+      const int size = c.surface->ReadOutput(report, 50);
+      if (IsPlayLed(report, size)) leds.fetch_add(1);
+    }
+    helpers.AddThisThread();
+  });
+  std::thread sender([&] {
+    UdpPeer socket;
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < total; ++i) {
-      std::this_thread::sleep_until(start + i * std::chrono::microseconds(1000));
-      app.Press();
+      std::this_thread::sleep_until(start + i * period);
+      socket.SendTo(c.listenPort, PlayDatagram());
     }
-    sender.join();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while ((datagrams.load() < total || app.Leds().count.load() - ledsBefore < total) &&
-           std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    helpers.AddThisThread();
+  });
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < total; ++i) {
+    std::this_thread::sleep_until(start + i * period);
+    c.surface->Inject(kPressReport, sizeof kPressReport);
+  }
+  sender.join();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while ((datagrams.load() < total || leds.load() < total) &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  done = true;
+  sinkReader.join();
+  surfaceReader.join();
+  const std::int64_t self = CpuNs(CLOCK_THREAD_CPUTIME_ID) - selfStart;
+  LoadResult result;
+  result.cpuNs = CpuNs(CLOCK_PROCESS_CPUTIME_ID) - processStart - helpers.Ns() - self;
+  result.events = 2 * total;
+  result.lost = 2 * total - datagrams.load() - leds.load();
+  return result;
+}
+
+bool MeasureLoad(const Contenders& programs, double seconds) {
+  constexpr int kRate = 1000;
+  constexpr double kRoundSeconds = 0.5;
+  const int rounds = std::max(1, static_cast<int>(seconds / kRoundSeconds + 0.5));
+  std::array<LoadResult, 3> sums{};
+  const bool ok = WithEventLoop([&] {
+    return TakeTurns(rounds, [&](int program, int) {
+      const LoadResult r = RunLoad(programs[program], kRate, kRoundSeconds);
+      auto& sum = sums[static_cast<std::size_t>(program)];
+      sum.cpuNs += r.cpuNs;
+      sum.events += r.events;
+      sum.lost += r.lost;
+      return true;
+    });
+  });
+  std::printf("Load: %d reports/s in and %d values/s out, %d rounds of %.1f s per program\n", kRate,
+              kRate, rounds, kRoundSeconds);
+  const char* labels[] = {"ours", "bare, same shape", "bare, single thread"};
+  std::array<double, 3> perEvent{};
+  for (int p = 0; p < 3; ++p) {
+    const auto& s = sums[static_cast<std::size_t>(p)];
+    perEvent[static_cast<std::size_t>(p)] =
+        static_cast<double>(s.cpuNs) / 1000.0 / std::max(1, s.events);
+    std::printf("  %-22s CPU per event %6.1f us   %d of %d events lost\n", labels[p],
+                perEvent[static_cast<std::size_t>(p)], s.lost, s.events);
+  }
+  // What the programs cost while nothing happens, which the figures above include.
+  std::array<double, 3> atRest{};
+  WithEventLoop([&] {
+    for (int p = 0; p < 3; ++p) {
+      const std::int64_t start = CpuNs(CLOCK_PROCESS_CPUTIME_ID);
+      const std::int64_t self = CpuNs(CLOCK_THREAD_CPUTIME_ID);
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      atRest[static_cast<std::size_t>(p)] =
+          static_cast<double>(CpuNs(CLOCK_PROCESS_CPUTIME_ID) - start -
+                              (CpuNs(CLOCK_THREAD_CPUTIME_ID) - self)) /
+          1e6 / 0.5;
     }
-    addHelperCpu();
-    done = true;
-    reader.join();
     return true;
   });
-  const std::int64_t cpu = CpuNs(CLOCK_PROCESS_CPUTIME_ID) - cpuStart;
-  const int lostOut = total - datagrams.load();
-  const int lostIn = total - (app.Leds().count.load() - ledsBefore);
-  std::printf("Load: %d reports/s in and %d values/s out for %.0f s\n", kRate, kRate, seconds);
-  std::printf("  reports to datagrams: %d of %d arrived, %d lost\n", datagrams.load(), total,
-              lostOut);
-  std::printf("  values to LED reports: %d of %d arrived, %d lost\n",
-              app.Leds().count.load() - ledsBefore, total, lostIn);
-  std::printf("  CPU per event         %8.1f us  (process CPU time / %d events)\n",
-              static_cast<double>(cpu) / 1000.0 / (2.0 * total), 2 * total);
+  std::printf("  the process at rest: %.1f ms of CPU per second (%.1f us per event at this rate)\n",
+              atRest[kOurs], atRest[kOurs] * 1000.0 / (2 * kRate));
+  const double ratio = perEvent[kOurs] / perEvent[kShape];
   std::printf(
-      "  engine CPU per event  %8.1f us  (less the load's own threads; the simulator's "
-      "HID thread stays in)\n",
-      static_cast<double>(cpu - helpersCpu) / 1000.0 / (2.0 * total));
+      "  CPU per event, ours / same shape: %.2fx   target <= %.2fx: %s  (the load's own threads "
+      "not counted)\n",
+      ratio, kCpuTarget, ratio <= kCpuTarget ? "met" : "MISSED");
   std::fflush(stdout);
-  return ok && lostOut == 0 && lostIn == 0;
+  return ok && sums[kOurs].lost == 0;
+}
+
+// --- Instructions per event, counted by callgrind in a child process of this program.
+
+// The child: runs one program alone and has callgrind count count events each way. Only the
+// program's own threads count: this thread, which injects and receives, stops collecting while
+// it measures.
+int CountedChild(Program program, int count) {
+  Contenders programs;
+  if (!programs.Start()) return 1;
+  const Contender& c = programs[program];
+  UdpPeer sender;
+  const auto counted = [](const char* part, const std::function<bool()>& once, int n) {
+#ifdef PONTREL_HAS_CALLGRIND
+    CALLGRIND_ZERO_STATS;
+    CALLGRIND_TOGGLE_COLLECT;
+#endif
+    bool ok = true;
+    for (int i = 0; i < n && ok; ++i)
+      ok = once();
+#ifdef PONTREL_HAS_CALLGRIND
+    CALLGRIND_TOGGLE_COLLECT;
+    CALLGRIND_DUMP_STATS_AT(part);
+#else
+    (void)part;
+#endif
+    return ok;
+  };
+  const bool ok = WithEventLoop([&] {
+    for (int i = 0; i < kWarmUp; ++i) {
+      if (!PressToDatagram(c) || !DatagramToLed(c, sender)) return false;
+    }
+    return counted(
+               "surface", [&] { return PressToDatagram(c); }, count) &&
+           counted(
+               "network", [&] { return DatagramToLed(c, sender); }, count);
+  });
+  programs.Stop();
+  return ok ? 0 : 1;
+}
+
+// The "totals:" line of a callgrind dump.
+std::optional<double> CallgrindTotal(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  while (!file.atEnd()) {
+    const QByteArray line = file.readLine().trimmed();
+    if (line.startsWith("totals:")) {
+      bool ok = false;
+      const double total = line.mid(7).trimmed().toDouble(&ok);
+      if (ok) return total;
+    }
+  }
+  return std::nullopt;
+}
+
+// One run of each program under callgrind, with the Qt event dispatcher environment gives.
+struct CountedRun {
+  std::array<std::optional<double>, 3> toNetwork;
+  std::array<std::optional<double>, 3> toSurface;
+};
+
+CountedRun CountInstructions(const QString& valgrind, int count, bool qtOwnDispatcher) {
+  CountedRun run;
+  QTemporaryDir dir;
+  for (int p = 0; p < 3; ++p) {
+    const QString out = dir.filePath(QStringLiteral("callgrind.%1").arg(p));
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (qtOwnDispatcher) {
+      environment.insert(QStringLiteral("QT_NO_GLIB"), QStringLiteral("1"));
+    } else {
+      environment.remove(QStringLiteral("QT_NO_GLIB"));
+    }
+    child.setProcessEnvironment(environment);
+    child.start(valgrind, {QStringLiteral("--tool=callgrind"), QStringLiteral("--quiet"),
+                           QStringLiteral("--callgrind-out-file=") + out,
+                           QStringLiteral("/proc/%1/exe").arg(::getpid()),
+                           QStringLiteral("--counted=") + QString::fromLatin1(kProgramNames[p]),
+                           QStringLiteral("--count=%1").arg(count)});
+    if (!child.waitForFinished(600'000) || child.exitCode() != 0) continue;
+    const auto total = [&](const char* part) -> std::optional<double> {
+      const auto t = CallgrindTotal(out + QString::fromLatin1(part));
+      if (!t) return std::nullopt;
+      return *t / count;
+    };
+    run.toNetwork[static_cast<std::size_t>(p)] = total(".1");
+    run.toSurface[static_cast<std::size_t>(p)] = total(".2");
+  }
+  return run;
+}
+
+void MeasureInstructions() {
+#ifndef PONTREL_HAS_CALLGRIND
+  std::printf("Instructions per event: not measured (built without valgrind's callgrind.h)\n");
+#else
+  constexpr int kCounted = 2000;
+  const QString valgrind = QStringLiteral("/usr/bin/valgrind");
+  if (!QFile::exists(valgrind)) {
+    std::printf("Instructions per event: not measured (no %s)\n", qPrintable(valgrind));
+    return;
+  }
+  const CountedRun glib = CountInstructions(valgrind, kCounted, false);
+  const CountedRun own = CountInstructions(valgrind, kCounted, true);
+  const auto print = [](const char* what, const std::array<std::optional<double>, 3>& withGlib,
+                        const std::array<std::optional<double>, 3>& withOwn) {
+    std::printf("%s\n", what);
+    std::printf("  %-22s %28s %28s\n", "", "Qt on glib (the default)", "Qt's own (QT_NO_GLIB=1)");
+    const char* labels[] = {"ours", "bare, same shape", "bare, single thread"};
+    for (int p = 0; p < 3; ++p) {
+      const auto i = static_cast<std::size_t>(p);
+      const auto cell = [](const std::optional<double>& v) {
+        return v ? QString::number(*v, 'f', 0) : QStringLiteral("failed");
+      };
+      std::printf("  %-22s %28s %28s\n", labels[p], qPrintable(cell(withGlib[i])),
+                  qPrintable(cell(withOwn[i])));
+    }
+  };
+  print(
+      "Instructions per event under callgrind, surface report -> OSC datagram (the program's "
+      "own threads, not the benchmark's sending and receiving)",
+      glib.toNetwork, own.toNetwork);
+  // The target was set beside a same-shape program of about 3,900, which is what that program
+  // counts on Qt's own dispatcher; on glib both pay the larger event loop.
+  if (own.toNetwork[kOurs]) {
+    const double ours = *own.toNetwork[kOurs];
+    std::printf("  ours on Qt's own dispatcher: %.0f   target <= %.0f: %s\n", ours,
+                kInstructionsTarget, ours <= kInstructionsTarget ? "met" : "MISSED");
+  }
+  if (glib.toNetwork[kOurs] && glib.toNetwork[kShape]) {
+    const double ratio = *glib.toNetwork[kOurs] / *glib.toNetwork[kShape];
+    std::printf("  ours / same shape on glib: %.2fx   (the target allows %.2fx)\n", ratio,
+                kInstructionsTarget / kShapeInstructions);
+  }
+  print("Instructions per event under callgrind, OSC datagram -> surface report", glib.toSurface,
+        own.toSurface);
+  std::fflush(stdout);
+#endif
+}
+
+// --- The send queue's drain of a backlog.
+
+// Median time per message of draining a backlog of n messages, written into a counting
+// transport: how the choice of the next message scales.
+double DrainPerMessageUs(Orvane& device, int backlog, int repetitions) {
+  std::vector<double> perMessage;
+  for (int r = 0; r < repetitions; ++r) {
+    device.SetIsAttached(false);
+    for (int i = 0; i < backlog; ++i)
+      device.SendMidi(MidiMessageType::controller, i & 0x7F, 0, 0, 0);
+    device.SetIsAttached(true);
+    const std::int64_t start = LatencyFigures::NowNs();
+    device.ProcessSendBuffer();
+    perMessage.push_back(static_cast<double>(LatencyFigures::NowNs() - start) / 1000.0 / backlog);
+  }
+  std::sort(perMessage.begin(), perMessage.end());
+  return perMessage[perMessage.size() / 2];
+}
+
+void MeasureBacklog() {
+  InlineTransport transport;
+  transport.Install();
+  Orvane device;
+  if (!transport.WaitUntilRunning()) return;
+  device.SetIsAttached(true);
+  device.SetMidiAppOutputDisabled(false);
+  std::vector<double> small, large;
+  // Interleaved, so a busy moment of the machine does not fall on one size only.
+  for (int i = 0; i < 10; ++i) {
+    small.push_back(DrainPerMessageUs(device, 100, 20));
+    large.push_back(DrainPerMessageUs(device, 10000, 1));
+  }
+  std::sort(small.begin(), small.end());
+  std::sort(large.begin(), large.end());
+  const double a = small[small.size() / 2];
+  const double b = large[large.size() / 2];
+  std::printf("Send backlog drain per message: 100 messages %.2f us, 10,000 messages %.2f us\n", a,
+              b);
+  std::printf("  10,000 / 100: %.2fx   target flat (<= %.2fx): %s\n", b / a, kBacklogTarget,
+              b / a <= kBacklogTarget ? "met" : "MISSED");
+  std::fflush(stdout);
 }
 
 }  // namespace
@@ -492,14 +671,45 @@ int main(int argc, char** argv) {
   QCoreApplication qapp(argc, argv);
   SetIsPontrelHost(true);
   RegisterDeviceMetaTypes();
+  if (options.counted) return CountedChild(*options.counted, options.count);
 
-  Application app;
-  if (!app.Start()) {
-    std::fprintf(stderr, "bench_actions: the simulated surface did not come up in Pontrel mode\n");
+  std::printf("Load average at the start: %s\n", LoadAverage().c_str());
+  Contenders programs;
+  if (!programs.Start()) {
+    std::fprintf(stderr, "bench_actions: the surface did not come up in Pontrel mode\n");
     return 1;
   }
-  const bool ok = SurfaceToNetwork(app, options.count) && NetworkToSurface(app, options.count) &&
-                  Load(app, options.seconds);
-  app.Stop();
+  bool ok = true;
+  LatencyRun normal;
+  if (MeasureLatency(programs, options.count, normal)) {
+    PrintLatency("Surface report -> OSC datagram", normal.toNetwork);
+    PrintLatency("OSC datagram -> surface report", normal.toSurface);
+  } else {
+    std::printf("latency: a datagram or report did not arrive\n");
+    ok = false;
+  }
+  if (SetRealTime(true)) {
+    LatencyRun realTime;
+    const bool measured = MeasureLatency(programs, options.count, realTime);
+    SetRealTime(false);
+    if (measured) {
+      PrintLatency("Surface report -> OSC datagram, every thread at real-time priority (FIFO)",
+                   realTime.toNetwork);
+      PrintLatency("OSC datagram -> surface report, every thread at real-time priority (FIFO)",
+                   realTime.toSurface);
+    } else {
+      std::printf("latency at real-time priority: a datagram or report did not arrive\n");
+      ok = false;
+    }
+  } else {
+    SetRealTime(false);
+    std::printf("Real-time priority: not allowed here; not measured\n");
+  }
+  std::fflush(stdout);
+  ok = MeasureLoad(programs, options.seconds) && ok;
+  programs.Stop();
+  if (options.callgrind) MeasureInstructions();
+  MeasureBacklog();
+  std::printf("Load average at the end: %s\n", LoadAverage().c_str());
   return ok ? 0 : 1;
 }

@@ -3,9 +3,9 @@
 
 #include "DeviceEvents.h"
 #include "MidiMessage.h"
+#include "MidiMessagePayload.h"
 #include "NotificationCenter.h"
 #include "Orvane.h"
-#include "UserInfoKeys.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -34,7 +34,7 @@ void BM_DecodeMidiReport(benchmark::State& state) {
   std::int64_t seen = 0;
   const auto token = NotificationCenter::Default().AddObserver(
       DeviceEvents::EventKeyMidiMessageReceived, [&](const Notification& n) {
-        if (n.userInfo.value(UserInfoKeys::Msg).value<MidiMessagePtr>()) ++seen;
+        if (MidiMessagePayload::MessageOf(n)) ++seen;
       });
   const QByteArray report = Bytes({4, 0, 0xB0, 7, 100});
 

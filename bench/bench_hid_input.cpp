@@ -3,11 +3,11 @@
 // the report, the device's notification with its user info, and the observers.
 
 #include "Device.h"
+#include "DeviceDataPayload.h"
 #include "DeviceEvents.h"
 #include "InlineTransport.h"
 #include "NotificationCenter.h"
 #include "Orvane.h"
-#include "UserInfoKeys.h"
 
 #include <QCoreApplication>
 
@@ -40,8 +40,8 @@ class DataObserver {
   DataObserver() {
     token_ = NotificationCenter::Default().AddObserver(
         DeviceEvents::EventKeyDeviceDataReceived, [this](const Notification& n) {
-          bytes_ +=
-              static_cast<std::uint64_t>(n.userInfo.value(UserInfoKeys::Data).toByteArray().size());
+          bytes_ += static_cast<std::uint64_t>(
+              DeviceDataPayload::ReportOf(n).value_or(QByteArray()).size());
           ++count_;
         });
   }

@@ -8,10 +8,12 @@
 // Google Benchmark's own flags (--benchmark_*) are accepted and ignored, so one runner can
 // start every bench_* program the same way.
 
+#include "DeviceDataPayload.h"
 #include "DeviceEvents.h"
 #include "DeviceMetaTypes.h"
 #include "IsPontrelHost.h"
 #include "MidiMessage.h"
+#include "MidiMessagePayload.h"
 #include "NotificationCenter.h"
 #include "Orvane.h"
 #include "PostToMain.h"
@@ -126,7 +128,7 @@ Figures Measure(const Options& options, int total, const std::function<void(int 
   const auto token = NotificationCenter::Default().AddObserver(
       DeviceEvents::EventKeyMidiMessageReceived, [&](const Notification& n) {
         const std::int64_t now = NowNs();
-        const auto midi = n.userInfo.value(UserInfoKeys::Msg).value<MidiMessagePtr>();
+        const auto midi = MidiMessagePayload::MessageOf(n);
         const int sequence = midi ? (midi->Data1() << 7) | midi->Data2() : -1;
         if (sequence < 0 || sequence >= total) {
           ++figures.unexpected;
@@ -236,7 +238,7 @@ int main(int argc, char** argv) {
   NotificationCenter::Default().AddObserver(
       DeviceEvents::EventKeyDeviceDataReceived, [&](const Notification& n) {
         const std::int64_t now = NowNs();
-        const QByteArray r = n.userInfo.value(UserInfoKeys::Data).toByteArray();
+        const QByteArray r = DeviceDataPayload::ReportOf(n).value_or(QByteArray());
         if (r.size() < 5 || r[0] != 4) return;
         const int sequence =
             (static_cast<std::uint8_t>(r[3]) << 7) | static_cast<std::uint8_t>(r[4]);

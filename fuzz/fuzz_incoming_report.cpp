@@ -15,6 +15,7 @@
 #include "HIDDevice.h"
 #include "IsPontrelHost.h"
 #include "MidiMessage.h"
+#include "MidiMessagePayload.h"
 #include "NotificationCenter.h"
 #include "Orvane.h"
 #include "Pellix.h"
@@ -55,7 +56,7 @@ void CheckPayloads() {
     if (size < 1 || size > HIDDevice::kReportSize) Fail("received message of impossible size");
   });
   center.AddObserver(DeviceEvents::EventKeyMidiMessageReceived, [](const Notification& n) {
-    const auto midi = n.userInfo.value(UserInfoKeys::Msg).value<MidiMessagePtr>();
+    const auto midi = MidiMessagePayload::MessageOf(n);
     if (!midi) Fail("MIDI notification without an event");
     if (midi->Channel() < 0 || midi->Channel() > 15) Fail("MIDI channel outside 0..15");
     if (midi->Data1() < 0 || midi->Data1() > 255 || midi->Data2() < 0 || midi->Data2() > 255) {

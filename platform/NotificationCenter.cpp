@@ -10,6 +10,15 @@
 
 #include <algorithm>
 
+Notification Notification::Kept() const {
+  Notification copy = *this;
+  if (payload != nullptr && !kept) {
+    copy.kept = payload->Clone();
+    copy.payload = copy.kept.get();
+  }
+  return copy;
+}
+
 NotificationCenter& NotificationCenter::Default() {
   static NotificationCenter center;
   return center;
@@ -18,28 +27,56 @@ NotificationCenter& NotificationCenter::Default() {
 NotificationCenter::~NotificationCenter() {
   // A context outliving this center must not call back into it.
   std::lock_guard lock(mutex_);
-  for (const auto& list : std::as_const(lists_)) {
-    for (const auto& entry : *list)
+  for (const auto& slot : std::as_const(slots_)) {
+    for (const auto& entry : *ListOf(*slot))
       QObject::disconnect(entry->contextConnection);
   }
 }
 
-NotificationCenter::Token NotificationCenter::AddObserver(const QString& name, Observer observer,
-                                                          const void* owner) {
+NotificationCenter::Channel NotificationCenter::ChannelOf(const QString& name) {
+  std::lock_guard lock(mutex_);
+  auto& slot = slots_[name];
+  if (!slot) slot = std::make_shared<Slot>(name);
+  return Channel(slot.get());
+}
+
+const NotificationCenter::Slot* NotificationCenter::FindSlot(const QString& name) const {
+  std::lock_guard lock(mutex_);
+  const auto it = slots_.constFind(name);
+  return it == slots_.constEnd() ? nullptr : it->get();
+}
+
+std::shared_ptr<const NotificationCenter::List> NotificationCenter::ListOf(const Slot& slot) {
+  std::lock_guard lock(slot.mutex);
+  return slot.list;
+}
+
+std::shared_ptr<NotificationCenter::Entry> NotificationCenter::Add(
+    const QString& name, Observer observer, const void* owner, std::uint64_t kinds, Token& token) {
   auto entry = std::make_shared<Entry>();
   entry->owner = owner;
+  entry->kinds = kinds;
   entry->observer = std::move(observer);
   std::lock_guard lock(mutex_);
-  entry->token = nextToken_++;
-  auto list = std::make_shared<List>();
-  if (auto it = lists_.constFind(name); it != lists_.constEnd()) *list = **it;
-  list->push_back(std::move(entry));
-  lists_.insert(name, std::move(list));
-  return nextToken_ - 1;
+  token = entry->token = nextToken_++;
+  auto& slot = slots_[name];
+  if (!slot) slot = std::make_shared<Slot>(name);
+  std::lock_guard slotLock(slot->mutex);
+  auto list = std::make_shared<List>(*slot->list);
+  list->push_back(entry);
+  slot->list = std::move(list);
+  return entry;
+}
+
+NotificationCenter::Token NotificationCenter::AddObserver(const QString& name, Observer observer,
+                                                          const void* owner, std::uint64_t kinds) {
+  Token token = 0;
+  Add(name, std::move(observer), owner, kinds, token);
+  return token;
 }
 
 NotificationCenter::Token NotificationCenter::AddObserver(const QString& name, QObject* context,
-                                                          Observer observer) {
+                                                          Observer observer, std::uint64_t kinds) {
   if (context == nullptr) return 0;
   QPointer<QObject> guard(context);
   auto deliver = [guard, observer = std::move(observer)](const Notification& n) {
@@ -51,7 +88,7 @@ NotificationCenter::Token NotificationCenter::AddObserver(const QString& name, Q
       observer(n);
       return;
     }
-    auto call = [guard, observer, n] {
+    auto call = [guard, observer, n = n.Kept()] {
       if (!guard.isNull()) observer(n);
     };
     const QCoreApplication* app = QCoreApplication::instance();
@@ -62,15 +99,12 @@ NotificationCenter::Token NotificationCenter::AddObserver(const QString& name, Q
       QMetaObject::invokeMethod(target, std::move(call), Qt::QueuedConnection);
     }
   };
-  const Token token = AddObserver(name, std::move(deliver), context);
+  Token token = 0;
+  const auto entry = Add(name, std::move(deliver), context, kinds, token);
   auto connection =
       QObject::connect(context, &QObject::destroyed, [this, token] { RemoveObserver(token); });
   std::lock_guard lock(mutex_);
-  for (const auto& list : std::as_const(lists_)) {
-    for (const auto& entry : *list) {
-      if (entry->token == token) entry->contextConnection = connection;
-    }
-  }
+  entry->contextConnection = connection;
   return token;
 }
 
@@ -87,15 +121,13 @@ void NotificationCenter::RemoveIf(const std::function<bool(const Entry&)>& match
   std::vector<std::shared_ptr<Entry>> removed;
   {
     std::lock_guard lock(mutex_);
-    for (auto it = lists_.begin(); it != lists_.end();) {
+    for (const auto& slot : std::as_const(slots_)) {
+      std::lock_guard slotLock(slot->mutex);
       auto list = std::make_shared<List>();
       bool changed = false;
-      for (const auto& entry : **it) {
+      for (const auto& entry : *slot->list) {
         if (match(*entry)) {
-          {
-            std::lock_guard entryLock(entry->mutex);
-            entry->alive = false;
-          }
+          entry->alive.store(false);
           QObject::disconnect(entry->contextConnection);
           removed.push_back(entry);
           changed = true;
@@ -103,14 +135,7 @@ void NotificationCenter::RemoveIf(const std::function<bool(const Entry&)>& match
           list->push_back(entry);
         }
       }
-      if (!changed) {
-        ++it;
-      } else if (list->empty()) {
-        it = lists_.erase(it);
-      } else {
-        it.value() = std::move(list);
-        ++it;
-      }
+      if (changed) slot->list = std::move(list);
     }
   }
   // Outside the center's lock: the calls waited for may use the center themselves.
@@ -118,51 +143,78 @@ void NotificationCenter::RemoveIf(const std::function<bool(const Entry&)>& match
     WaitForCallsElsewhere(*entry);
 }
 
+namespace {
+// The observers being called on this thread, innermost last: a removal on this thread does not
+// wait for those (they are further up its own stack).
+thread_local std::vector<const void*> callsOnThisThread;
+}  // namespace
+
 void NotificationCenter::WaitForCallsElsewhere(Entry& entry) {
-  const std::thread::id self = std::this_thread::get_id();
+  const auto own =
+      static_cast<int>(std::count(callsOnThisThread.begin(), callsOnThisThread.end(), &entry));
   std::unique_lock lock(entry.mutex);
-  ++entry.removersWaiting;
-  entry.idle.wait(lock, [&] {
-    return std::all_of(entry.running.begin(), entry.running.end(),
-                       [&](std::thread::id id) { return id == self; });
-  });
-  --entry.removersWaiting;
+  entry.removersWaiting.fetch_add(1);
+  entry.idle.wait(lock, [&] { return entry.calls.load() <= own; });
+  entry.removersWaiting.fetch_sub(1);
+}
+
+void NotificationCenter::EndCall(Entry& entry) {
+  entry.calls.fetch_sub(1);
+  if (entry.removersWaiting.load() > 0) {
+    // Under the mutex, so the wake-up cannot fall between a remover's check and its wait.
+    std::lock_guard lock(entry.mutex);
+    entry.idle.notify_all();
+  }
 }
 
 void NotificationCenter::Call(Entry& entry, const Notification& notification) {
-  const std::thread::id self = std::this_thread::get_id();
-  {
-    std::lock_guard lock(entry.mutex);
-    if (!entry.alive) return;
-    entry.running.push_back(self);
-  }
+  entry.calls.fetch_add(1);
+  if (!entry.alive.load()) return EndCall(entry);
+  callsOnThisThread.push_back(&entry);
   struct Done {
     Entry& entry;
-    std::thread::id self;
     ~Done() {
-      std::lock_guard lock(entry.mutex);
-      entry.running.erase(std::find(entry.running.begin(), entry.running.end(), self));
-      if (entry.removersWaiting > 0) entry.idle.notify_all();
+      callsOnThisThread.pop_back();
+      EndCall(entry);
     }
-  } done{entry, self};
+  } done{entry};
   entry.observer(notification);
 }
 
-void NotificationCenter::Post(const QString& name, const QVariantMap& userInfo) const {
-  std::shared_ptr<const List> snapshot;
-  {
-    std::lock_guard lock(mutex_);
-    auto it = lists_.constFind(name);
-    if (it == lists_.constEnd()) return;
-    snapshot = *it;
+void NotificationCenter::Post(const QString& name, const QVariantMap& userInfo,
+                              std::uint64_t kind) const {
+  if (const Slot* slot = FindSlot(name)) Post(Channel(slot), userInfo, kind);
+}
+
+void NotificationCenter::Post(const Channel& channel, const QVariantMap& userInfo,
+                              std::uint64_t kind) const {
+  Notification notification{channel.slot_->name, userInfo};
+  notification.kind = kind;
+  Deliver(*channel.slot_, notification);
+}
+
+void NotificationCenter::Post(const Channel& channel, const NotificationPayload& payload,
+                              std::uint64_t kind) const {
+  Notification notification{channel.slot_->name, {}};
+  notification.payload = &payload;
+  notification.kind = kind;
+  Deliver(*channel.slot_, notification);
+}
+
+void NotificationCenter::Deliver(const Slot& slot, const Notification& notification) {
+  const auto snapshot = ListOf(slot);
+  for (const auto& entry : *snapshot) {
+    if ((entry->kinds & notification.kind) != 0) Call(*entry, notification);
   }
-  const Notification notification{name, userInfo};
-  for (const auto& entry : *snapshot)
-    Call(*entry, notification);
 }
 
 std::size_t NotificationCenter::ObserverCount(const QString& name) const {
-  std::lock_guard lock(mutex_);
-  auto it = lists_.constFind(name);
-  return it == lists_.constEnd() ? 0 : (*it)->size();
+  const Slot* slot = FindSlot(name);
+  return slot == nullptr ? 0 : ListOf(*slot)->size();
+}
+
+bool NotificationCenter::Observes(const Channel& channel, std::uint64_t kind) const {
+  const auto list = ListOf(*channel.slot_);
+  return std::any_of(list->begin(), list->end(),
+                     [kind](const auto& entry) { return (entry->kinds & kind) != 0; });
 }

@@ -10,9 +10,11 @@
 #include "KeyElementOperatingMode.h"
 #include "KeyElementType.h"
 #include "MediaKey.h"
+#include "OSCValueMessage.h"
 
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -122,6 +124,12 @@ class KeyElementPontrel {
 
   static constexpr std::uint8_t kTemplateExtension = 88;
 
+  // The OSC message the control sends, kept encoded from one send to the next: the key's press
+  // and the value of an encoder or fader, or the key's release.
+  OSCValueMessage& SentOSCMessage(bool onRelease = false) const {
+    return sentOSCMessages_[onRelease ? 1 : 0];
+  }
+
   // Moves on whenever any element is made or changes its mode, address or topics, so that an
   // index of received addresses and topics knows when it is out of date.
   static std::uint64_t RoutingRevision() { return routingRevision_; }
@@ -136,6 +144,7 @@ class KeyElementPontrel {
   QString _MQTTTopicReceive;
   QString _StartProgramPath;
   bool _AcceptsFeedback = true;
+  mutable std::array<OSCValueMessage, 2> sentOSCMessages_;
 
   static inline std::uint64_t routingRevision_ = 0;
 };

@@ -83,12 +83,21 @@ void OSC::SendValue(const QString& address, const std::vector<OSCArgument>& valu
   Sender->Send(OSCMessage(address, values), SendIP, static_cast<std::uint16_t>(SendPort));
 }
 
+void OSC::Send(OSCValueMessage& message, const QString& address, const OSCArgument* argument) {
+  if (!IsRunning || !Sender || !IsPort(SendPort)) return;
+  if (const QByteArray* datagram = message.Datagram(address, argument)) {
+    Sender->SendDatagram(*datagram, SendIP, static_cast<std::uint16_t>(SendPort));
+  }
+}
+
 void OSC::OSCMessageReceived(const OSCMessagePtr& message) {
   std::optional<QString> value;
   if (!message->Arguments().empty()) value = ValueToString(message->Arguments().front());
   lsMonitorElements().Record(message->Address(), value);
-  NotificationCenter::Default().Post(EngineEvents::EventKeyOSCMessageReceived,
-                                     {{UserInfoKeys::Msg, QVariant::fromValue(message)}});
+  // Looked up once: every received message is announced.
+  static const NotificationCenter::Channel received =
+      NotificationCenter::Default().ChannelOf(EngineEvents::EventKeyOSCMessageReceived);
+  NotificationCenter::Default().Post(received, {{UserInfoKeys::Msg, QVariant::fromValue(message)}});
 }
 
 QString OSC::ValueToString(const OSCArgument& argument) {

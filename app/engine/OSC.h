@@ -11,6 +11,7 @@
 #include "OSCMessage.h"
 #include "OSCReceiver.h"
 #include "OSCSender.h"
+#include "OSCValueMessage.h"
 
 #include <QString>
 
@@ -47,6 +48,9 @@ class OSC {
 
   void SendAddress(const QString& address);
   void SendValue(const QString& address, const std::vector<OSCArgument>& values);
+  // The same for a message a control sends again and again, with one argument or none: message
+  // keeps it encoded between the sends.
+  void Send(OSCValueMessage& message, const QString& address, const OSCArgument* argument);
 
   // The receiver's message handler, on the receive thread: records the message in the monitor
   // list, then posts "mvk.EventKeyOSCMessageReceived" with "Msg" = the message.

@@ -15,7 +15,11 @@ bool OSCSender::Start(QString* error) { return socket_.Bind(0, error); }
 bool OSCSender::Send(const OSCMessage& message, const QString& host, std::uint16_t port) {
   if (!socket_.IsOpen() || !Resolve(host)) return false;
   const auto datagram = OSCCodec::EncodeMessage(message.Address(), message.Arguments());
-  if (!datagram) return false;
+  return datagram && SendDatagram(*datagram, host, port);
+}
+
+bool OSCSender::SendDatagram(const QByteArray& datagram, const QString& host, std::uint16_t port) {
+  if (!socket_.IsOpen() || !Resolve(host)) return false;
   sockaddr_storage target = resolved_;
   if (target.ss_family == AF_INET6) {
     reinterpret_cast<sockaddr_in6*>(&target)->sin6_port = htons(port);
@@ -23,9 +27,9 @@ bool OSCSender::Send(const OSCMessage& message, const QString& host, std::uint16
     reinterpret_cast<sockaddr_in*>(&target)->sin_port = htons(port);
   }
   const ssize_t sent = ::sendto(
-      socket_.Fd(), datagram->constData(), static_cast<std::size_t>(datagram->size()),
+      socket_.Fd(), datagram.constData(), static_cast<std::size_t>(datagram.size()),
       MSG_DONTWAIT | MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&target), resolvedLength_);
-  return sent == datagram->size();
+  return sent == datagram.size();
 }
 
 bool OSCSender::Resolve(const QString& host) {

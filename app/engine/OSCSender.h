@@ -40,6 +40,8 @@ class OSCSender {
   // host: a numeric IPv4 or IPv6 address or a name. True when the datagram left the socket;
   // false also while a name is being looked up.
   bool Send(const OSCMessage& message, const QString& host, std::uint16_t port);
+  // A message encoded already.
+  bool SendDatagram(const QByteArray& datagram, const QString& host, std::uint16_t port);
 
   // A lookup of a name is under way.
   bool IsLookingUp() const { return lookup_ && !lookup_->IsDone(); }

@@ -1,11 +1,12 @@
 #include "PontrelEngine.h"
 
+#include "DeviceEventKinds.h"
 #include "DeviceEvents.h"
 #include "IsPontrelActive.h"
+#include "MidiMessagePayload.h"
 #include "NotificationCenter.h"
 #include "Orvane.h"
 #include "Presets.h"
-#include "UserInfoKeys.h"
 
 #include <QLocale>
 
@@ -38,6 +39,13 @@ KeyElementPontrelPtr First(const KeyElementList& matches) {
   return matches.empty() ? nullptr : matches.front();
 }
 
+KeyElementPontrelPtr FirstOnLayer(const KeyElementList& elements, EncoderAssignmentMode layer) {
+  for (const auto& e : elements) {
+    if (e->EncoderAssignmentModeProp == layer) return e;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 PontrelEngine::PontrelEngine(Orvane* CurrentDevice)
@@ -48,11 +56,12 @@ PontrelEngine::~PontrelEngine() { NotificationCenter::Default().RemoveObserversO
 void PontrelEngine::AddDeviceObservers() {
   NotificationCenter::Default().AddObserver(
       DeviceEvents::EventKeyMidiMessageReceived,
-      [this](const Notification& n) { currentDevice_MidiMessageReceived(n); }, this);
+      [this](const Notification& n) { currentDevice_MidiMessageReceived(n); }, this,
+      kControlEventKinds);
 }
 
 void PontrelEngine::currentDevice_MidiMessageReceived(const Notification& notification) {
-  const auto message = notification.userInfo.value(UserInfoKeys::Msg).value<MidiMessagePtr>();
+  const auto message = MidiMessagePayload::MessageOf(notification);
   if (!message) return;
   if (!IsPontrelActive()) return;
   if (CurrentDevice_ == nullptr || !CurrentDevice_->IsInPontrelMode()) return;
@@ -89,9 +98,12 @@ void PontrelEngine::HandleEncoder(const MidiMessage& message) {
   // pedal (controller 7) is never reached.
   if (message.Cable() == 0 &&
       (message.Data1() == kTransportEncoderPlain || message.Data1() == kTransportEncoderPressed)) {
-    element = First(EncoderKeysForMidi(preset->KeysTransport, message));
-  } else if (const auto* list = ExtensionList(*preset, message.Cable())) {
-    element = First(EncoderKeysForLayer(*list, message));
+    element = First(controlKeys_.Elements(*preset, ControlKeyIndex::kTransport,
+                                          KeyElementType::Encoder, message.Data1()));
+  } else {
+    element = FirstOnLayer(
+        controlKeys_.Elements(*preset, message.Cable(), KeyElementType::Encoder, message.Data1()),
+        currentEncoderAssignmentMode());
   }
   if (!element) return;
   RunEncoderAction(element, EncoderStep(message.Data2()));
@@ -102,17 +114,11 @@ void PontrelEngine::HandleFader(const MidiMessage& message) {
   // Wide enough for any two ints, so a forged message cannot overflow.
   const long long value = message.Data1() + 128LL * message.Data2();
   if (value < kPitchBendMin || value > kPitchBendMax) return;
-  const auto* list = ExtensionList(*Presets::CurrentPreset(), message.Cable());
-  if (list == nullptr) return;
-  const auto element = First(FaderKeysForMidi(*list, message));
+  const auto element =
+      First(controlKeys_.Elements(*Presets::CurrentPreset(), message.Cable(), KeyElementType::Fader,
+                                  message.Channel() + kFaderIdOffset));
   if (!element) return;
   RunFaderAction(element, static_cast<int>(value));
-}
-
-const KeyElementList* PontrelEngine::ExtensionList(const PresetElementPontrel& preset, int cable) {
-  // A preset without a list for the cable is a message that addresses nothing.
-  if (cable < 0 || static_cast<std::size_t>(cable) >= preset.KeysExtensions.size()) return nullptr;
-  return &preset.KeysExtensions[static_cast<std::size_t>(cable)];
 }
 
 EncoderAssignmentMode PontrelEngine::currentEncoderAssignmentMode() const {
@@ -133,14 +139,25 @@ KeyElementPontrelPtr PontrelEngine::FindKeyForMidiMessage(const MidiMessage& mes
   auto find = [&](EncoderAssignmentMode l) -> KeyElementPontrelPtr {
     // Cable 0 carries the transport unit and fader unit 0; the list index is the cable itself.
     if (message.Cable() == 0) {
-      if (auto e = First(KnobKeysForMidi(preset->KeysTransport, message, l))) return e;
+      if (auto e = FirstOnLayer(controlKeys_.Elements(*preset, ControlKeyIndex::kTransport,
+                                                      KeyElementType::Knob, message.Data1()),
+                                l)) {
+        return e;
+      }
     }
-    const auto* list = ExtensionList(*preset, message.Cable());
-    return list == nullptr ? nullptr : First(KnobKeysForMidi(*list, message, l));
+    return FirstOnLayer(
+        controlKeys_.Elements(*preset, message.Cable(), KeyElementType::Knob, message.Data1()), l);
   };
   if (auto e = find(layer)) return e;
   if (layer == EncoderAssignmentMode::None) return nullptr;
   return find(EncoderAssignmentMode::None);
+}
+
+KeyElementPontrelPtr PontrelEngine::ClickedEncoder(const MidiMessage& message) const {
+  const auto preset = Presets::CurrentPreset();
+  if (!preset) return nullptr;
+  return First(controlKeys_.Elements(*preset, message.Cable(), KeyElementType::Encoder,
+                                     message.Data1() - kClickToEncoderOffset));
 }
 
 KeyElementList PontrelEngine::KnobKeysForMidi(const KeyElementList& list,

@@ -4,6 +4,8 @@
 // media keys, programs, layer switches), and it shows the values received over OSC and MQTT on
 // the surface. Free of widgets; it runs on the main thread, one event at a time.
 
+#include "ControlKeyIndex.h"
+#include "DeviceEventKinds.h"
 #include "EncoderAssignmentMode.h"
 #include "FeedbackKeyIndex.h"
 #include "KeyElementPontrel.h"
@@ -11,6 +13,7 @@
 #include "MidiMessage.h"
 #include "OSCMessage.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 
@@ -38,6 +41,11 @@ class PontrelEngine {
 
   // Observes the device's events on NotificationCenter::Default() until destruction.
   void AddDeviceObservers();
+  // The kinds of "mvk.EventKeyMidiMessageReceived" the dispatcher acts on: key, encoder and
+  // fader messages of the eight units' cables.
+  static constexpr std::uint64_t kControlEventKinds = DeviceEventKinds::Midi(
+      {MidiMessageType::noteOn, MidiMessageType::controller, MidiMessageType::pitchBend},
+      {0, 1, 2, 3, 4, 5, 6, 7});
 
   // The control-event dispatcher. Acts only while Pontrel mode is on in the application and on
   // the surface, a preset is current and the cable names a unit.
@@ -46,9 +54,11 @@ class PontrelEngine {
   // The Knob element a note-on addresses on the given layer, then on layer None.
   KeyElementPontrelPtr FindKeyForMidiMessage(const MidiMessage& message,
                                              EncoderAssignmentMode layer) const;
+  // The encoder an encoder's click key (notes 144 to 151) turns, on any layer.
+  KeyElementPontrelPtr ClickedEncoder(const MidiMessage& message) const;
 
-  // The matchers give every match in list order. A message number outside 0..255 matches
-  // nothing.
+  // The matchers give every match in list order, walking the list; the dispatcher finds the
+  // same first match through an index. A message number outside 0..255 matches nothing.
   static KeyElementList KnobKeysForMidi(const KeyElementList& list, const MidiMessage& message,
                                         EncoderAssignmentMode layer);
   static KeyElementList EncoderKeysForMidi(const KeyElementList& list, const MidiMessage& message);
@@ -116,7 +126,10 @@ class PontrelEngine {
   void SetMQTT(MQTT* mqtt) { mqtt_ = mqtt; }
   void SetMediaKeyPoster(MediaKeyPoster* poster) { mediaKeyPoster_ = poster; }
   // The user's decimal separator, which a key's value text may use besides ".".
-  void SetDecimalSeparator(const QString& separator) { decimalSeparator_ = separator; }
+  void SetDecimalSeparator(const QString& separator) {
+    decimalSeparator_ = separator;
+    keyTextArguments_.clear();
+  }
 
   Orvane* CurrentDevice() const { return CurrentDevice_; }
 
@@ -162,9 +175,10 @@ class PontrelEngine {
 
   // The encoder layer the surface shows now.
   EncoderAssignmentMode currentEncoderAssignmentMode() const;
-  static const KeyElementList* ExtensionList(const PresetElementPontrel& preset, int cable);
 
   void SendOSCKeyValue(const KeyElementPontrel& element, bool pressed, const MidiMessage& message);
+  // What a key's on or off text sends ("auto" aside), read once per text; null for nothing.
+  const OSCArgument* KeyTextArgument(const QString& text);
   void PressMediaKey(MediaKey key);
   void Publish(const QString& topic, const QString& value);
   // Runs fn later on the main thread, after the event being handled, unless the engine is gone.
@@ -189,7 +203,11 @@ class PontrelEngine {
   MQTT* mqtt_ = nullptr;
   MediaKeyPoster* mediaKeyPoster_ = nullptr;
   QString decimalSeparator_;
+  // The argument of each on and off text read so far; dropped whole when it grows past bound.
+  static constexpr qsizetype kMaxKeyTexts = 4096;
+  QHash<QString, std::optional<OSCArgument>> keyTextArguments_;
   FeedbackKeyIndex feedbackKeys_;
+  mutable ControlKeyIndex controlKeys_;
   // Queued work items and OSC hops belong to this object: they are dropped when it goes.
   std::unique_ptr<QObject> workContext_ = std::make_unique<QObject>();
 };

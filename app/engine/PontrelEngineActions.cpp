@@ -66,6 +66,27 @@ bool HasDecimalCharactersOnly(const QString& text) {
   return true;
 }
 
+// What a key's on or off text sends, "auto" aside: a Boolean, a decimal number as a float, a
+// whole number as an integer, or the text itself; nothing for a number that does not read.
+std::optional<OSCArgument> ArgumentOfText(const QString& text, const QString& decimalSeparator) {
+  const QString t = text.toLower();
+  if (t == u"true" || t == u"false") return OSCArgument::Bool(t == u"true");
+  const bool hasSeparator = !decimalSeparator.isEmpty() && t.contains(decimalSeparator);
+  if (t.contains(u'.') || hasSeparator) {
+    QString decimal = t;
+    if (hasSeparator) decimal.replace(decimalSeparator, QStringLiteral("."));
+    if (!HasDecimalCharactersOnly(decimal)) return std::nullopt;
+    const std::optional<float> value = NumberText::ToFloat(decimal);
+    if (!value || !std::isfinite(*value)) return std::nullopt;
+    return OSCArgument::Float(*value);
+  }
+  if (IsNumberText(t)) {
+    if (const auto value = NumberText::ToInt32(t)) return OSCArgument::Int32(*value);
+    return std::nullopt;
+  }
+  return OSCArgument::String(text);
+}
+
 // The element's share of its range for a surface position v, cut to its resolution; the setter
 // keeps it inside the range.
 void StoreScaledValue(KeyElementPontrel& element, double v) {
@@ -122,40 +143,28 @@ void PontrelEngine::SendOSCKeyValue(const KeyElementPontrel& element, bool press
                                     const MidiMessage& message) {
   const QString& path = element.OSCPath();
   if (path.isEmpty()) return;
-  if (pressed && element.ValueOnValue.isEmpty()) return Osc().SendAddress(path);
+  OSCValueMessage& sent = element.SentOSCMessage(!pressed);
+  if (pressed && element.ValueOnValue.isEmpty()) return Osc().Send(sent, path, nullptr);
   const QString& text = pressed ? element.ValueOnValue : element.ValueOffValue;
   if (text.isEmpty()) return;
-  const QString t = text.toLower();
-
-  if (t == u"true" || t == u"false") {
-    return Osc().SendValue(path, {OSCArgument::Bool(t == u"true")});
-  }
-  if (t == u"auto") {
+  if (text.compare(u"auto", Qt::CaseInsensitive) == 0) {
     if (message.Data1() < kFirstClickNote || message.Data1() > kLastClickNote) return;
-    const auto preset = Presets::CurrentPreset();
-    const KeyElementList* list = preset ? ExtensionList(*preset, message.Cable()) : nullptr;
-    if (list == nullptr) return;
-    const KeyElementList encoders = EncoderKeysForClick(*list, message);
-    if (encoders.empty()) return;
-    MirrorValueToTwins(encoders.front(), true, kAutoValue);
-    return Osc().SendValue(path, {OSCArgument::Float(static_cast<float>(kAutoValue))});
+    const auto encoder = ClickedEncoder(message);
+    if (!encoder) return;
+    MirrorValueToTwins(encoder, true, kAutoValue);
+    const OSCArgument half = OSCArgument::Float(static_cast<float>(kAutoValue));
+    return Osc().Send(sent, path, &half);
   }
-  const bool hasSeparator = !decimalSeparator_.isEmpty() && t.contains(decimalSeparator_);
-  if (t.contains(u'.') || hasSeparator) {
-    QString decimal = t;
-    if (hasSeparator) decimal.replace(decimalSeparator_, QStringLiteral("."));
-    if (!HasDecimalCharactersOnly(decimal)) return;
-    const std::optional<float> value = NumberText::ToFloat(decimal);
-    if (!value || !std::isfinite(*value)) return;
-    return Osc().SendValue(path, {OSCArgument::Float(*value)});
+  if (const OSCArgument* argument = KeyTextArgument(text)) Osc().Send(sent, path, argument);
+}
+
+const OSCArgument* PontrelEngine::KeyTextArgument(const QString& text) {
+  auto it = keyTextArguments_.constFind(text);
+  if (it == keyTextArguments_.constEnd()) {
+    if (keyTextArguments_.size() >= kMaxKeyTexts) keyTextArguments_.clear();
+    it = keyTextArguments_.insert(text, ArgumentOfText(text, decimalSeparator_));
   }
-  if (IsNumberText(t)) {
-    if (const auto value = NumberText::ToInt32(t)) {
-      Osc().SendValue(path, {OSCArgument::Int32(*value)});
-    }
-    return;
-  }
-  Osc().SendValue(path, {OSCArgument::String(text)});
+  return it->has_value() ? &**it : nullptr;
 }
 
 void PontrelEngine::RunEncoderAction(const KeyElementPontrelPtr& element, int step) {
@@ -172,7 +181,8 @@ void PontrelEngine::RunEncoderAction(const KeyElementPontrelPtr& element, int st
     case Mode::OSC: {
       const double v = MirrorValueToTwins(element, false, step / kStepsPerRing);
       if (element->OSCPath().isEmpty()) return;
-      Osc().SendValue(element->OSCPath(), {OSCArgument::Float(static_cast<float>(v))});
+      const OSCArgument value = OSCArgument::Float(static_cast<float>(v));
+      Osc().Send(element->SentOSCMessage(), element->OSCPath(), &value);
       return;
     }
     case Mode::Media:
@@ -200,11 +210,12 @@ void PontrelEngine::RunFaderAction(const KeyElementPontrelPtr& element, int valu
       element->ReceiveDeadTime = Clock::Current().SteadyNow();
       Publish(element->MQTTTopic(), NumberText::FromDouble(element->CurrentValue()));
       return;
-    case Mode::OSC:
+    case Mode::OSC: {
       if (element->OSCPath().isEmpty()) return;
-      Osc().SendValue(element->OSCPath(),
-                      {OSCArgument::Float(static_cast<float>(element->CurrentValue()))});
+      const OSCArgument value = OSCArgument::Float(static_cast<float>(element->CurrentValue()));
+      Osc().Send(element->SentOSCMessage(), element->OSCPath(), &value);
       return;
+    }
     default:
       return;
   }

@@ -5,6 +5,7 @@
 #include "CellViewMainTable.h"
 #include "ComMessage.h"
 #include "ConnectionState.h"
+#include "DeviceEventKinds.h"
 #include "DeviceEvents.h"
 #include "DeviceMetaTypes.h"
 #include "EngineEvents.h"
@@ -222,7 +223,8 @@ void ViewControllerOrvane::AddObservers() {
       [engine](const Notification& n) { engine->currentDevice_ConnectionStateChanged(n); }, this);
   center.AddObserver(
       DeviceEvents::EventKeyMidiMessageReceived, this,
-      [engine](const Notification& n) { engine->currentDevice_MidiMessageReceived(n); });
+      [engine](const Notification& n) { engine->currentDevice_MidiMessageReceived(n); },
+      PontrelEngine::kControlEventKinds);
   center.AddObserver(DeviceEvents::EventKeyDefaultPresetChanged, this,
                      [this](const Notification& n) { currentDevice_DefaultPresetChanged(n); });
   center.AddObserver(
@@ -230,8 +232,11 @@ void ViewControllerOrvane::AddObservers() {
       [engine](const Notification& n) { engine->CurrentDevice_ActivePresetChanged(n); });
   center.AddObserver(DeviceEvents::EventKeyConnectedInUpdateMode, this,
                      [this](const Notification& n) { CurrentDevice_ConnectedInUpdateMode(n); });
-  center.AddObserver(DeviceEvents::EventKeyHIDMessageReceived, this,
-                     [this](const Notification& n) { CurrentDevice_HIDMessageReceived(n); });
+  // The firmware warning reads frames only.
+  center.AddObserver(
+      DeviceEvents::EventKeyHIDMessageReceived, this,
+      [this](const Notification& n) { CurrentDevice_HIDMessageReceived(n); },
+      DeviceEventKinds::kFrame);
   center.AddObserver(DeviceEvents::EventKeyPresetNameChanged, this,
                      [this](const Notification& n) { CurrentDevice_PresetNameChanged(n); });
   center.AddObserver(

@@ -50,18 +50,24 @@ void LinuxHidTransport::Stop() {
 
 bool LinuxHidTransport::Write(const std::uint8_t* data, std::size_t size) {
   // One write() per report: hidraw takes each write as a whole report, and writev() would be
-  // split into several.
-  std::vector<std::uint8_t> report(size + 1);
+  // split into several. A report of the usual size is put together on the stack.
+  std::array<std::uint8_t, kMaxReportSize + 1> onStack;
+  std::vector<std::uint8_t> onHeap;
+  std::uint8_t* report = onStack.data();
+  if (size + 1 > onStack.size()) {
+    onHeap.resize(size + 1);
+    report = onHeap.data();
+  }
   report[0] = kReportId;
-  if (size > 0) std::copy_n(data, size, report.begin() + 1);
+  if (size > 0) std::copy_n(data, size, report + 1);
 
   std::shared_lock lock(fdMutex_);
   if (fd_ < 0) return false;
   ssize_t n;
   do {
-    n = ::write(fd_, report.data(), report.size());
+    n = ::write(fd_, report, size + 1);
   } while (n < 0 && errno == EINTR);
-  return n == static_cast<ssize_t>(report.size());
+  return n == static_cast<ssize_t>(size + 1);
 }
 
 void LinuxHidTransport::Run(int vendorId, int productId, HidTransportEvents& events) {

@@ -1,11 +1,15 @@
 #include "Device.h"
 
+#include "DeviceDataPayload.h"
+#include "DeviceEventKinds.h"
 #include "DeviceEvents.h"
 #include "IsPontrelHost.h"
 #include "NotificationCenter.h"
 #include "UserInfoKeys.h"
 
-Device::Device() = default;
+Device::Device()
+    : dataReceived_(
+          NotificationCenter::Default().ChannelOf(DeviceEvents::EventKeyDeviceDataReceived)) {}
 
 Device::~Device() { CloseUsb(); }
 
@@ -60,6 +64,7 @@ bool Device::IsLinkRunning() const {
 }
 
 bool Device::IsSenderOf(const Notification& n) const {
+  if (const auto* payload = n.Payload<DeviceDataPayload>()) return payload->Sender() == this;
   const auto it = n.userInfo.constFind(UserInfoKeys::Device);
   return it != n.userInfo.constEnd() && it->value<Device*>() == this;
 }
@@ -104,7 +109,6 @@ void Device::HidRemoved() {
 
 void Device::HidDataReceived(const QByteArray& report) {
   if (IsPontrelHost() && IsInUpdateMode()) return;
-  NotificationCenter::Default().Post(
-      DeviceEvents::EventKeyDeviceDataReceived,
-      {{UserInfoKeys::Device, QVariant::fromValue(this)}, {UserInfoKeys::Data, report}});
+  NotificationCenter::Default().Post(dataReceived_, DeviceDataPayload(this, report),
+                                     DeviceEventKinds::OfReport(report));
 }

@@ -5,6 +5,7 @@
 
 #include "HIDDevice.h"
 #include "HIDDeviceEvents.h"
+#include "NotificationCenter.h"
 
 #include <QByteArray>
 #include <QMetaType>
@@ -15,8 +16,6 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-
-struct Notification;
 
 class Device : public HIDDeviceEvents {
  public:
@@ -94,6 +93,7 @@ class Device : public HIDDeviceEvents {
   std::atomic<bool> _GotInfo{false};
   std::atomic<bool> _IsAttached{false};
   std::atomic<std::uint64_t> connectionId_{0};
+  const NotificationCenter::Channel dataReceived_;
 };
 
 Q_DECLARE_METATYPE(Device*)

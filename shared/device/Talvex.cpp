@@ -2,6 +2,7 @@
 
 #include "Talvex.h"
 
+#include "DeviceDataPayload.h"
 #include "DeviceEvents.h"
 #include "MainThread.h"
 #include "NotificationCenter.h"
@@ -24,7 +25,12 @@ const QByteArray kPing("\x00", 1);
 Talvex::Talvex()
     : connectionStateTimer(std::make_unique<QTimer>()),
       dtBankReadErrorDetection(std::make_unique<QTimer>()),
-      self_(std::make_shared<Talvex*>(this)) {
+      self_(std::make_shared<Talvex*>(this)),
+      messageReceived_(
+          NotificationCenter::Default().ChannelOf(DeviceEvents::EventKeyHIDMessageReceived)),
+      midiMessageReceived_(
+          NotificationCenter::Default().ChannelOf(DeviceEvents::EventKeyMidiMessageReceived)),
+      messageSent_(NotificationCenter::Default().ChannelOf(DeviceEvents::EventKeyMessageSent)) {
   RawSerial.fill(QChar(u' '));
   connectionStateTimer->setSingleShot(true);
   connectionStateTimer->setInterval(timing_.watchdog);
@@ -221,7 +227,9 @@ void Talvex::DeviceAttached(const Notification&) {}
 void Talvex::DeviceRemoved(const Notification&) { MarkDisconnected(); }
 
 void Talvex::DeviceDataReceived(const Notification& n) {
-  HandleReceivedData(n.userInfo.value(UserInfoKeys::Data).toByteArray());
+  const auto* payload = n.Payload<DeviceDataPayload>();
+  HandleReceivedData(payload != nullptr ? payload->Data()
+                                        : n.userInfo.value(UserInfoKeys::Data).toByteArray());
 }
 
 void Talvex::HandleReceivedData(const QByteArray& report) {

@@ -24,7 +24,6 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <vector>
 
 class QTimer;
@@ -255,24 +254,24 @@ class Talvex : public Device {
   // at once never write one message twice. Null when nothing is to be written.
   ComMessagePtr TakeNextMessage();
 
-  // The send buffer, kept in the order of writing: highest count first, then the latest time
-  // stamp, then the earliest queued. Choosing the next message is then O(log n), so a backlog
-  // drains in linear time.
+  // The send buffer, kept in the order of writing from its end: the next message to write is
+  // the last (highest count, then the latest time stamp, then the earliest queued). A message
+  // queued now is usually the next, so queueing appends and writing takes the last: a backlog
+  // drains in linear time, without a node per message.
   struct QueuedMessage {
     int count;
     SteadyPoint time;
     std::uint64_t sequence;
     ComMessagePtr message;
   };
-  struct WriteOrder {
-    bool operator()(const QueuedMessage& a, const QueuedMessage& b) const {
-      if (a.count != b.count) return a.count > b.count;
-      if (a.time != b.time) return a.time > b.time;
-      return a.sequence < b.sequence;
-    }
-  };
+  // a is written after b.
+  static bool WrittenAfter(const QueuedMessage& a, const QueuedMessage& b) {
+    if (a.count != b.count) return a.count < b.count;
+    if (a.time != b.time) return a.time < b.time;
+    return a.sequence > b.sequence;
+  }
   mutable std::mutex bufferQueue;  // guards HIDSendBuffer and nextSequence_
-  std::set<QueuedMessage, WriteOrder> HIDSendBuffer;
+  std::vector<QueuedMessage> HIDSendBuffer;
   std::uint64_t nextSequence_ = 0;
 
   std::vector<PresetElementPtr> lsPresets_;
@@ -321,4 +320,8 @@ class Talvex : public Device {
 
   // Reports handed to the main thread check this, so none reaches a destroyed object.
   std::shared_ptr<Talvex*> self_;
+  // The two notifications of every decoded report.
+  const NotificationCenter::Channel messageReceived_;
+  const NotificationCenter::Channel midiMessageReceived_;
+  const NotificationCenter::Channel messageSent_;
 };

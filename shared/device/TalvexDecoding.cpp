@@ -3,9 +3,11 @@
 
 #include "Talvex.h"
 
+#include "DeviceEventKinds.h"
 #include "DeviceEvents.h"
 #include "IsPontrelHost.h"
 #include "MainThread.h"
+#include "MidiMessagePayload.h"
 #include "NotificationCenter.h"
 #include "PostToMain.h"
 #include "UserInfoKeys.h"
@@ -40,40 +42,42 @@ void Talvex::ProcessIncomingReport(const QByteArray& report, std::uint64_t conne
   const int size = static_cast<int>(report.size());
   if (size == 0) return;
   auto& center = NotificationCenter::Default();
-  // The message monitor's notification is built only when something observes it.
-  const bool monitored = center.ObserverCount(DeviceEvents::EventKeyHIDMessageReceived) > 0;
 
   if (At(report, 0) == kMidiReport) {
     if (size < 5) return;
     const auto type = MidiMessageTypeFromRaw(At(report, 2) >> 4);
     if (!type) return;
-    auto midi = std::make_shared<MidiMessage>();
-    midi->SetChannel(At(report, 2) & 0x0F);
-    midi->SetCable(At(report, 1));
-    midi->SetData1(At(report, 3));
-    midi->SetData2(At(report, 4));
-    midi->SetType(*type);
-    if (monitored) {
+    MidiMessage midi;
+    midi.SetChannel(At(report, 2) & 0x0F);
+    midi.SetCable(At(report, 1));
+    midi.SetData1(At(report, 3));
+    midi.SetData2(At(report, 4));
+    midi.SetType(*type);
+    // The message monitor's notification is built only when something takes it; both then
+    // share one message object.
+    MidiMessagePtr shared;
+    if (center.Observes(messageReceived_, DeviceEventKinds::kMidiReport)) {
+      shared = std::make_shared<MidiMessage>(midi);
       auto message = std::make_shared<ComMessage>();
-      message->SetMidiMsg(midi);
+      message->SetMidiMsg(shared);
       message->SetIsIncoming(true);
-      center.Post(DeviceEvents::EventKeyHIDMessageReceived,
-                  {{UserInfoKeys::Msg, QVariant::fromValue(message)}});
+      center.Post(messageReceived_, {{UserInfoKeys::Msg, QVariant::fromValue(message)}},
+                  DeviceEventKinds::kMidiReport);
     }
     if (MidiAppInputDisabled()) return;
-    center.Post(DeviceEvents::EventKeyMidiMessageReceived,
-                {{UserInfoKeys::Msg, QVariant::fromValue(midi)}});
+    center.Post(midiMessageReceived_, MidiMessagePayload(midi, std::move(shared)),
+                DeviceEventKinds::OfMidi(*type, midi.Cable()));
     return;
   }
 
   const int length = At(report, 0);
   if (length == 0 || length > size) return;
-  if (monitored) {
+  if (center.Observes(messageReceived_, DeviceEventKinds::kFrame)) {
     auto message = std::make_shared<ComMessage>();
     message->SetData(report.left(length));
     message->SetIsIncoming(true);
-    center.Post(DeviceEvents::EventKeyHIDMessageReceived,
-                {{UserInfoKeys::Msg, QVariant::fromValue(message)}});
+    center.Post(messageReceived_, {{UserInfoKeys::Msg, QVariant::fromValue(message)}},
+                DeviceEventKinds::kFrame);
   }
 
   // Stage 2 reads positions of the whole report; the frame length only limited the copy.

@@ -7,6 +7,8 @@
 #include "PrintLine.h"
 #include "UserInfoKeys.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr char kFrameClass = 0x2A;  // '*'
@@ -78,7 +80,14 @@ void Talvex::EnqueueMessage(const ComMessagePtr& message) {
   if (!message) return;
   {
     std::lock_guard lock(bufferQueue);
-    HIDSendBuffer.insert({message->MsgCount(), message->OrderStamp(), nextSequence_++, message});
+    QueuedMessage queued{message->MsgCount(), message->OrderStamp(), nextSequence_++, message};
+    if (HIDSendBuffer.empty() || !WrittenAfter(queued, HIDSendBuffer.back())) {
+      HIDSendBuffer.push_back(std::move(queued));
+    } else {
+      const auto at =
+          std::upper_bound(HIDSendBuffer.begin(), HIDSendBuffer.end(), queued, &WrittenAfter);
+      HIDSendBuffer.insert(at, std::move(queued));
+    }
   }
   ProcessSendBuffer();
 }
@@ -107,23 +116,23 @@ ComMessagePtr Talvex::TakeNextMessage() {
   // Newest first: the latest time stamp among the messages of the highest count, the earliest
   // queued on a tie. Ranking time within the count means some message always qualifies,
   // however counts and times are mixed.
-  auto first = HIDSendBuffer.begin();
-  ComMessagePtr message = first->message;
-  HIDSendBuffer.erase(first);
+  ComMessagePtr message = std::move(HIDSendBuffer.back().message);
+  HIDSendBuffer.pop_back();
   return message;
 }
 
 void Talvex::ProcessSendBuffer() {
   // A loop instead of recursion, so a long backlog cannot exhaust the stack. Each message's
   // event follows every later write of the same drain: events come in reverse write order.
+  // The messages are kept for their events only when something observes them.
+  auto& center = NotificationCenter::Default();
+  const bool announced = center.Observes(messageSent_, Notification::kAllKinds);
   std::vector<ComMessagePtr> written;
   while (ComMessagePtr message = TakeNextMessage()) {
     if (!IsAttached()) break;  // detached between choice and write: dropped, no event
     // A failed write said so in one line; it is dropped and not announced as sent.
-    if (SendReport(message->Data())) written.push_back(std::move(message));
+    if (SendReport(message->Data()) && announced) written.push_back(std::move(message));
   }
-  for (auto it = written.rbegin(); it != written.rend(); ++it) {
-    NotificationCenter::Default().Post(DeviceEvents::EventKeyMessageSent,
-                                       {{UserInfoKeys::Msg, QVariant::fromValue(*it)}});
-  }
+  for (auto it = written.rbegin(); it != written.rend(); ++it)
+    center.Post(messageSent_, {{UserInfoKeys::Msg, QVariant::fromValue(*it)}});
 }

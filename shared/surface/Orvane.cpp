@@ -4,6 +4,7 @@
 
 #include "ByteList.h"
 
+#include "DeviceEventKinds.h"
 #include "DeviceEvents.h"
 #include "NotificationCenter.h"
 #include "OrvaneConsts.h"
@@ -51,7 +52,8 @@ void Orvane::ConfigureModel(bool openUsb) {
   CreatePresetSlots();
   NotificationCenter::Default().AddObserver(
       DeviceEvents::EventKeyDeviceDataReceived,
-      [this](const Notification& n) { DeviceDataReceivedOuter(n); }, this);
+      [this](const Notification& n) { DeviceDataReceivedOuter(n); }, this,
+      DeviceEventKinds::kUnitStatusFrame);
   // Last, so that no report or removal reaches units that do not exist yet.
   if (openUsb) OpenUsb(kVendorId, kProductId);
 }

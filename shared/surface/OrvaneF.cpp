@@ -1,14 +1,14 @@
 #include "OrvaneF.h"
 
+#include "DeviceEventKinds.h"
 #include "DeviceEvents.h"
 #include "EncoderStep.h"
 #include "IsPontrelHost.h"
 #include "LedRingElement.h"
-#include "MidiMessage.h"
+#include "MidiMessagePayload.h"
 #include "NotificationCenter.h"
 #include "OrvaneConsts.h"
 #include "Talvex.h"
-#include "UserInfoKeys.h"
 
 namespace {
 
@@ -25,7 +25,10 @@ OrvaneF::OrvaneF(Talvex* main, int id) : TalvexF(main, id) {
   CreateEncoders();
   NotificationCenter::Default().AddObserver(
       DeviceEvents::EventKeyMidiMessageReceived,
-      [this](const Notification& n) { Main_MidiMessageReceived(n); }, this);
+      [this](const Notification& n) { Main_MidiMessageReceived(n); }, this,
+      DeviceEventKinds::Midi(
+          {MidiMessageType::noteOn, MidiMessageType::pitchBend, MidiMessageType::controller},
+          {id, id + 8}));
 }
 
 void OrvaneF::CreateEncoders() {
@@ -75,7 +78,7 @@ void OrvaneF::CreateEncoders() {
 
 void OrvaneF::Main_MidiMessageReceived(const Notification& n) {
   if (IsPontrelHost()) return;
-  const auto midi = n.userInfo.value(UserInfoKeys::Msg).value<MidiMessagePtr>();
+  const auto midi = MidiMessagePayload::MessageOf(n);
   if (!midi || (midi->Cable() != ID() && midi->Cable() != ID() + 8)) return;
   const int d1 = midi->Data1();
   const int d2 = midi->Data2();

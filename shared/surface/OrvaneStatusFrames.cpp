@@ -3,6 +3,7 @@
 
 #include "Orvane.h"
 
+#include "DeviceDataPayload.h"
 #include "DeviceEvents.h"
 #include "IsPontrelHost.h"
 #include "NotificationCenter.h"
@@ -31,7 +32,7 @@ constexpr std::uint8_t kDisplayFlagMin = 0x10;
 void Orvane::DeviceDataReceivedOuter(const Notification& n) {
   // Another surface in the same process posts the same notification.
   if (!IsSenderOf(n)) return;
-  if (const auto report = ReportOf(n)) DeviceDataReceivedInner(*report);
+  if (const auto report = DeviceDataPayload::ReportOf(n)) DeviceDataReceivedInner(*report);
 }
 
 void Orvane::DeviceDataReceivedInner(const QByteArray& bytes) {

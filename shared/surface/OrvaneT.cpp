@@ -1,22 +1,23 @@
 #include "OrvaneT.h"
 
+#include "DeviceEventKinds.h"
 #include "DeviceEvents.h"
 #include "EncoderStep.h"
 #include "IsPontrelHost.h"
 #include "LedRingElement.h"
-#include "MidiMessage.h"
+#include "MidiMessagePayload.h"
 #include "NotificationCenter.h"
 #include "OrvaneConsts.h"
 #include "Talvex.h"
 #include "UnscaledColorBytes.h"
-#include "UserInfoKeys.h"
 
 OrvaneT::OrvaneT(Talvex* main) : TalvexT(main, 0) {
   CreateEncoders();
   SetDeviceSerial(QStringLiteral("OrvaneT"));
   NotificationCenter::Default().AddObserver(
       DeviceEvents::EventKeyMidiMessageReceived,
-      [this](const Notification& n) { Main_MidiMessageReceived(n); }, this);
+      [this](const Notification& n) { Main_MidiMessageReceived(n); }, this,
+      DeviceEventKinds::Midi({MidiMessageType::controller}));
 }
 
 void OrvaneT::CreateEncoders() {
@@ -52,7 +53,7 @@ void OrvaneT::CreateEncoders() {
 
 void OrvaneT::Main_MidiMessageReceived(const Notification& n) {
   if (IsPontrelHost()) return;
-  const auto midi = n.userInfo.value(UserInfoKeys::Msg).value<MidiMessagePtr>();
+  const auto midi = MidiMessagePayload::MessageOf(n);
   if (!midi || midi->Type() != MidiMessageType::controller) return;
   const int d1 = midi->Data1();
   if (d1 != OrvaneConsts::IDEncTranspVolume && d1 != OrvaneConsts::IDEncTranspVolumePressed) return;

@@ -2,6 +2,7 @@
 
 #include "Pellix.h"
 
+#include "DeviceEventKinds.h"
 #include "DeviceEvents.h"
 #include "NotificationCenter.h"
 #include "PellixConsts.h"
@@ -33,7 +34,8 @@ void Pellix::ConfigureModel(bool openUsb) {
   CreatePresetSlots();
   NotificationCenter::Default().AddObserver(
       DeviceEvents::EventKeyDeviceDataReceived,
-      [this](const Notification& n) { DeviceDataReceivedOuter(n); }, this);
+      [this](const Notification& n) { DeviceDataReceivedOuter(n); }, this,
+      DeviceEventKinds::kUnitStatusFrame);
   // Last, so that no report or removal reaches units that do not exist yet.
   if (openUsb) OpenUsb(kVendorId, kProductId);
 }

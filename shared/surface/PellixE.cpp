@@ -1,12 +1,12 @@
 #include "PellixE.h"
 
+#include "DeviceEventKinds.h"
 #include "DeviceEvents.h"
 #include "IsPontrelHost.h"
-#include "MidiMessage.h"
+#include "MidiMessagePayload.h"
 #include "NotificationCenter.h"
 #include "PellixConsts.h"
 #include "Talvex.h"
-#include "UserInfoKeys.h"
 
 #include <algorithm>
 
@@ -21,12 +21,13 @@ bool InRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
 PellixE::PellixE(Talvex* main, int id) : TalvexF(main, id) {
   NotificationCenter::Default().AddObserver(
       DeviceEvents::EventKeyMidiMessageReceived,
-      [this](const Notification& n) { Main_MidiMessageReceived(n); }, this);
+      [this](const Notification& n) { Main_MidiMessageReceived(n); }, this,
+      DeviceEventKinds::Midi({MidiMessageType::noteOn, MidiMessageType::pitchBend}, {id, id + 8}));
 }
 
 void PellixE::Main_MidiMessageReceived(const Notification& n) {
   if (IsPontrelHost()) return;
-  const auto midi = n.userInfo.value(UserInfoKeys::Msg).value<MidiMessagePtr>();
+  const auto midi = MidiMessagePayload::MessageOf(n);
   if (!midi || (midi->Cable() != ID() && midi->Cable() != ID() + 8)) return;
   const int d1 = midi->Data1();
   const int d2 = midi->Data2();

@@ -4,6 +4,7 @@
 #include "Pellix.h"
 
 #include "ByteList.h"
+#include "DeviceDataPayload.h"
 #include "PellixConsts.h"
 #include "UnitStatusFrame.h"
 
@@ -36,7 +37,7 @@ void ForgetIdentity(TalvexX& unit) {
 void Pellix::DeviceDataReceivedOuter(const Notification& n) {
   // Another surface in the same process posts the same notification.
   if (!IsSenderOf(n)) return;
-  if (const auto report = ReportOf(n)) DeviceDataReceivedInner(*report);
+  if (const auto report = DeviceDataPayload::ReportOf(n)) DeviceDataReceivedInner(*report);
 }
 
 void Pellix::DeviceDataReceivedInner(const QByteArray& bytes) {

@@ -1,12 +1,12 @@
 #include "PellixT.h"
 
+#include "DeviceEventKinds.h"
 #include "DeviceEvents.h"
 #include "EncoderStep.h"
 #include "IsPontrelHost.h"
 #include "LedRingElement.h"
-#include "MidiMessage.h"
+#include "MidiMessagePayload.h"
 #include "NotificationCenter.h"
-#include "UserInfoKeys.h"
 
 #include <algorithm>
 #include <array>
@@ -23,7 +23,8 @@ PellixT::PellixT(Talvex* main) : TalvexT(main, 0) {
   CreateEncoders();
   NotificationCenter::Default().AddObserver(
       DeviceEvents::EventKeyMidiMessageReceived,
-      [this](const Notification& n) { Main_MidiMessageReceived(n); }, this);
+      [this](const Notification& n) { Main_MidiMessageReceived(n); }, this,
+      DeviceEventKinds::Midi({MidiMessageType::controller}));
 }
 
 void PellixT::CreateEncoders() {
@@ -79,7 +80,7 @@ void PellixT::CreateEncoders() {
 
 void PellixT::Main_MidiMessageReceived(const Notification& n) {
   if (IsPontrelHost()) return;
-  const auto midi = n.userInfo.value(UserInfoKeys::Msg).value<MidiMessagePtr>();
+  const auto midi = MidiMessagePayload::MessageOf(n);
   if (!midi || midi->Type() != MidiMessageType::controller) return;
   const int d1 = midi->Data1();
   if (std::find(kSteppedIds.begin(), kSteppedIds.end(), d1) == kSteppedIds.end()) return;

@@ -1,8 +1,6 @@
 #include "UnitStatusFrame.h"
 
-#include "NotificationCenter.h"
 #include "Talvex.h"
-#include "UserInfoKeys.h"
 
 namespace UnitStatusFrame {
 
@@ -11,12 +9,6 @@ namespace {
 constexpr std::uint8_t kBankChunk = 0x20;
 constexpr std::uint8_t kFrameClass = 0x2A;  // '*'
 }  // namespace
-
-std::optional<QByteArray> ReportOf(const Notification& n) {
-  const QVariant data = n.userInfo.value(UserInfoKeys::Data);
-  if (data.metaType().id() != QMetaType::QByteArray) return std::nullopt;
-  return data.toByteArray();
-}
 
 std::optional<std::uint8_t> KindOf(const QByteArray& report) {
   if (report.size() < 3 || At(report, 0) == kBankChunk || At(report, 1) != kFrameClass) {

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <optional>
 
-struct Notification;
 class TalvexX;
 
 namespace UnitStatusFrame {
@@ -16,8 +15,6 @@ inline constexpr std::uint8_t kKindVersion = 0x20;
 inline constexpr std::uint8_t kVersionSubKind = 0x0B;
 inline constexpr std::uint8_t kKindUnitFlags = 0x2D;
 
-// The report a device-data notification carries; none without one.
-std::optional<QByteArray> ReportOf(const Notification& n);
 // The kind of a status frame; none for a bank chunk, a frame of another class or one too short
 // to name its kind.
 std::optional<std::uint8_t> KindOf(const QByteArray& report);

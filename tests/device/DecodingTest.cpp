@@ -1,5 +1,6 @@
 // Decoding of input reports on the main thread.
 
+#include "DeviceEventKinds.h"
 #include "DeviceEvents.h"
 #include "SimTalvexFixture.h"
 #include "UserInfoKeys.h"
@@ -291,6 +292,69 @@ TEST_F(DecodingTest, ArbitraryReportsAreSafe) {
   ASSERT_NE(device->CurrentPreset(), nullptr);
   EXPECT_EQ(device->CurrentPreset()->ID(), 3);
   EXPECT_TRUE(device->IsInPontrelMode());
+}
+
+// An observer that takes frames only is not called for MIDI reports, and the HID message of a
+// MIDI report is then not made at all; the MIDI message still comes.
+TEST_F(DecodingTest, TheHidMessageOfAReportIsMadeOnlyForObserversOfItsKind) {
+  rec.reset();
+  device->SetMidiAppInputDisabled(false);
+  std::vector<QByteArray> frames;
+  int midi = 0;
+  auto& center = NotificationCenter::Default();
+  const auto hidToken = center.AddObserver(
+      DeviceEvents::EventKeyHIDMessageReceived,
+      [&](const Notification& n) {
+        frames.push_back(n.userInfo.value(UserInfoKeys::Msg).value<ComMessagePtr>()->Data());
+      },
+      nullptr, DeviceEventKinds::kFrame);
+  const auto midiToken = center.AddObserver(DeviceEvents::EventKeyMidiMessageReceived,
+                                            [&](const Notification&) { ++midi; });
+  Decode(Bytes({0x04, 0x00, 0x90, 0x3C, 0x02}));
+  Decode(Bytes({0x03, 0x2A, 0x2B}));
+  center.RemoveObserver(hidToken);
+  center.RemoveObserver(midiToken);
+  EXPECT_EQ(frames, std::vector<QByteArray>{Bytes({0x03, 0x2A, 0x2B})});
+  EXPECT_EQ(midi, 1);
+}
+
+TEST(DeviceEventKinds, ReportsAndMidiMessagesByKind) {
+  using namespace DeviceEventKinds;
+  struct Case {
+    const char* what;
+    QByteArray report;
+    std::uint64_t kind;
+  };
+  const Case reports[] = {
+      {"MIDI report", Bytes({0x04, 0x00, 0x90, 0x3C, 0x7F}), kOtherReport},
+      {"status frame", Bytes({0x08, 0x2A, 0x21, 0x01, 0, 0, 0x10, 3}), kUnitStatusFrame},
+      // Byte 0 is its length, which may be 4 like a MIDI report's.
+      {"four-byte flags frame", Bytes({0x04, 0x2A, 0x2D, 0x01}), kUnitStatusFrame},
+      {"bank chunk", Bytes({0x20, 0x2A, 0xE5, 0x15}), kOtherReport},
+      {"too short for a kind", Bytes({0x02, 0x2A}), kOtherReport},
+      {"empty", QByteArray(), kOtherReport},
+  };
+  for (const Case& c : reports) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(OfReport(c.report), c.kind);
+  }
+
+  using Type = MidiMessageType;
+  EXPECT_NE(OfMidi(Type::noteOn, 0), OfMidi(Type::noteOn, 1));
+  EXPECT_NE(OfMidi(Type::noteOn, 2), OfMidi(Type::controller, 2));
+  EXPECT_NE(OfMidi(Type::pitchBend, 2), OfMidi(Type::controller, 2));
+  // The other types share a row, and cable 15 and above a column.
+  EXPECT_EQ(OfMidi(Type::noteOff, 3), OfMidi(Type::sysEx, 3));
+  EXPECT_EQ(OfMidi(Type::noteOn, 15), OfMidi(Type::noteOn, 200));
+  EXPECT_EQ(OfMidi(Type::noteOn, -1), OfMidi(Type::noteOn, 15));
+  const std::uint64_t unit2 = Midi({Type::noteOn, Type::pitchBend}, {2, 10});
+  for (int cable = 0; cable < 20; ++cable) {
+    for (Type type : {Type::noteOn, Type::pitchBend, Type::controller}) {
+      const bool taken = type != Type::controller && (cable == 2 || cable == 10);
+      EXPECT_EQ((unit2 & OfMidi(type, cable)) != 0, taken) << cable;
+    }
+    EXPECT_NE(Midi({Type::controller}) & OfMidi(Type::controller, cable), 0u) << cable;
+  }
 }
 
 }  // namespace

@@ -146,6 +146,31 @@ TEST_F(SendQueueTest, EqualTimeStampsDrainInBufferOrder) {
   EXPECT_EQ(TakeFrames(), (std::vector<QByteArray>{Bytes({3}), Bytes({1}), Bytes({2})}));
 }
 
+// A message stamped earlier than those waiting, queued after them, is written in its place by
+// time, not at the end.
+TEST_F(SendQueueTest, AnOlderMessageQueuedLaterTakesItsPlaceByTime) {
+  FakeClock clock;
+  ScopedClock scoped(clock);
+  sim->Detach();
+  ASSERT_TRUE(WaitFor([&] { return !device->IsAttached(); }));
+  const auto start = clock.Now();
+  for (int i : {1, 3, 5}) {
+    clock.Advance(start + std::chrono::milliseconds(i) - clock.Now());
+    device->SendRaw(Bytes({i}));
+  }
+  for (int i : {4, 0, 2}) {
+    auto older = std::make_shared<ComMessage>();
+    older->SetData(Bytes({i}));
+    older->SetTimeStamp(start + std::chrono::milliseconds(i));
+    device->EnqueueMessage(older);
+  }
+  sim->Attach();
+  ASSERT_TRUE(WaitFor([&] { return device->IsAttached(); }));
+  device->ProcessSendBuffer();
+  EXPECT_EQ(TakeFrames(), (std::vector<QByteArray>{Bytes({5}), Bytes({4}), Bytes({3}), Bytes({2}),
+                                                   Bytes({1}), Bytes({0})}));
+}
+
 TEST_F(SendQueueTest, DiscardSwitchEmptiesTheBufferWithoutWriting) {
   EventRecorder rec({DeviceEvents::EventKeyMessageSent});
   device->SetHIDAppOutputDisabled(true);

@@ -178,6 +178,12 @@ TEST_F(ControlActionsTest, OscEncodersSendTheirRingAndFadersTheirScaledValue) {
   Dispatch(pitchBend, 1, 0, 0, 64);  // 8192: position 2048
   EXPECT_EQ(Sent(), std::make_pair(u"/f"_s, Arguments{A::Float(5.0f)}));
   EXPECT_DOUBLE_EQ(fader->CurrentValue0to1, 2048 / 4095.0);
+  // Each move sends its own value, to the address the fader has at that moment.
+  Dispatch(pitchBend, 1, 0, 127, 127);
+  EXPECT_EQ(Sent(), std::make_pair(u"/f"_s, Arguments{A::Float(10.0f)}));
+  fader->SetOSCPath(u"/fader/1"_s);
+  Dispatch(pitchBend, 1, 0, 0, 0);
+  EXPECT_EQ(Sent(), std::make_pair(u"/fader/1"_s, Arguments{A::Float(0.0f)}));
 
   // Without an address the ring moves all the same.
   const auto silent = OscKey(2, 23, Type::Encoder, u""_s);

@@ -198,6 +198,38 @@ TEST_F(DispatcherTest, KeyMissingOnTheShownLayerFallsBackToLayerNone) {
   EXPECT_TRUE(engine->calls.empty());
 }
 
+// The dispatcher finds controls through an index of the preset; it follows the lists and the
+// preset as they change between events.
+TEST_F(DispatcherTest, FindsTheElementAfterItsListOrThePresetChanged) {
+  const auto found = [&](int cable, int note) -> KeyElementPontrelPtr {
+    engine->calls.clear();
+    Dispatch(noteOn, cable, 0, note, 2);
+    return engine->calls.size() == 1 ? engine->calls[0].element : nullptr;
+  };
+  auto& unit = preset->KeysExtensions[3];
+  const auto catalogued = found(3, 20);
+  ASSERT_NE(catalogued, nullptr);
+
+  const auto added =
+      KeyElementPontrel::Knob(3, 20, QStringLiteral("added"), QString(), false, false);
+  unit.insert(unit.begin(), added);
+  EXPECT_EQ(found(3, 20), added) << "an element put before it is the first match";
+  unit.erase(unit.begin());
+  EXPECT_EQ(found(3, 20), catalogued) << "and gone again";
+  unit.erase(std::find(unit.begin(), unit.end(), catalogued));
+  EXPECT_EQ(found(3, 20), nullptr) << "a list that lost the element";
+
+  auto other = std::make_shared<PresetElementPontrel>();
+  Presets::SetCurrentPreset(other);
+  const auto inOther = found(3, 20);
+  ASSERT_NE(inOther, nullptr);
+  const auto& otherUnit = other->KeysExtensions[3];
+  EXPECT_NE(std::find(otherUnit.begin(), otherUnit.end(), inOther), otherUnit.end());
+  other->KeysExtensions[3] = {};
+  EXPECT_EQ(found(3, 20), nullptr) << "a list replaced by an empty one";
+  EXPECT_NE(found(0, 71), nullptr) << "the other lists are still found";
+}
+
 TEST_F(DispatcherTest, EveryClosedGateStopsTheEvent) {
   auto pressStop = [&] {
     engine->calls.clear();

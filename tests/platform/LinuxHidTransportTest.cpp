@@ -331,7 +331,9 @@ TEST_F(LinuxHidTransportTest, WritePutsReportIdZeroBeforeTheBytesInOneReport) {
   StartRun();
   ASSERT_TRUE(AttachedCount(1));
 
-  for (const Bytes& payload : {Bytes{}, Bytes{0x90, 0x3c, 0x7f}, Sequence(64, 1)}) {
+  // Up to a report id and 65 bytes the report is put together on the stack, beyond on the heap.
+  for (const Bytes& payload :
+       {Bytes{}, Bytes{0x90, 0x3c, 0x7f}, Sequence(64, 1), Sequence(65, 1), Sequence(70, 1)}) {
     SCOPED_TRACE(payload.size());
     ASSERT_TRUE(transport_.Write(payload.data(), payload.size()));
     Bytes expected{0x00};

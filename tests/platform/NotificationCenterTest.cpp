@@ -19,6 +19,28 @@ namespace {
 const QString kName = QStringLiteral("test.Name");
 const QString kOther = QStringLiteral("test.Other");
 
+// A typed payload as a frequent poster hands it: on the stack, standing for {"i": value}.
+class IntPayload final : public NotificationPayload {
+ public:
+  explicit IntPayload(int value) : value_(value) {}
+  int Value() const { return value_; }
+  QVariantMap UserInfo() const override { return {{QStringLiteral("i"), value_}}; }
+  std::shared_ptr<const NotificationPayload> Clone() const override {
+    return std::make_shared<IntPayload>(*this);
+  }
+
+ private:
+  int value_;
+};
+
+class OtherPayload final : public NotificationPayload {
+ public:
+  QVariantMap UserInfo() const override { return {}; }
+  std::shared_ptr<const NotificationPayload> Clone() const override {
+    return std::make_shared<OtherPayload>(*this);
+  }
+};
+
 TEST(NotificationCenter, DeliversInRegistrationOrderWithUserInfo) {
   NotificationCenter center;
   std::vector<int> calls;
@@ -243,6 +265,103 @@ TEST(NotificationCenter, ContextObserverDropsQueuedCallsAndLeavesWithItsContext)
   EXPECT_EQ(center.ObserverCount(kName), 0u);
   center.Post(kName);
   EXPECT_EQ(calls.load(), 0);
+}
+
+TEST(NotificationCenter, ATypedPayloadIsReadAsItsTypeOrAsUserInfo) {
+  NotificationCenter center;
+  std::vector<int> typed, mapped;
+  int others = 0;
+  center.AddObserver(kName, [&](const Notification& n) {
+    if (const auto* p = n.Payload<IntPayload>()) typed.push_back(p->Value());
+    if (n.Payload<OtherPayload>() != nullptr) ++others;
+  });
+  center.AddObserver(kName, [&](const Notification& n) {
+    mapped.push_back(n.UserInfo().value(QStringLiteral("i"), -1).toInt());
+  });
+  const auto channel = center.ChannelOf(kName);
+  center.Post(channel, IntPayload(7));
+  center.Post(kName, {{QStringLiteral("i"), 8}});  // a map: no payload to read
+  EXPECT_EQ(typed, (std::vector<int>{7}));
+  EXPECT_EQ(mapped, (std::vector<int>{7, 8}));
+  EXPECT_EQ(others, 0);
+}
+
+TEST(NotificationCenter, ObserversAreCalledOnlyForTheKindsTheyTake) {
+  constexpr std::uint64_t kA = 1, kB = 2;
+  struct Case {
+    const char* what;
+    std::uint64_t kind;
+    std::vector<QString> called;
+  };
+  const Case cases[] = {
+      {"untagged: everyone", Notification::kAllKinds, {"all", "a", "b", "ab"}},
+      {"kind a", kA, {"all", "a", "ab"}},
+      {"kind b", kB, {"all", "b", "ab"}},
+      {"both kinds", kA | kB, {"all", "a", "b", "ab"}},
+      {"a kind nobody named", 4, {"all"}},
+  };
+  NotificationCenter center;
+  std::vector<QString> called;
+  const auto observe = [&](const char* label, std::uint64_t kinds) {
+    center.AddObserver(
+        kName, [&called, label](const Notification&) { called.push_back(label); }, nullptr, kinds);
+  };
+  observe("all", Notification::kAllKinds);
+  observe("a", kA);
+  observe("b", kB);
+  observe("ab", kA | kB);
+  const auto channel = center.ChannelOf(kName);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    called.clear();
+    center.Post(kName, {}, c.kind);
+    EXPECT_EQ(called, c.called);
+    called.clear();
+    center.Post(channel, IntPayload(1), c.kind);
+    EXPECT_EQ(called, c.called);
+    EXPECT_EQ(center.Observes(channel, c.kind), !c.called.empty());
+  }
+}
+
+// A channel found before any observer came, and kept while they come and go.
+TEST(NotificationCenter, AChannelReachesTheObserversOfItsNameAsTheyComeAndGo) {
+  NotificationCenter center;
+  const auto channel = center.ChannelOf(kName);
+  EXPECT_FALSE(center.Observes(channel, Notification::kAllKinds));
+  center.Post(channel, IntPayload(1));  // nobody yet
+  int calls = 0, other = 0;
+  const auto token = center.AddObserver(kName, [&](const Notification&) { ++calls; });
+  center.AddObserver(kOther, [&](const Notification&) { ++other; });
+  center.Post(channel, IntPayload(2));
+  EXPECT_TRUE(center.Observes(channel, 1));
+  center.RemoveObserver(token);
+  center.Post(channel, IntPayload(3));
+  EXPECT_FALSE(center.Observes(channel, Notification::kAllKinds));
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(other, 0);
+  EXPECT_EQ(center.ObserverCount(kName), 0u);
+}
+
+// The payload lives on the posting thread's stack; the call queued for the context's thread
+// runs after that stack is gone and must read a copy it owns.
+TEST(NotificationCenter, AQueuedContextCallOwnsItsPayload) {
+  NotificationCenter center;
+  QObject context;
+  std::vector<int> values;
+  center.AddObserver(kName, &context, [&](const Notification& n) {
+    const auto* p = n.Payload<IntPayload>();
+    values.push_back(p != nullptr ? p->Value() : -1);
+  });
+  const auto channel = center.ChannelOf(kName);
+  std::thread poster([&] {
+    for (int i = 0; i < 3; ++i) {
+      const IntPayload payload(i);
+      center.Post(channel, payload);
+    }
+  });
+  poster.join();
+  ASSERT_TRUE(WaitFor([&] { return values.size() == 3; }));
+  EXPECT_EQ(values, (std::vector<int>{0, 1, 2}));
 }
 
 }  // namespace

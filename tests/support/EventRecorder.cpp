@@ -7,7 +7,7 @@ EventRecorder::EventRecorder(const QStringList& names) {
     tokens_.push_back(
         NotificationCenter::Default().AddObserver(name, [this](const Notification& n) {
           std::lock_guard lock(mutex_);
-          events_.push_back({n.name, n.userInfo, std::this_thread::get_id()});
+          events_.push_back({n.name, n.UserInfo(), std::this_thread::get_id()});
         }));
   }
 }

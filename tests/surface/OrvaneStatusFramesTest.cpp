@@ -123,6 +123,17 @@ TEST_F(OrvaneStatusFrames, ShortFlagFramesChangeOnlyWhatTheyCarry) {
   EXPECT_TRUE(device->Transport()->IsConnected());
 }
 
+// A four-byte frame starts like a MIDI report (byte 0 is 4) and must still reach the decoder.
+TEST_F(OrvaneStatusFrames, AFourByteFlagsFrameReachesTheUnitDecoder) {
+  sim->SetExactLengthReports(true);
+  SetIsPontrelHost(false);
+  ASSERT_FALSE(device->Transport()->IsConnected());
+  Inject(Bytes({4, 0x2A, 0x2D, 1}));
+  EXPECT_TRUE(device->Transport()->IsConnected());
+  Inject(Bytes({4, 0x2A, 0x2D, 0}));
+  EXPECT_FALSE(device->Transport()->IsConnected());
+}
+
 TEST_F(OrvaneStatusFrames, CalibrationResultsArePostedOnTheHidThread) {
   EventRecorder calibration(
       {DeviceEvents::EventKeyCalibrationMeasured, DeviceEvents::EventKeyCalibrationRGBReceived});
