@@ -19,12 +19,37 @@
 #include <QSettings>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QWindow>
+
+#include <utility>
 
 namespace {
 AppDelegate* instance = nullptr;
+
+// Calls done once, when the window it watches is first exposed, then goes.
+class FirstExposeWatcher : public QObject {
+ public:
+  FirstExposeWatcher(QWindow* window, std::function<void()> done)
+      : QObject(window), window_(window), done_(std::move(done)) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == window_ && event->type() == QEvent::Expose && window_->isExposed()) {
+      window_->removeEventFilter(this);
+      done_();
+      deleteLater();
+    }
+    return false;
+  }
+
+ private:
+  QWindow* window_;
+  std::function<void()> done_;
+};
+
 }  // namespace
 
-AppDelegate::AppDelegate() : dtCheckForPrograms(std::make_unique<QTimer>()) {
+AppDelegate::AppDelegate(PresetLoading loading)
+    : dtCheckForPrograms(std::make_unique<QTimer>()), dtLoadPresets_(std::make_unique<QTimer>()) {
   instance = this;
   // A tray application lives on with every window closed.
   QApplication::setQuitOnLastWindowClosed(false);
@@ -37,9 +62,14 @@ AppDelegate::AppDelegate() : dtCheckForPrograms(std::make_unique<QTimer>()) {
     settings.setValue(UserDefaults::StartMinimized, false);
     PresetFiles::CopyDefaultPresets();
   }
-  PresetFiles::CreatePresets();
-  for (int i = 0; i < PresetFiles::kPresetCount; ++i)
-    PresetFiles::LoadPresetXML(i, true);
+  if (loading == PresetLoading::InConstructor) {
+    LoadPresets();
+  } else {
+    // Started before the main page activates the surface, so due before its first watchdog tick.
+    dtLoadPresets_->setSingleShot(true);
+    connect(dtLoadPresets_.get(), &QTimer::timeout, this, &AppDelegate::dtLoadPresets_Tick);
+    dtLoadPresets_->start(kLoadPresetsLatestMs);
+  }
 
   CreateStatusMenu();
 
@@ -49,6 +79,29 @@ AppDelegate::AppDelegate() : dtCheckForPrograms(std::make_unique<QTimer>()) {
 
   connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate);
 }
+
+void AppDelegate::LoadPresets() {
+  if (std::exchange(presetsLoaded_, true)) return;
+  dtLoadPresets_->stop();
+  PresetFiles::CreatePresets();
+  for (int i = 0; i < PresetFiles::kPresetCount; ++i)
+    PresetFiles::LoadPresetXML(i, true);
+}
+
+void AppDelegate::LoadPresetsAfterFirstPaint(QWidget* window) {
+  QWindow* handle = window != nullptr ? window->windowHandle() : nullptr;
+  if (handle == nullptr) return;
+  if (handle->isExposed()) {
+    QTimer::singleShot(0, this, &AppDelegate::LoadPresets);
+    return;
+  }
+  // The window paints while it handles its first expose; the presets come after that.
+  auto* watcher = new FirstExposeWatcher(
+      handle, [this] { QTimer::singleShot(0, this, &AppDelegate::LoadPresets); });
+  handle->installEventFilter(watcher);
+}
+
+void AppDelegate::dtLoadPresets_Tick() { LoadPresets(); }
 
 AppDelegate::~AppDelegate() {
   if (instance == this) instance = nullptr;

@@ -22,18 +22,35 @@ class QAction;
 class QMenu;
 class QSystemTrayIcon;
 class QTimer;
+class QWidget;
 class WinHelp;
 class WinUpdateSoftware;
 
 class AppDelegate : public QObject {
  public:
-  AppDelegate();
+  // When the start-up makes and reads the twenty presets: in the constructor, or once the main
+  // window is on the screen, which does not need them (they are most of the time to the first
+  // window).
+  enum class PresetLoading { InConstructor, AfterFirstWindow };
+
+  explicit AppDelegate(PresetLoading loading = PresetLoading::InConstructor);
   ~AppDelegate() override;
   AppDelegate(const AppDelegate&) = delete;
   AppDelegate& operator=(const AppDelegate&) = delete;
 
   // The delegate that registered itself last; none before start-up and after its end.
   static AppDelegate* Instance();
+
+  // Makes the twenty presets and reads each from its file, once; later calls do nothing.
+  void LoadPresets();
+  // With AfterFirstWindow: loads the presets once window has been exposed and painted.
+  void LoadPresetsAfterFirstPaint(QWidget* window);
+  bool PresetsLoaded() const { return presetsLoaded_; }
+  // Loads the presets should the window not appear in time (started hidden, no screen): still
+  // before the surface's first connection, which comes at the first watchdog tick, a second
+  // after the main page is made.
+  void dtLoadPresets_Tick();
+  static constexpr int kLoadPresetsLatestMs = 500;
 
   // --- Application events.
   // The first activation hides the application when "StartMinimized" is on and a tray leads
@@ -102,4 +119,6 @@ class AppDelegate : public QObject {
 
   std::unique_ptr<QMenu> statusMenu_;
   ApplicationHider hider_;
+  bool presetsLoaded_ = false;
+  std::unique_ptr<QTimer> dtLoadPresets_;
 };
