@@ -12,8 +12,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include "SecondsOption.h"
 
-#include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -21,7 +21,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -30,20 +29,6 @@ namespace {
 constexpr double kTargetCpuPercent = 0.2;
 constexpr double kTargetWakeUps = 5.0;
 constexpr auto kSettle = std::chrono::seconds(4);
-
-bool ParseSeconds(int argc, char** argv, double& seconds) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg(argv[i]);
-    if (arg.starts_with("--benchmark_")) continue;
-    if (!arg.starts_with("--seconds=") ||
-        std::from_chars(arg.data() + 10, arg.data() + arg.size(), seconds).ec != std::errc() ||
-        !(seconds > 0)) {
-      std::fprintf(stderr, "usage: bench_idle [--seconds=10]\n");
-      return false;
-    }
-  }
-  return true;
-}
 
 // Nanoseconds on a CPU of every thread of pid.
 std::uint64_t CpuNs(pid_t pid) {
@@ -126,7 +111,7 @@ bool Measure(const char* title, const std::string& program, double seconds) {
 
 int main(int argc, char** argv) {
   double seconds = 10.0;
-  if (!ParseSeconds(argc, argv, seconds)) return 2;
+  if (!ParseSecondsOption(argc, argv, "bench_idle [--seconds=10]", seconds)) return 2;
   std::printf("  idle for %.0f s after %lld s of start-up, main window open, offscreen:\n", seconds,
               static_cast<long long>(kSettle.count()));
   std::fflush(stdout);

@@ -11,6 +11,7 @@
 #include "OSC.h"
 #include "OscBytes.h"
 #include "PostToMain.h"
+#include "SecondsOption.h"
 #include "UdpPeer.h"
 #include "WinMonitor.h"
 
@@ -24,11 +25,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <mutex>
-#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -39,20 +38,6 @@ using SteadyClock = std::chrono::steady_clock;
 constexpr int kMessagesPerSecond = 1000;
 constexpr double kTargetCpuPercent = 10.0;
 constexpr double kTargetP99Ms = 20.0;
-
-bool ParseSeconds(int argc, char** argv, double& seconds) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg(argv[i]);
-    if (arg.starts_with("--benchmark_")) continue;
-    if (!arg.starts_with("--seconds=") ||
-        std::from_chars(arg.data() + 10, arg.data() + arg.size(), seconds).ec != std::errc() ||
-        !(seconds > 0)) {
-      std::fprintf(stderr, "usage: bench_monitor [--seconds=3]\n");
-      return false;
-    }
-  }
-  return true;
-}
 
 // CPU time of the calling thread.
 std::chrono::nanoseconds ThreadCpu() {
@@ -142,7 +127,7 @@ Figures Measure(std::uint16_t port, WinMonitor& window, int offered, double seco
 
 int main(int argc, char** argv) {
   double seconds = 3.0;
-  if (!ParseSeconds(argc, argv, seconds)) return 2;
+  if (!ParseSecondsOption(argc, argv, "bench_monitor [--seconds=3]", seconds)) return 2;
   if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
   QStandardPaths::setTestModeEnabled(true);

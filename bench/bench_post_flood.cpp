@@ -10,6 +10,7 @@
 // Google Benchmark's own flags (--benchmark_*) are accepted and ignored.
 
 #include "PostToMain.h"
+#include "SecondsOption.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -19,11 +20,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -35,20 +34,6 @@ constexpr int kPosters = 2;
 constexpr int kMaxBacklog = 50'000;
 constexpr auto kTimerInterval = std::chrono::milliseconds(10);
 constexpr double kTargetGapMs = 20.0;
-
-bool ParseSeconds(int argc, char** argv, double& seconds) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg(argv[i]);
-    if (arg.starts_with("--benchmark_")) continue;
-    if (!arg.starts_with("--seconds=") ||
-        std::from_chars(arg.data() + 10, arg.data() + arg.size(), seconds).ec != std::errc() ||
-        !(seconds > 0)) {
-      std::fprintf(stderr, "usage: bench_post_flood [--seconds=2]\n");
-      return false;
-    }
-  }
-  return true;
-}
 
 // A little work per function, as a received message's hand-off does.
 std::uint64_t Work(std::uint64_t x) {
@@ -143,7 +128,7 @@ void Round(const char* title, double seconds) {
 
 int main(int argc, char** argv) {
   double seconds = 2.0;
-  if (!ParseSeconds(argc, argv, seconds)) return 2;
+  if (!ParseSecondsOption(argc, argv, "bench_post_flood [--seconds=2]", seconds)) return 2;
   int qtArgc = 1;
   char* qtArgv[] = {argv[0], nullptr};
   QCoreApplication app(qtArgc, qtArgv);

@@ -201,9 +201,10 @@ void MeasureSecretReads() {
   for (int i = 0; i < kSecretReads; ++i)
     store.Write(QStringLiteral("bench-preset-%1").arg(i), QStringLiteral("secret"));
   const double present = readAll();
-  std::printf("    %d secret-store reads           %7.0f ms with nothing stored, %.0f ms with all "
-              "stored\n",
-              kSecretReads, absent, present);
+  std::printf(
+      "    %d secret-store reads           %7.0f ms with nothing stored, %.0f ms with all "
+      "stored\n",
+      kSecretReads, absent, present);
   std::fflush(stdout);
 }
 
