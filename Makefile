@@ -1,5 +1,5 @@
 # The README's commands. Each installs what is missing, configures, builds and runs.
-.PHONY: run test tsan bench fuzz deps build-dev build-test build-tsan build-bench build-fuzz clean
+.PHONY: run demo test tsan bench fuzz deps build-dev build-test build-tsan build-bench build-fuzz clean
 
 JOBS ?= $(shell nproc)
 
@@ -12,6 +12,11 @@ build-dev: deps
 
 run: build-dev
 	./build/dev/app/pontrel
+
+# The application with a simulated surface in Pontrel mode, worked from standard input;
+# DEMO_ARGS go to it (see ./build/dev/app/demo/pontrel-demo --help).
+demo: build-dev
+	./build/dev/app/demo/pontrel-demo $(DEMO_ARGS)
 
 build-test: deps
 	@cmake --preset test >/dev/null

@@ -5,6 +5,7 @@
 #include "DeviceMetaTypes.h"
 #include "MainWindowControllerr.h"
 #include "MediaKeyPoster.h"
+#include "ProgramArguments.h"
 #include "QuitOnSignals.h"
 #include "SingleInstance.h"
 #include "Translations.h"
@@ -15,10 +16,15 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
   QCoreApplication::setOrganizationName(QStringLiteral("pontrel"));
   QCoreApplication::setApplicationName(QStringLiteral("pontrel"));
   QCoreApplication::setApplicationVersion(QStringLiteral(PONTREL_VERSION));
+  ProgramArguments arguments(QStringLiteral(
+      "The desktop companion of the Orvane control surface: a tray application with one main "
+      "window. It needs a graphical session; without a screen, run it under xvfb-run -a."));
+  if (const auto status = arguments.EndBeforeStart(argc, argv)) return *status;
+  QApplication app(argc, argv);
+  if (const auto status = arguments.EndOnMistake(QCoreApplication::arguments())) return *status;
   InstallTranslations();
   // A second instance would open the same surface and run its own handshake against this one.
   const SingleInstance instance(QStringLiteral("pontrel.lock"));

@@ -2,6 +2,7 @@
 // change does, and one keystroke in the search field. The table gives a view to the visible
 // rows only; a frame is 16 ms.
 
+#include "ApplicationLook.h"
 #include "KeyTableView.h"
 #include "OrvaneRig.h"
 #include "PresetElementPontrel.h"
@@ -19,6 +20,8 @@ namespace {
 
 struct Page {
   Page() {
+    // The application's style draws the rows, as it does for users.
+    ApplicationLook::Apply();
     Shared::CurrentDevice = &rig.Device();
     window.setCentralWidget(page = new ViewControllerOrvane(&window));
     window.resize(1000, 700);

@@ -270,16 +270,11 @@ void AppendEncoderGroup(KeyElementList& list, std::uint8_t extension, int firstS
   if (layer == Layer::None) {
     for (int n = firstStrip; n <= lastStrip; ++n) {
       const std::uint8_t id = StripId(kRotateBase, n);
-      // A unit's RGB rows carry no LED number; the template row carries its ID.
-      if (is1to8) {
-        list.push_back(KeyElementPontrel::TypedWithLedOnLayer(
-            extension, id, id, Pot(n) + QStringLiteral(" (RGB)"), group, Type::RGB, Layer::None,
-            true, is1to8));
-      } else {
-        list.push_back(KeyElementPontrel::TypedOnLayer(extension, id,
-                                                       Pot(n) + QStringLiteral(" (RGB)"), group,
-                                                       Type::RGB, Layer::None, true, is1to8));
-      }
+      // An RGB encoder's colour goes to the LED of its own number, as on the template row;
+      // without it the eight encoders of a unit would share one LED.
+      list.push_back(KeyElementPontrel::TypedWithLedOnLayer(
+          extension, id, id, Pot(n) + QStringLiteral(" (RGB)"), group, Type::RGB, Layer::None, true,
+          is1to8));
     }
   }
   for (int n = firstStrip; n <= lastStrip; ++n) {

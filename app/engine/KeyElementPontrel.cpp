@@ -52,7 +52,7 @@ constexpr auto kNone = EncoderAssignmentMode::None;
 
 }  // namespace
 
-KeyElementPontrel::KeyElementPontrel() : ReceiveDeadTime(Clock::Current().Now()) {
+KeyElementPontrel::KeyElementPontrel() : ReceiveDeadTime(Clock::Current().SteadyNow()) {
   ++routingRevision_;
 }
 

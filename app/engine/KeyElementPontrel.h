@@ -105,7 +105,7 @@ class KeyElementPontrel {
   QString ValueOnValue;
   QString ValueOffValue;
   double MQTTLastValueSent = 0;
-  TimePoint ReceiveDeadTime;
+  SteadyPoint ReceiveDeadTime;
   // Pressed by a key, and by an encoder turned left; MediaKeySecond by an encoder turned right.
   MediaKey MediaKeyProp = MediaKey::None;
   MediaKey MediaKeySecond = MediaKey::None;

@@ -166,7 +166,7 @@ void PontrelEngine::RunEncoderAction(const KeyElementPontrelPtr& element, int st
       element->CurrentValue0to1 = v;
       StoreScaledValue(*element, v);
       if (element->MQTTTopic().isEmpty()) return;
-      element->ReceiveDeadTime = Clock::Current().Now();
+      element->ReceiveDeadTime = Clock::Current().SteadyNow();
       Publish(element->MQTTTopic(), NumberText::FromDouble(element->CurrentValue()));
       return;
     }
@@ -198,7 +198,7 @@ void PontrelEngine::RunFaderAction(const KeyElementPontrelPtr& element, int valu
         return;
       }
       element->MQTTLastValueSent = element->CurrentValue();
-      element->ReceiveDeadTime = Clock::Current().Now();
+      element->ReceiveDeadTime = Clock::Current().SteadyNow();
       Publish(element->MQTTTopic(), NumberText::FromDouble(element->CurrentValue()));
       return;
     case Mode::OSC:

@@ -275,7 +275,7 @@ void PontrelEngine::ApplyMQTTValue(const KeyElementPontrelPtr& key, const QByteA
   const std::optional<double> x = NumberText::ToDouble(text);
   if (!x || !std::isfinite(*x)) return;
   if (key->IgnoreNewValuesWhileTouching &&
-      Clock::Current().Now() - key->ReceiveDeadTime < kIgnoreAfterPublishing) {
+      Clock::Current().SteadyNow() - key->ReceiveDeadTime < kIgnoreAfterPublishing) {
     return;
   }
   key->SetCurrentValue(*x);

@@ -64,7 +64,6 @@ void PresetElementPontrel::ResetToDefaults() {
   OSCSendPort = 8000;
   OSCSendIP = QStringLiteral("127.0.0.1");
   MQTTEnabled = false;
-  MQTTPassword.clear();
   MQTTUser.clear();
   MQTTIP = QStringLiteral("127.0.0.1");
   MQTTPort = 1883;

@@ -21,8 +21,8 @@ class PresetElementPontrel {
   PresetElementPontrel();
 
   // Rebuilds every list from the default catalogue and puts the settings back to their
-  // defaults. ID, RawXML and StaticDisplayText are kept. The password is cleared in memory only:
-  // a stored one belongs to the credential store, and a reset runs before every preset load.
+  // defaults. ID, RawXML, StaticDisplayText and the MQTT password are kept: the password is the
+  // credential store's, which a reset never touches, and the copy in memory must say the same.
   void ResetToDefaults();
 
   KeyElementList KeysTransport;

@@ -5,6 +5,7 @@
 #include "PresetXML.h"
 #include "Presets.h"
 #include "PrintLine.h"
+#include "RegularFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,6 +13,13 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -43,6 +51,54 @@ QString DocumentAfterDeclaration(const QString& raw) {
 }
 
 QString ErrorTitle() { return QStringLiteral("Error"); }
+
+void ShowInvalidFileAlert() {
+  //% "Error importing file. This file isn't a valid preset file."
+  ui->ShowError(ErrorTitle(), qtTrId("Error importing file. This file isn't a valid preset file."));
+}
+
+// Renames without ever replacing what is at to: false with errno EEXIST when the name is taken.
+bool RenameWithoutReplacing(const QString& from, const QString& to) {
+  const QByteArray source = QFile::encodeName(from);
+  const QByteArray target = QFile::encodeName(to);
+  if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) ==
+      0) {
+    return true;
+  }
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without the flag: only this program writes the presets folder, and a second
+  // instance does not run.
+  struct stat taken {};
+  if (::lstat(target.constData(), &taken) == 0) {
+    errno = EEXIST;
+    return false;
+  }
+  return ::rename(source.constData(), target.constData()) == 0;
+}
+
+// Copies kept of one preset file before the name search gives up.
+constexpr int kMaxUnreadableCopies = 1000;
+
+// A preset file that cannot be read is moved out of the way of the next save, which would write
+// the defaults over it: "Preset5.qPonPres.unreadable", then ".unreadable.2" and on, never over an
+// earlier copy. One line names the file, why, and where it went.
+void SetAside(const QString& path, const QString& why) {
+  const QString head = path + QStringLiteral(" cannot be read (") + why + QStringLiteral(")");
+  const QString base = path + QStringLiteral(".unreadable");
+  for (int n = 1; n <= kMaxUnreadableCopies; ++n) {
+    const QString aside = n == 1 ? base : base + QStringLiteral(".%1").arg(n);
+    if (RenameWithoutReplacing(path, aside)) {
+      Print(head + QStringLiteral(" and is kept as ") + aside +
+            QStringLiteral("; the preset starts from its defaults."));
+      return;
+    }
+    if (errno != EEXIST) break;
+  }
+  const QString reason = errno == EEXIST ? QStringLiteral("no free name")
+                                         : QString::fromLocal8Bit(std::strerror(errno));
+  Print(head + QStringLiteral(" and cannot be moved aside (") + reason +
+        QStringLiteral("); the preset starts from its defaults."));
+}
 
 }  // namespace
 
@@ -149,22 +205,26 @@ void PresetFiles::LoadPresetXML(int index, bool internal) {
   }
   if (!QFile::exists(path)) return;
 
-  QFile file(path);
-  const QByteArray data = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-  const auto document = file.isOpen() ? XMLDocumentFromData(data) : std::nullopt;
+  const RegularFile file = RegularFile::Read(path);
+  QString why = file.error;
+  const auto document = file.IsRead() ? XMLDocumentFromData(file.data, &why) : std::nullopt;
   if (!document) {
-    if (!internal) SavePresetXML(index, true);
+    if (internal) {
+      SetAside(path, why);
+    } else if (file.IsRefused()) {
+      ShowInvalidFileAlert();
+    } else {
+      SavePresetXML(index, true);
+    }
     return;
   }
   const auto preset = PresetWithID(index);
   if (!preset) return;
-  preset->RawXML = QString::fromUtf8(data);
+  preset->RawXML = QString::fromUtf8(file.data);
 
   if (!internal && XMLNodeText(XMLAttributeNode(XMLNodesNamed(*document, QStringLiteral("Preset")),
                                                 QStringLiteral("Dev"))) != PresetXML::kDevice) {
-    //% "Error importing file. This file isn't a valid preset file."
-    ui->ShowError(ErrorTitle(),
-                  qtTrId("Error importing file. This file isn't a valid preset file."));
+    ShowInvalidFileAlert();
     return;
   }
 

@@ -38,8 +38,11 @@ class PresetFiles {
   // internal: writes the preset with ID index into its file, unless the file's text would not
   // change. Not internal: exports it to a file the user picks.
   static void SavePresetXML(int index, bool internal);
-  // internal: reads the preset with ID index from its file, when there is one. Not internal:
-  // imports a file the user picks into the preset and saves it into the preset's own file.
+  // internal: reads the preset with ID index from its file, when there is one; a file that
+  // cannot be read is moved aside with one line, so no save writes over it. Not internal:
+  // imports a file the user picks into the preset and saves it into the preset's own file; a
+  // file of another model, no regular file or one larger than RegularFile::kMaxBytes is
+  // refused with an alert.
   static void LoadPresetXML(int index, bool internal);
 
   // The panels and alerts of import and export; without one neither does anything.

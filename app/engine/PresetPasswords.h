@@ -1,8 +1,8 @@
 #pragma once
 // The MQTT password of each Pontrel preset lives in the desktop's credential store, one entry a
 // preset; the preset holds a copy in memory. Only the explicit setter writes the store, so a
-// reset (which clears the copy) or a preset file (which never carries a password) cannot erase
-// a stored one. Without a credential store a password is kept in memory only, for as long as
+// reset (which keeps both) or a preset file (which never carries a password) cannot erase a
+// stored one. Without a credential store a password is kept in memory only, for as long as
 // the program runs, and one line says so; the password itself is never printed.
 
 #include "PresetElementPontrel.h"

@@ -186,11 +186,15 @@ template <typename T, typename Parse>
 bool Optional(const XMLNode& ele, const QString& name, std::optional<T>& into, Parse parse) {
   const XMLNode* child = XMLChildNode(ele, name);
   if (child == nullptr) return true;
-  into = parse(child->text);
+  into = parse(XMLNodeText(child));
   return into.has_value();
 }
 
-std::optional<QString> AnyText(const QString& text) { return text; }
+// Addresses, topics, values and program paths are short; a longer text is no such field.
+std::optional<QString> BoundedText(const QString& text) {
+  if (text.size() > PresetXML::kMaxTextLength) return std::nullopt;
+  return text;
+}
 
 std::optional<MediaKey> ParseMediaKey(const QString& text) {
   const auto raw = ParseInt(text);
@@ -213,16 +217,18 @@ std::optional<Entry> ParseEntry(const XMLNode& ele, const KeyElementList& keysAl
   Entry e;
   e.element = found.front();
   const bool ok =
-      Optional(ele, kMode, e.mode, ParseMode) && Optional(ele, kOSCPath, e.oscPath, AnyText) &&
-      Optional(ele, kOSCPathR, e.oscPathReceive, AnyText) &&
-      Optional(ele, kTopic, e.topic, AnyText) && Optional(ele, kTopicR, e.topicReceive, AnyText) &&
+      Optional(ele, kMode, e.mode, ParseMode) && Optional(ele, kOSCPath, e.oscPath, BoundedText) &&
+      Optional(ele, kOSCPathR, e.oscPathReceive, BoundedText) &&
+      Optional(ele, kTopic, e.topic, BoundedText) &&
+      Optional(ele, kTopicR, e.topicReceive, BoundedText) &&
       Optional(ele, kIgVals, e.ignoreValues, PresetXML::ParseBool) &&
       Optional(ele, kFeedback, e.feedback, PresetXML::ParseBool) &&
-      Optional(ele, kValOn, e.onValue, AnyText) && Optional(ele, kValOff, e.offValue, AnyText) &&
-      Optional(ele, kValMin, e.min, ParseReal) && Optional(ele, kValMax, e.max, ParseReal) &&
-      Optional(ele, kValRes, e.resolution, ParseReal) &&
+      Optional(ele, kValOn, e.onValue, BoundedText) &&
+      Optional(ele, kValOff, e.offValue, BoundedText) && Optional(ele, kValMin, e.min, ParseReal) &&
+      Optional(ele, kValMax, e.max, ParseReal) && Optional(ele, kValRes, e.resolution, ParseReal) &&
       Optional(ele, kMedia, e.media, ParseMediaKey) &&
-      Optional(ele, kMedia2, e.media2, ParseMediaKey) && Optional(ele, kExe, e.program, AnyText);
+      Optional(ele, kMedia2, e.media2, ParseMediaKey) &&
+      Optional(ele, kExe, e.program, BoundedText);
   if (!ok) return std::nullopt;
   return e;
 }
@@ -257,20 +263,23 @@ void ReadBool(const std::vector<const XMLNode*>& root, const QString& name, bool
   }
 }
 
-void ReadInt(const std::vector<const XMLNode*>& root, const QString& name, int& into) {
+// A port outside 0..65535 is no port; the field keeps its default.
+void ReadPort(const std::vector<const XMLNode*>& root, const QString& name, int& into) {
   if (const auto v = XMLAttributeNode(root, name)) {
-    if (const auto i = ParseInt(*v)) into = *i;
+    if (const auto i = ParseInt(*v); i && *i >= 0 && *i <= 65535) into = *i;
   }
 }
 
 void ReadText(const std::vector<const XMLNode*>& root, const QString& name, QString& into) {
-  if (const auto v = XMLAttributeNode(root, name)) into = *v;
+  if (const auto v = XMLAttributeNode(root, name)) {
+    if (const auto text = BoundedText(*v)) into = *text;
+  }
 }
 
 std::shared_ptr<OLEDDisplay> ParseText(const XMLNode& txt) {
   const XMLNode* idNode = XMLChildNode(txt, kID);
   if (idNode == nullptr) return nullptr;
-  const auto id = ParseInt(idNode->text);
+  const auto id = ParseInt(XMLNodeText(idNode));
   // Channels are 1 to 64; any other number would index past the surface's displays.
   if (!id || *id < 1 || *id > 64) return nullptr;
   const XMLNode* noNode = XMLChildNode(txt, kNo);
@@ -278,16 +287,19 @@ std::shared_ptr<OLEDDisplay> ParseText(const XMLNode& txt) {
   const XMLNode* line2 = XMLChildNode(txt, kLine2);
   std::optional<int> trackNo;
   if (noNode != nullptr) {
-    trackNo = ParseInt(noNode->text);
+    trackNo = ParseInt(XMLNodeText(noNode));
     if (!trackNo) return nullptr;
   }
   if (noNode == nullptr && line1 == nullptr && line2 == nullptr) return nullptr;
+  const auto top = BoundedText(XMLNodeText(line1));
+  const auto bottom = BoundedText(XMLNodeText(line2));
+  if (!top || !bottom) return nullptr;
   auto display = std::make_shared<OLEDDisplay>();
   display->SetExNo((*id - 1) / 8);
   display->SetNo((*id - 1) % 8);
   if (trackNo) display->Set_TrackNo(*trackNo);
-  if (line1 != nullptr) display->Set_TextLineTop(line1->text);
-  if (line2 != nullptr) display->Set_TextLineBottom(line2->text);
+  if (line1 != nullptr) display->Set_TextLineTop(*top);
+  if (line2 != nullptr) display->Set_TextLineBottom(*bottom);
   return display;
 }
 
@@ -350,17 +362,19 @@ PresetXML::ReadResult PresetXML::Read(const XMLNodeList& document, PresetElement
   ReadBool(root, kVirtualLayer, preset.VirtualEncoderAssignmentModeOn);
   ReadBool(root, kStaticText, preset.StaticTextActive);
   ReadBool(root, kOSCEnabled, preset.OSCEnabled);
-  ReadInt(root, kOSCReceivePort, preset.OSCReceivePort);
-  ReadInt(root, kOSCSendPort, preset.OSCSendPort);
+  ReadPort(root, kOSCReceivePort, preset.OSCReceivePort);
+  ReadPort(root, kOSCSendPort, preset.OSCSendPort);
   ReadText(root, kOSCSendIP, preset.OSCSendIP);
   ReadBool(root, kMQTTEnabled, preset.MQTTEnabled);
   if (const auto password = XMLAttributeNode(root, kMQTTPassword)) {
-    preset.MQTTPassword = *password;
-    result.password = *password;
+    if (const auto text = BoundedText(*password)) {
+      preset.MQTTPassword = *text;
+      result.password = *text;
+    }
   }
   ReadText(root, kMQTTUser, preset.MQTTUser);
   ReadText(root, kMQTTIP, preset.MQTTIP);
-  ReadInt(root, kMQTTPort, preset.MQTTPort);
+  ReadPort(root, kMQTTPort, preset.MQTTPort);
   if (root.empty()) return result;
 
   // An entry that cannot be applied is skipped rather than ending the reading: the next save

@@ -22,6 +22,10 @@ class PresetXML {
       QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>");
   // The one surface model a preset file is for.
   static inline const QString kDevice = QStringLiteral("Orvane");
+  // The longest text field a document may give (addresses, topics, values, program paths,
+  // display lines, user and password). A longer attribute keeps its default, a longer child
+  // makes its entry malformed, a longer display line skips its display.
+  static constexpr qsizetype kMaxTextLength = 4096;
 
   // The document text of the preset, compact and without the declaration. Characters that XML
   // 1.0 forbids are left out, so the file always parses again.
@@ -33,7 +37,8 @@ class PresetXML {
     // The password of a file that carries one; it is also in the preset's MQTTPassword.
     std::optional<QString> password;
   };
-  // Resets the preset, then applies the document. ID and RawXML are the caller's.
+  // Resets the preset, then applies the document. ID and RawXML are the caller's. A port
+  // outside 0..65535 keeps its default.
   static ReadResult Read(const XMLNodeList& document, PresetElementPontrel& preset);
 
   // The elements of list with that number, type code, unit and layer code. Codes that name no

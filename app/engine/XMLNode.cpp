@@ -1,7 +1,22 @@
 #include "XMLNode.h"
 
-#include <QFile>
+#include "RegularFile.h"
+
 #include <QXmlStreamReader>
+
+namespace {
+
+void AppendTextContent(const XMLNode& node, QString& out) {
+  qsizetype from = 0;
+  for (const XMLNode& child : node.children) {
+    out += QStringView(node.text).sliced(from, child.textPosition - from);
+    AppendTextContent(child, out);
+    from = child.textPosition;
+  }
+  out += QStringView(node.text).sliced(from);
+}
+
+}  // namespace
 
 std::optional<XMLNodeList> XMLDocumentFromData(const QByteArray& data, QString* error) {
   QXmlStreamReader reader(data);
@@ -22,6 +37,7 @@ std::optional<XMLNodeList> XMLDocumentFromData(const QByteArray& data, QString* 
           return fail(QStringLiteral("elements nested too deeply"));
         }
         XMLNode node;
+        if (!open.empty()) node.textPosition = open.back()->text.size();
         node.name = reader.qualifiedName().toString();
         for (const QXmlStreamAttribute& a : reader.attributes()) {
           node.attributes.emplace_back(a.qualifiedName().toString(), a.value().toString());
@@ -35,8 +51,8 @@ std::optional<XMLNodeList> XMLDocumentFromData(const QByteArray& data, QString* 
         open.pop_back();
         break;
       case QXmlStreamReader::Characters:
-        for (XMLNode* node : open)
-          node->text += reader.text();
+        // Outside the root only blanks can stand.
+        if (!open.empty()) open.back()->text += reader.text();
         break;
       default:
         // Comments, processing instructions, the DTD and unresolved entity references carry
@@ -50,12 +66,12 @@ std::optional<XMLNodeList> XMLDocumentFromData(const QByteArray& data, QString* 
 }
 
 std::optional<XMLNodeList> XMLDocumentFromURL(const QString& path, QString* error) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    if (error != nullptr) *error = file.errorString();
+  const RegularFile file = RegularFile::Read(path);
+  if (!file.IsRead()) {
+    if (error != nullptr) *error = file.error;
     return std::nullopt;
   }
-  return XMLDocumentFromData(file.readAll(), error);
+  return XMLDocumentFromData(file.data, error);
 }
 
 std::vector<const XMLNode*> XMLNodesNamed(const XMLNodeList& nodes, const QString& name) {
@@ -90,4 +106,11 @@ QString XMLNodeText(const std::optional<QString>& attribute) {
   return attribute.value_or(QString());
 }
 
-QString XMLNodeText(const XMLNode* child) { return child != nullptr ? child->text : QString(); }
+QString XMLNodeText(const XMLNode* child) {
+  if (child == nullptr) return {};
+  // The usual element holds text only, and its text is shared rather than copied.
+  if (child->children.empty()) return child->text;
+  QString out;
+  AppendTextContent(*child, out);
+  return out;
+}

@@ -1,9 +1,10 @@
 #pragma once
 // A parsed XML document as the preset files need it: elements with their attributes, their child
-// elements and their text content, plus the small look-ups the preset reader is written in.
-// Parsing never resolves external entities, limits the expansion of internal ones (the stream
-// reader's own limit) and refuses documents nested deeper than a preset ever is, so a hostile
-// file costs neither the stack nor a read of another file.
+// elements and their text, plus the small look-ups the preset reader is written in. Parsing never
+// resolves external entities, limits the expansion of internal ones (the stream reader's own
+// limit) and refuses documents nested deeper than a preset ever is, and each piece of text is
+// kept once, so a hostile file costs neither the stack, nor a read of another file, nor memory
+// beyond a small multiple of its own size.
 
 #include <QByteArray>
 #include <QString>
@@ -18,9 +19,11 @@ struct XMLNode {
   std::vector<std::pair<QString, QString>> attributes;
   // Child elements only, in document order.
   std::vector<XMLNode> children;
-  // Every piece of character data inside the element, its children's included, in document
-  // order: the element's text content.
+  // The element's own character data, without its children's; XMLNodeText gives the whole text
+  // content.
   QString text;
+  // How much of its parent's own text comes before this element.
+  qsizetype textPosition = 0;
 };
 
 // The top-level elements of a document: its one root.
@@ -30,7 +33,8 @@ using XMLNodeList = std::vector<XMLNode>;
 inline constexpr int kXMLMaxDepth = 32;
 
 std::optional<XMLNodeList> XMLDocumentFromData(const QByteArray& data, QString* error = nullptr);
-// Reads and parses the file at path; a file that cannot be read fails like a parse error.
+// Reads and parses the file at path; a file that cannot be read, is no regular file or is larger
+// than RegularFile::kMaxBytes fails like a parse error.
 std::optional<XMLNodeList> XMLDocumentFromURL(const QString& path, QString* error = nullptr);
 
 std::vector<const XMLNode*> XMLNodesNamed(const XMLNodeList& nodes, const QString& name);
@@ -40,6 +44,8 @@ std::optional<QString> XMLAttributeNode(const std::vector<const XMLNode*>& nodes
                                         const QString& name);
 const XMLNode* XMLChildNode(const XMLNode& element, const QString& name);
 bool XMLHasChild(const XMLNode& element, const QString& name);
-// The text of what a look-up found, the empty text when it found nothing.
+// The text of what a look-up found, the empty text when it found nothing. An element's text is
+// its text content: every piece of character data inside it, its children's included, in
+// document order.
 QString XMLNodeText(const std::optional<QString>& attribute);
 QString XMLNodeText(const XMLNode* child);

@@ -1,14 +1,18 @@
 #include "AppDelegate.h"
 
+#include "ApplicationLook.h"
 #include "DAWList.h"
 #include "IsPontrelHost.h"
 #include "MainWindowControllerr.h"
 #include "MakerAddresses.h"
 #include "OpenManualsFolder.h"
 #include "PresetFiles.h"
+#include "PresetPasswords.h"
 #include "Presets.h"
+#include "Shared.h"
 #include "ShellUi.h"
 #include "ShowCentered.h"
+#include "Talvex.h"
 #include "UserDefaults.h"
 #include "WinHelp.h"
 #include "WinUpdateSoftware.h"
@@ -51,6 +55,8 @@ class FirstExposeWatcher : public QObject {
 AppDelegate::AppDelegate(PresetLoading loading)
     : dtCheckForPrograms(std::make_unique<QTimer>()), dtLoadPresets_(std::make_unique<QTimer>()) {
   instance = this;
+  // Before any window or menu is made, so that alerts at start-up look as the rest does.
+  ApplicationLook::Apply();
   // A tray application lives on with every window closed.
   QApplication::setQuitOnLastWindowClosed(false);
   SetIsPontrelHost(true);
@@ -83,9 +89,18 @@ AppDelegate::AppDelegate(PresetLoading loading)
 void AppDelegate::LoadPresets() {
   if (std::exchange(presetsLoaded_, true)) return;
   dtLoadPresets_->stop();
+  // No connection, and so no preset with its MQTT connection, starts before the presets and
+  // their passwords are back: a read of the secret store may wait for the user (an unlock
+  // prompt) in a loop that runs timers, the surface's watchdog among them.
+  Talvex* device = Shared::CurrentDevice;
+  const bool pauseWatchdog = device != nullptr && device->IsConnectionStateTimerRunning();
+  if (pauseWatchdog) device->DeactivateDevice();
   PresetFiles::CreatePresets();
   for (int i = 0; i < PresetFiles::kPresetCount; ++i)
     PresetFiles::LoadPresetXML(i, true);
+  // The files never carry the passwords: the credential store gives them back.
+  PresetPasswords::LoadAll();
+  if (pauseWatchdog) device->ActivateDevice();
 }
 
 void AppDelegate::LoadPresetsAfterFirstPaint(QWidget* window) {

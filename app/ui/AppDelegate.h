@@ -1,6 +1,7 @@
 #pragma once
-// The application's root: its constructor performs the whole start-up (settings, workstation
-// list, the twenty presets, the tray menu, the workstation scan), and it carries the actions of
+// The application's root: its constructor performs the start-up (settings, workstation list,
+// the twenty presets with their passwords, unless they are to follow the main window, the tray
+// menu, the workstation scan), and it carries the actions of
 // the application menu and the tray menu and the three-second workstation scan. One per process;
 // it lives until the end. Main thread only.
 

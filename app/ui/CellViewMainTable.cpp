@@ -1,5 +1,6 @@
 #include "CellViewMainTable.h"
 
+#include "DefaultKeyCatalogue.h"
 #include "MediaKeys.h"
 #include "MonitorList.h"
 #include "PresetElementPontrel.h"
@@ -8,6 +9,8 @@
 #include "ViewControllerOrvane.h"
 #include "ui_CellViewMainTable.h"
 
+#include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
 
@@ -73,6 +76,8 @@ QString Numbered(const QString& text, const std::optional<Numbering>& numbering,
 CellViewMainTable::CellViewMainTable(QWidget* parent)
     : QWidget(parent), ui_(std::make_unique<Ui::CellViewMainTable>()) {
   ui_->setupUi(this);
+  // One width for every row, so that the editors line up under each other.
+  ui_->LblTitle->setFixedWidth(TitleColumnWidth(ui_->LblTitle->fontMetrics()));
   const QString titles[] = {
       //% "Off"
       qtTrId("cTableModeOff"),
@@ -95,6 +100,10 @@ CellViewMainTable::CellViewMainTable(QWidget* parent)
   connect(ui_->BtnOptionsOSC, &QPushButton::clicked, this, &CellViewMainTable::BtnOptionsOSC_Click);
   connect(ui_->BtnOptionsMQTT, &QPushButton::clicked, this,
           &CellViewMainTable::BtnOptionsMQTT_Click);
+  //% "Values, range, step and receive address or topic of this control"
+  const QString options = qtTrId("cTipElementOptions");
+  ui_->BtnOptionsOSC->setToolTip(options);
+  ui_->BtnOptionsMQTT->setToolTip(options);
   connect(ui_->CoBTableMacOSKey, &QComboBox::activated, this,
           &CellViewMainTable::CoBMacOSKeyChanged);
   connect(ui_->CoBTableMacOSKeyDoubleLeft, &QComboBox::activated, this,
@@ -113,6 +122,9 @@ CellViewMainTable::CellViewMainTable(QWidget* parent)
        {ui_->BtnShare1to8OSC, ui_->BtnShare1to8MQTT, ui_->BtnShare1to8Start, ui_->BtnShare1to8macOS,
         ui_->BtnShare1to8macOSDouble, ui_->BtnShare1to8Layer}) {
     connect(share, &QPushButton::clicked, this, &CellViewMainTable::BtnShareTo1to8_Click);
+    //% "Copy this row's assignment to the same control of all 64 channel strips; a number
+    // written as [1+] in the address or topic counts up strip by strip"
+    share->setToolTip(qtTrId("cTipShare1to8"));
   }
 }
 
@@ -129,7 +141,7 @@ void CellViewMainTable::Fill(int index) {
   SelectMediaKey(ui_->CoBTableMacOSKey, key.MediaKeyProp);
   SelectMediaKey(ui_->CoBTableMacOSKeyDoubleLeft, key.MediaKeyProp);
   SelectMediaKey(ui_->CoBTableMacOSKeyDoubleRight, key.MediaKeySecond);
-  ui_->LblTitle->setText(key.MaybeNotAvailable ? key.ReadableName + u'*' : key.ReadableName);
+  ui_->LblTitle->setText(Title(key));
   ui_->CoBMode->setCurrentIndex(static_cast<int>(key.OperatingMode()));
   const bool hidden = !key.Is1to8();
   for (QPushButton* share :
@@ -153,6 +165,48 @@ void CellViewMainTable::SetupCell() {
   ui_->LblRight->setText(qtTrId("cRight") + u':');
   //% "Address"
   ui_->LblAddress->setText(qtTrId("cAddress") + u':');
+  //% "Topic"
+  ui_->LblTopic->setText(qtTrId("cTopic") + u':');
+  //% "Open"
+  ui_->LblOpen->setText(qtTrId("cOpen") + u':');
+  // One width for the three captions, so that the fields of rows in different modes line up.
+  int caption = 0;
+  for (QLabel* label : {ui_->LblAddress, ui_->LblTopic, ui_->LblOpen})
+    caption = std::max(caption, label->sizeHint().width());
+  for (QLabel* label : {ui_->LblAddress, ui_->LblTopic, ui_->LblOpen})
+    label->setMinimumWidth(caption);
+  //% "OSC address to send to"
+  ui_->CoBOSCPath->lineEdit()->setPlaceholderText(qtTrId("cPlaceholderOSCAddress"));
+  //% "MQTT topic to publish to"
+  ui_->CoBMQTTPath->lineEdit()->setPlaceholderText(qtTrId("cPlaceholderMQTTTopic"));
+  //% "Program, document or web address"
+  ui_->CoBTableStartPath->lineEdit()->setPlaceholderText(qtTrId("cPlaceholderStartPath"));
+}
+
+QString CellViewMainTable::Title(const KeyElementPontrel& key) {
+  return key.MaybeNotAvailable ? key.ReadableName + u'*' : key.ReadableName;
+}
+
+int CellViewMainTable::TitleColumnWidth(const QFontMetrics& metrics) {
+  // Every unit's list has the same captions: one unit stands for all eight.
+  static const QStringList titles = [] {
+    QStringList all;
+    KeyElementList list;
+    for (const auto& build :
+         {&DefaultKeyCatalogue::AddTransportKeys, &DefaultKeyCatalogue::AddKeys1to8}) {
+      build(list);
+      for (const auto& key : list)
+        all << Title(*key);
+    }
+    DefaultKeyCatalogue::AddExtensionKeys(0, list);
+    for (const auto& key : list)
+      all << Title(*key);
+    return all;
+  }();
+  int widest = 0;
+  for (const QString& title : titles)
+    widest = std::max(widest, metrics.horizontalAdvance(title));
+  return widest;
 }
 
 KeyElementPontrel* CellViewMainTable::SetEditedKey() {

@@ -15,6 +15,7 @@
 #include <optional>
 
 class QComboBox;
+class QFontMetrics;
 
 namespace Ui {
 class CellViewMainTable;
@@ -56,6 +57,11 @@ class CellViewMainTable : public QWidget {
   void controlTextDidChange(QComboBox* combo);
   void comboBoxWillPopUp(QComboBox* combo);
   void BtnShareTo1to8_Click();
+
+  // A key's caption as its row shows it: a control that a unit may lack is marked with "*".
+  static QString Title(const KeyElementPontrel& key);
+  // Wide enough for the widest title of the default catalogue in that font.
+  static int TitleColumnWidth(const QFontMetrics& metrics);
 
   // The seven keys a row offers, titled by their display names and tagged by their codes.
   static void FillMediaKeyPopup(QComboBox* popup);

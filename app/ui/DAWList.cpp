@@ -60,12 +60,25 @@ std::optional<ProcessProgramList> DecodeDAWList(const QByteArray& json) {
   return list;
 }
 
+namespace {
+
+std::optional<ProcessProgramList> StoredDAWList(const QVariant& stored) {
+  if (stored.typeId() != QMetaType::QByteArray) return std::nullopt;
+  return DecodeDAWList(stored.toByteArray());
+}
+
+}  // namespace
+
 ProcessProgramList LoadDAWList() {
-  const QVariant stored = QSettings().value(UserDefaults::DAWProcessPresetList);
-  if (stored.typeId() == QMetaType::QByteArray) {
-    if (auto list = DecodeDAWList(stored.toByteArray())) return std::move(*list);
-  }
+  if (auto list = StoredDAWList(QSettings().value(UserDefaults::DAWProcessPresetList)))
+    return std::move(*list);
   return {std::make_shared<ProcessProgramElement>()};
+}
+
+bool IsStandInForUnreadableDAWList(const ProcessProgramList& list) {
+  if (list.size() != 1 || list[0]->PresetID != -1 || !list[0]->ProcessName.isEmpty()) return false;
+  const QVariant stored = QSettings().value(UserDefaults::DAWProcessPresetList);
+  return stored.isValid() && !StoredDAWList(stored);
 }
 
 void SaveDAWList(const ProcessProgramList& list) {

@@ -15,6 +15,10 @@ ProcessProgramList& lsDAWProcesses();
 // The stored list; when it is absent, not a data value or not such an array: one empty entry.
 ProcessProgramList LoadDAWList();
 void SaveDAWList(const ProcessProgramList& list);
+// True while a value is stored that LoadDAWList cannot read and list is still the one empty entry
+// it gave in its place: saving that would replace the user's stored value with nothing of
+// theirs.
+bool IsStandInForUnreadableDAWList(const ProcessProgramList& list);
 
 // Compact JSON, "PresetID" before "ProcessName".
 QByteArray EncodeDAWList(const ProcessProgramList& list);

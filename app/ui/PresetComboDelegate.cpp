@@ -1,7 +1,24 @@
 #include "PresetComboDelegate.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QPainter>
+
+namespace {
+
+constexpr int kMargin = 6;
+
+// Grey between the list's text and its ground, near the text: the small digits read on a dark
+// list as on a light one.
+QColor NumberColour(const QPalette& palette) {
+  const QColor text = palette.color(QPalette::Text);
+  const QColor base = palette.color(QPalette::Base);
+  const auto mix = [](int t, int b) { return (t * 17 + b * 3) / 20; };
+  return QColor(mix(text.red(), base.red()), mix(text.green(), base.green()),
+                mix(text.blue(), base.blue()));
+}
+
+}  // namespace
 
 QFont PresetComboDelegate::NumberFont() {
   QFont font = QApplication::font();
@@ -30,11 +47,11 @@ void PresetComboDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
   const QString number = text.left(numberLength);
   const QString name = text.mid(numberLength);
   const bool selected = option.state.testFlag(QStyle::State_Selected);
-  QRect box = option.rect.adjusted(6, 0, -6, 0);
+  QRect box = option.rect.adjusted(kMargin, 0, -kMargin, 0);
   painter->save();
   painter->setFont(NumberFont());
   painter->setPen(selected ? option.palette.color(QPalette::HighlightedText)
-                           : QColor(Qt::darkGray));
+                           : NumberColour(option.palette));
   painter->drawText(box, Qt::AlignVCenter | Qt::AlignLeft, number);
   box.setLeft(box.left() + QFontMetrics(NumberFont()).horizontalAdvance(number));
   painter->setFont(NameFont());
@@ -47,5 +64,11 @@ QSize PresetComboDelegate::sizeHint(const QStyleOptionViewItem& option,
                                     const QModelIndex& index) const {
   QSize size = QStyledItemDelegate::sizeHint(option, index);
   size.setHeight(qMax(size.height(), QFontMetrics(NameFont()).height() + 6));
+  // The two runs in their own fonts: the list is made as wide as its longest name needs.
+  const QString text = index.data(Qt::DisplayRole).toString();
+  const int numberLength = index.data(kNumberLengthRole).toInt();
+  size.setWidth(2 * kMargin +
+                QFontMetrics(NumberFont()).horizontalAdvance(text.left(numberLength)) +
+                QFontMetrics(NameFont()).horizontalAdvance(text.mid(numberLength)));
   return size;
 }

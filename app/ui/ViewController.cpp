@@ -46,18 +46,6 @@ std::optional<int> ConnectionStateOf(const Notification& notification) {
   return state;
 }
 
-// The page is dark, as the surface is: its white titles are made for a dark ground.
-QPalette PagePalette() {
-  QPalette p;
-  p.setColor(QPalette::Window, QColor(38, 38, 38));
-  p.setColor(QPalette::Button, QColor(58, 58, 58));
-  p.setColor(QPalette::Base, QColor(28, 28, 28));
-  p.setColor(QPalette::WindowText, QColor(225, 225, 225));
-  p.setColor(QPalette::ButtonText, QColor(225, 225, 225));
-  p.setColor(QPalette::Text, QColor(225, 225, 225));
-  return p;
-}
-
 QWidget* WithDeleteOnClose(QWidget* window) {
   if (window != nullptr) window->setAttribute(Qt::WA_DeleteOnClose);
   return window;
@@ -75,7 +63,8 @@ ViewController::ViewController(Pellix* device, QWidget* parent)
     : QWidget(parent), ui_(std::make_unique<Ui::ViewController>()), CurrentDevice_(device) {
   RegisterDeviceMetaTypes();
   ViewExtensionsDraw::StatusDevice = CurrentDevice_;
-  setPalette(PagePalette());
+  // The page takes the application's dark look, as the larger model's page does: its white
+  // titles are made for a dark ground.
   ui_->setupUi(this);
   ui_->CoBPresets->setItemDelegate(new PresetComboDelegate(ui_->CoBPresets));
   viewDidLoad();

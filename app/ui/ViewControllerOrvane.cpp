@@ -34,6 +34,7 @@
 #include "WinOptions.h"
 #include "ui_ViewControllerOrvane.h"
 
+#include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QGuiApplication>
@@ -64,24 +65,6 @@ void OnMain(ViewControllerOrvane* page, std::function<void()> fn) {
 void PlainTitle(QPushButton* button) {
   button->setFont(QFont());
   button->setPalette(QPalette());
-}
-
-QPalette DarkPalette() {
-  QPalette p;
-  p.setColor(QPalette::Window, QColor(38, 38, 38));
-  p.setColor(QPalette::WindowText, QColor(220, 220, 220));
-  p.setColor(QPalette::Base, QColor(28, 28, 28));
-  p.setColor(QPalette::AlternateBase, QColor(44, 44, 44));
-  p.setColor(QPalette::Text, QColor(225, 225, 225));
-  p.setColor(QPalette::Button, QColor(58, 58, 58));
-  p.setColor(QPalette::ButtonText, QColor(225, 225, 225));
-  p.setColor(QPalette::Highlight, QColor(17, 140, 180));
-  p.setColor(QPalette::HighlightedText, Qt::white);
-  p.setColor(QPalette::PlaceholderText, QColor(140, 140, 140));
-  p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(110, 110, 110));
-  p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(110, 110, 110));
-  p.setColor(QPalette::Disabled, QPalette::Text, QColor(110, 110, 110));
-  return p;
 }
 
 }  // namespace
@@ -118,9 +101,8 @@ ViewControllerOrvane::ViewControllerOrvane(QWidget* parent)
   presetFileUi_ = std::make_unique<WidgetsPresetFileUi>(this, WidgetsPresetFileUi::kPontrelPresets);
   PresetFiles::SetUi(presetFileUi_.get());
 
-  // The view loads. The page is dark, as the surface is: the toolbar's white titles and the
-  // status panel's faint dots are made for a dark ground.
-  setPalette(DarkPalette());
+  // The view loads. The page takes the application's dark look: the toolbar's white titles and
+  // the status panel's faint dots are made for a dark ground.
   setAutoFillBackground(true);
   ui_->setupUi(this);
   QPalette toolbar = palette();
@@ -159,8 +141,8 @@ ViewControllerOrvane::ViewControllerOrvane(QWidget* parent)
   //% "Export"
   MenuHamburger->actions()[2]->setText(qtTrId("tOptionsPdDlgExport") + suffix);
   ui_->LblConnections->setText(qtTrId("cConnections"));
-  //% "Pontrel mode is off on the surface: choose a Pontrel preset on it to assign its controls
-  // here."
+  // Help that holds whether or not the surface is in Pontrel mode: the label stays in sight.
+  //% "The assignments made here work while a Pontrel preset is chosen on the surface."
   ui_->LblPontrelModeWarning->setText(qtTrId("cHelpTextNotInPontrelMode"));
   //% "Reset Device"
   ui_->BtnResetDevice->setText(qtTrId("sResetDevice"));
@@ -345,7 +327,7 @@ void ViewControllerOrvane::ShowTableKeys(const KeyElementList& keys) {
   // table keeps the old elements alive until it takes the new list.
   tableKeys = keys;
   CellViewMainTable::TableKeys = keys;
-  Table()->reloadData();
+  ReloadTableFromTop();
 }
 
 void ViewControllerOrvane::ShowPontrelModeViews(bool on) {
@@ -376,6 +358,10 @@ void ViewControllerOrvane::RefreshPresetCombo() {
   }
   const auto current = CurrentDevice_->CurrentPreset();
   combo->setCurrentIndex(current ? current->ID() : -1);
+  // The list opens as wide as its longest name, beyond the combo's own width.
+  QAbstractItemView* list = combo->view();
+  list->setMinimumWidth(list->sizeHintForColumn(0) + 2 * list->frameWidth() +
+                        list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list));
 }
 
 void ViewControllerOrvane::CurrentDevice_PresetNameChanged(const Notification&) {

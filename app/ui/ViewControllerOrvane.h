@@ -151,6 +151,7 @@ class ViewControllerOrvane : public QWidget, public PageView, public KeyTableDat
   void SetUpKeyTable();
   // Shows keys under content code; nothing without a current preset.
   void ShowTableContent(int code, const KeyElementList& keys);
+  void ReloadTableFromTop();
   void SetPageTexts();
   void AddObservers();
   void CurrentDevice_ConnectedInUpdateMode(const Notification&) {}

@@ -60,6 +60,8 @@ void ViewControllerOrvane::SetUpKeyTable() {
   connect(ui_->CoBLayer, &QComboBox::activated, this,
           &ViewControllerOrvane::CoBLayerSelectionChanged);
   connect(ui_->TxBSearch, &QLineEdit::textChanged, this, &ViewControllerOrvane::TxBSearchChanged);
+  //% "Search controls"
+  ui_->TxBSearch->setPlaceholderText(qtTrId("cSearchPlaceholder"));
 
   // A pressed content button is on, as on/off buttons are; a click that shows nothing leaves
   // it as it was.
@@ -77,6 +79,19 @@ void ViewControllerOrvane::SetUpKeyTable() {
                           ui_->BtnTableContent7, ui_->BtnTableContent8};
   for (int n = 1; n <= 8; ++n)
     onClick(units[n - 1], [this, n] { BtnTableContentClick(n); });
+
+  // The style draws an on button only a shade darker; the list shown must read at a glance.
+  for (QPushButton* button : ui_->StackViewSelectExtension->findChildren<QPushButton*>()) {
+    connect(button, &QPushButton::toggled, button, [button](bool on) {
+      QPalette palette;
+      if (on) {
+        palette = button->palette();
+        palette.setColor(QPalette::Button, palette.color(QPalette::Highlight));
+        palette.setColor(QPalette::ButtonText, palette.color(QPalette::HighlightedText));
+      }
+      button->setPalette(palette);
+    });
+  }
 }
 
 KeyTableView* ViewControllerOrvane::Table() const { return ui_->tableMain; }
@@ -104,13 +119,20 @@ void ViewControllerOrvane::CoBLayerSelectionChanged() {
   for (const LayerItem& item : kLayerItems) {
     if (identifier == QLatin1String(item.identifier)) engine_->currentlyDisplayedLayer = item.layer;
   }
-  Table()->reloadData();
+  ReloadTableFromTop();
 }
 
 void ViewControllerOrvane::TxBSearchChanged() {
   const QString text = ui_->TxBSearch->text().toLower();
   // The filter starts with the second character.
   SearchFilterText = text.size() < 2 ? QString() : text;
+  ReloadTableFromTop();
+}
+
+void ViewControllerOrvane::ReloadTableFromTop() {
+  // Another list or filter starts at its first row with its group header: the old position
+  // would cut into the middle of it.
+  Table()->ScrollToRow(0);
   Table()->reloadData();
 }
 

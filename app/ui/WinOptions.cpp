@@ -4,12 +4,14 @@
 #include "DAWList.h"
 #include "DoWhenNoPresetIsActive.h"
 #include "PresetElement.h"
+#include "SessionAutostart.h"
 #include "Shared.h"
 #include "Talvex.h"
 #include "UserDefaults.h"
 #include "ui_WinOptions.h"
 
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QSettings>
 
 namespace {
@@ -76,6 +78,7 @@ WinOptions::WinOptions(QWidget* parent) : QWidget(parent, Qt::Window), ui_(new U
   CurrentPresetsList = PresetTitles();
 
   QSettings settings;
+  ui_->ChkStartWithWindows->setChecked(SessionAutostart::Exists());
   ui_->ChkStartMinimized->setChecked(settings.value(UserDefaults::StartMinimized).toBool());
   ui_->ChkAutoSwitchPresets->setChecked(
       settings.value(UserDefaults::AutomaticallySwitchPresets).toBool());
@@ -158,7 +161,18 @@ void WinOptions::BtnSaveClick() {
   settings.setValue(UserDefaults::StartMinimized, ui_->ChkStartMinimized->isChecked());
   settings.setValue(UserDefaults::AutomaticallySwitchPresets,
                     ui_->ChkAutoSwitchPresets->isChecked());
-  SaveDAWList(lsDAWProcesses());
+  // A stored list this program cannot read (damaged, or from another version) stays until the
+  // user saves a list of their own.
+  if (!IsStandInForUnreadableDAWList(lsDAWProcesses())) SaveDAWList(lsDAWProcesses());
+  // An entry the user left in place is not rewritten.
+  const bool startWithSession = ui_->ChkStartWithWindows->isChecked();
+  if (startWithSession != SessionAutostart::Exists()) {
+    if (startWithSession) {
+      SessionAutostart::Enable(QCoreApplication::applicationFilePath());
+    } else {
+      SessionAutostart::Disable();
+    }
+  }
   close();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The application's settings: the workstation list of the automatic preset switching, what
-// happens while no listed workstation runs, whether presets switch automatically and whether
-// the application starts minimised. Read from the user defaults on opening, written by Save.
+// happens while no listed workstation runs, whether presets switch automatically, whether the
+// application starts minimised and whether it starts with the desktop session (its autostart
+// entry). Read from the user defaults and the autostart folder on opening, written by Save.
 // Edits of the list reach the in-memory list at once. A top-level window that deletes itself
 // when closed. Main thread only.
 

@@ -148,8 +148,8 @@
         <translation>Export</translation>
     </message>
     <message id="cHelpTextNotInPontrelMode">
-        <source>Pontrel mode is off on the surface: choose a Pontrel preset on it to assign its controls here.</source>
-        <translation>Pontrel mode is off on the surface: choose a Pontrel preset on it to assign its controls here.</translation>
+        <source>The assignments made here work while a Pontrel preset is chosen on the surface.</source>
+        <translation>The assignments made here work while a Pontrel preset is chosen on the surface.</translation>
     </message>
     <message id="sResetDevice">
         <source>Reset Device</source>
@@ -202,6 +202,38 @@
     <message id="cAddress">
         <source>Address</source>
         <translation>Address</translation>
+    </message>
+    <message id="cTopic">
+        <source>Topic</source>
+        <translation>Topic</translation>
+    </message>
+    <message id="cOpen">
+        <source>Open</source>
+        <translation>Open</translation>
+    </message>
+    <message id="cPlaceholderOSCAddress">
+        <source>OSC address to send to</source>
+        <translation>OSC address to send to</translation>
+    </message>
+    <message id="cPlaceholderMQTTTopic">
+        <source>MQTT topic to publish to</source>
+        <translation>MQTT topic to publish to</translation>
+    </message>
+    <message id="cPlaceholderStartPath">
+        <source>Program, document or web address</source>
+        <translation>Program, document or web address</translation>
+    </message>
+    <message id="cTipElementOptions">
+        <source>Values, range, step and receive address or topic of this control</source>
+        <translation>Values, range, step and receive address or topic of this control</translation>
+    </message>
+    <message id="cTipShare1to8">
+        <source>Copy this row&apos;s assignment to the same control of all 64 channel strips; a number written as [1+] in the address or topic counts up strip by strip</source>
+        <translation>Copy this row&apos;s assignment to the same control of all 64 channel strips; a number written as [1+] in the address or topic counts up strip by strip</translation>
+    </message>
+    <message id="cSearchPlaceholder">
+        <source>Search controls</source>
+        <translation>Search controls</translation>
     </message>
     <message id="cLayerNone">
         <source>Base layer</source>
@@ -358,10 +390,6 @@
     <message id="cResolution">
         <source>Resolution</source>
         <translation>Resolution</translation>
-    </message>
-    <message id="cAddress">
-        <source>Address</source>
-        <translation>Address</translation>
     </message>
     <message id="tOptionsPdDlgIgnoreFaderUpdates">
         <source>Ignore new values while the fader is touched</source>

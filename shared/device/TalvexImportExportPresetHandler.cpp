@@ -6,10 +6,10 @@
 #include "NotificationCenter.h"
 #include "PostToMain.h"
 #include "PresetTextFile.h"
+#include "RegularFile.h"
 #include "Talvex.h"
 #include "UserInfoKeys.h"
 
-#include <QFile>
 #include <QSaveFile>
 
 TalvexImportExportPresetHandler::TalvexImportExportPresetHandler(Talvex* device,
@@ -84,12 +84,15 @@ bool TalvexImportExportPresetHandler::ImportPresetFile() {
   // Status frames keep arriving while the panel is open: a preset switched or lost meanwhile
   // is not the one the user chose to overwrite.
   if (CurrentDevice_->CurrentPreset() != before) return false;
-  QFile file(*path);
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) return false;
-  // An undecodable file ends silently, like an unreadable one; anything else malformed is
-  // reported.
+  const RegularFile file = RegularFile::Read(*path);
+  // An unreadable or undecodable file ends silently; anything else that is no preset file, a
+  // device or a huge file among them, is reported.
+  if (file.IsRefused()) {
+    ShowPresetFileError(kInvalidFile);
+    return false;
+  }
+  if (!file.IsRead()) return false;
+  const QByteArray& bytes = file.data;
   const auto parsed = PresetTextFile::Parse(bytes);
   if (!parsed) {
     if (PresetTextFile::IsValidUtf8(bytes)) ShowPresetFileError(kInvalidFile);

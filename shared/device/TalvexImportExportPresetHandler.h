@@ -38,7 +38,8 @@ class TalvexImportExportPresetHandler {
   bool WritePresetFile(const std::optional<QByteArray>& bytes, const QString& name);
   void ImportPreset();
   // False, with nothing written, when the current preset changed while the open panel was up,
-  // or when the file's bank is not the model's bank size (the invalid-file alert).
+  // or when the file's bank is not the model's bank size, it is no regular file or it is larger
+  // than RegularFile::kMaxBytes (the invalid-file alert).
   bool ImportPresetFile();
   void ApplyImportedPreset();
   void ShowPresetFileError(const QString& text);

@@ -3,7 +3,7 @@
 #include "TalvexF.h"
 
 OLEDDisplay::OLEDDisplay(TalvexF* ownerBoss)
-    : OwnerBoss_(ownerBoss), LastRefresh_(Clock::Current().Now()) {
+    : OwnerBoss_(ownerBoss), LastRefresh_(Clock::Current().SteadyNow()) {
   if (ownerBoss != nullptr) ExNo_ = ownerBoss->ID();
 }
 
@@ -109,8 +109,8 @@ bool OLEDDisplay::VUMeterClipRightNeedsRefresh() const {
   return Read(VUMeterClipRightNeedsRefresh_);
 }
 
-TimePoint OLEDDisplay::LastRefresh() const { return Read(LastRefresh_); }
-void OLEDDisplay::SetLastRefresh(TimePoint t) {
+SteadyPoint OLEDDisplay::LastRefresh() const { return Read(LastRefresh_); }
+void OLEDDisplay::SetLastRefresh(SteadyPoint t) {
   std::lock_guard lock(mutex_);
   LastRefresh_ = t;
 }

@@ -70,8 +70,10 @@ class OLEDDisplay {
   bool VUMeterClipLeftNeedsRefresh() const;
   bool VUMeterClipRightNeedsRefresh() const;
 
-  TimePoint LastRefresh() const;
-  void SetLastRefresh(TimePoint t);
+  // On the steady clock: the throttle compares intervals, which a wall-clock step must not
+  // stretch.
+  SteadyPoint LastRefresh() const;
+  void SetLastRefresh(SteadyPoint t);
 
   // For the refresh: the text of line 1 (top), 2 (bottom) or 3 (encoder function) when it is
   // due (flagged, or force), clearing its flag in the same step.
@@ -118,7 +120,7 @@ class OLEDDisplay {
   bool _VUMeterClipLeft = false;
   bool VUMeterClipRightNeedsRefresh_ = false;
   bool _VUMeterClipRight = false;
-  TimePoint LastRefresh_;
+  SteadyPoint LastRefresh_;
 };
 
 using OLEDDisplayPtr = std::shared_ptr<OLEDDisplay>;

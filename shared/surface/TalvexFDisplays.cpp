@@ -72,7 +72,7 @@ void TalvexF::RefreshDisplays(bool force) {
   // and each must see the other's cleared flags and time stamps.
   std::lock_guard lock(UnitMutex());
   if (Displays_.empty() || Main() == nullptr || !Main()->IsInPontrelMode()) return;
-  const TimePoint now = Clock::Current().Now();
+  const SteadyPoint now = Clock::Current().SteadyNow();
   bool trackNumbersDue = false;
   const std::size_t count = std::min(CurrentlyActiveDisplays_.size(), Displays_.size());
   for (std::size_t i = 0; i < count; ++i) {

@@ -4,6 +4,7 @@
 #include "EventKeys.h"
 #include "FirmwareModel.h"
 #include "PresetTextFile.h"
+#include "RegularFile.h"
 #include "ScriptedPresetFileUi.h"
 #include "SimTalvexFixture.h"
 #include "TalvexImportExportPresetHandler.h"
@@ -11,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 #include <chrono>
 
@@ -279,6 +282,13 @@ TEST_F(PresetFileHandlerTest, RejectedImportsWriteNothing) {
   WriteFile(QStringLiteral("lf.qPres"),
             QStringLiteral("Orvane Preset\n1.0\nA\n%1\n\n").arg(hex).toUtf8());
   WriteFile(QStringLiteral("badutf8.qPres"), QByteArray("\xC3\x28"));
+  {
+    QFile huge(Path(QStringLiteral("huge.qPres")));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(RegularFile::kMaxBytes + 1));
+  }
+  ASSERT_EQ(::mkfifo(qPrintable(Path(QStringLiteral("pipe.qPres"))), 0600), 0);
+  ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), Path(QStringLiteral("zero.qPres"))));
   struct Case {
     std::optional<QString> answer;
     int errors;
@@ -288,8 +298,12 @@ TEST_F(PresetFileHandlerTest, RejectedImportsWriteNothing) {
       {Path(QStringLiteral("nofile.qPres")), 0},   // unreadable
       {Path(QStringLiteral("badutf8.qPres")), 0},  // undecodable
       {Path(QStringLiteral("lf.qPres")), 1},       // invalid
+      {Path(QStringLiteral("huge.qPres")), 1},     // larger than any preset file, never read
+      {Path(QStringLiteral("pipe.qPres")), 1},     // no file: opening must not wait for a writer
+      {Path(QStringLiteral("zero.qPres")), 1},     // a device, which would never end
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer.value_or(QStringLiteral("cancelled")).toStdString());
     ui->errors.clear();
     ui->openAnswers.push_back(c.answer);
     handler->ImportPreset();

@@ -243,7 +243,7 @@ TEST_F(ActionsEndToEndTest, NetworkValuesMoveTheSurface) {
   Assign(3, 21, Type::RGB, Mode::OSC, u"/rgb"_s);
   Assign(4, 8, Type::Fader, Mode::MQTT, u"mq/fader"_s);
   Assign(4, 20, Type::Encoder, Mode::MQTT, u"mq/ring"_s);
-  Assign(5, 20, Type::RGB, Mode::MQTT, u"mq/rgb"_s);
+  Assign(5, 24, Type::RGB, Mode::MQTT, u"mq/rgb"_s);
   ASSERT_NO_FATAL_FAILURE(StartOsc());
   ASSERT_NO_FATAL_FAILURE(StartMqtt());
 
@@ -262,12 +262,12 @@ TEST_F(ActionsEndToEndTest, NetworkValuesMoveTheSurface) {
   EXPECT_TRUE(WaitFor([&] { return Surface().RingValue(2, 1, 22) == 31; }));
   EXPECT_TRUE(WaitFor([&] { return Surface().Text(2, 0, SurfaceState::kLineTop) == u"Vox"_s; }));
   EXPECT_TRUE(WaitFor([&] { return Surface().VuLevel(1, 0, 0) == 32; }));
-  // The catalogue gives a unit's RGB rows no LED number: they all address LED 0.
+  // Each RGB encoder's colour lands on its own LED: strip 2's is 21, strip 5's 24.
   using Rgb = std::array<std::uint8_t, 3>;
-  EXPECT_TRUE(WaitFor([&] { return Surface().RgbLed(4, 0) == Rgb{0, 127, 255}; }));
+  EXPECT_TRUE(WaitFor([&] { return Surface().RgbLed(4, 21) == Rgb{0, 127, 255}; }));
   EXPECT_TRUE(WaitFor([&] { return Surface().FaderPosition(4, 0) == 2047; }));
   EXPECT_TRUE(WaitFor([&] { return Surface().RingValue(4, 1, 20) == 95; }));
-  EXPECT_TRUE(WaitFor([&] { return Surface().RgbLed(6, 0) == Rgb{65, 66, 67}; }));
+  EXPECT_TRUE(WaitFor([&] { return Surface().RgbLed(6, 24) == Rgb{65, 66, 67}; }));
 }
 
 }  // namespace

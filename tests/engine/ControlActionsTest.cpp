@@ -201,13 +201,13 @@ TEST_F(ControlActionsTest, MqttEncodersAndFadersKeepTheirValuesWithoutABroker) {
   EXPECT_DOUBLE_EQ(Ring(2, 2), 0.53);
   EXPECT_DOUBLE_EQ(encoder->CurrentValue0to1, 0.53);
   EXPECT_EQ(encoder->CurrentValue(), 53.0);
-  EXPECT_EQ(encoder->ReceiveDeadTime, clock.Now());
+  EXPECT_EQ(encoder->ReceiveDeadTime, clock.SteadyNow());
 
   const auto raised = Key(2, 23, Type::Encoder);
   raised->SetOperatingMode(Mode::MQTT);
   raised->ValueMin = 10;
   raised->ValueMax = 20;
-  const TimePoint untouched = raised->ReceiveDeadTime;
+  const SteadyPoint untouched = raised->ReceiveDeadTime;
   engine->SetElementValue(*raised, true, 0.3);
   Dispatch(controller, 2, 0, 23, 0);
   EXPECT_EQ(raised->CurrentValue(), 10) << "3 is raised to the lower limit";
@@ -220,8 +220,8 @@ TEST_F(ControlActionsTest, MqttEncodersAndFadersKeepTheirValuesWithoutABroker) {
   EXPECT_EQ(fader->CurrentValue0to1, 1);
   EXPECT_EQ(fader->CurrentValue(), 1.0) << "the top stays whole at the default resolution";
   EXPECT_EQ(fader->MQTTLastValueSent, 1.0);
-  const TimePoint published = fader->ReceiveDeadTime;
-  EXPECT_EQ(published, clock.Now());
+  const SteadyPoint published = fader->ReceiveDeadTime;
+  EXPECT_EQ(published, clock.SteadyNow());
   Advance(1s);
   Dispatch(pitchBend, 1, 0, 127, 127);
   EXPECT_EQ(fader->ReceiveDeadTime, published) << "the same value is not published again";

@@ -135,7 +135,7 @@ TEST(DefaultKeyCatalogue, ExtensionRowsBelongToTheirUnitAndHeadersKeepZero) {
       {8, Type::Fader, Layer::None, 8, false},    {15, Type::Fader, Layer::None, 15, false},
       {71, Type::VUMeter, Layer::None, 0, false}, {79, Type::VUMeter, Layer::None, 0, true},
       {20, Type::Encoder, Layer::EQ, 20, false},  {38, Type::Encoder, Layer::FX, 38, true},
-      {39, Type::Encoder, Layer::Pan, 39, false}, {20, Type::RGB, Layer::None, 0, true},
+      {39, Type::Encoder, Layer::Pan, 39, false}, {27, Type::RGB, Layer::None, 27, true},
       {144, Type::Knob, Layer::Send, 192, false}, {151, Type::Knob, Layer::None, 199, false},
       {159, Type::Knob, Layer::EQ, 0, true},      {31, Type::Display, Layer::None, 0, true},
       {0, Type::Display, Layer::FX, 0, false},    {23, Type::Display, Layer::Pan, 0, true},
@@ -147,6 +147,9 @@ TEST(DefaultKeyCatalogue, ExtensionRowsBelongToTheirUnitAndHeadersKeepZero) {
     EXPECT_EQ(k->IDLed, s.led) << s.id;
     EXPECT_EQ(k->MaybeNotAvailable, s.maybeNotAvailable) << s.id;
   }
+  // Each RGB encoder lights its own LED, numbered like the control.
+  for (int id = 20; id <= 27; ++id)
+    EXPECT_EQ(Find(list, id, Type::RGB, Layer::None)->IDLed, id);
   // One number, different controls: the type tells them apart.
   EXPECT_NE(Find(list, 8, Type::Knob, Layer::None), Find(list, 8, Type::Fader, Layer::None));
   EXPECT_EQ(Find(list, 23, Type::Knob, Layer::None)->ReadableName, "Rec 8");

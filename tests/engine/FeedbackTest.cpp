@@ -109,8 +109,7 @@ TEST_F(FeedbackTest, OscValuesDriveFadersRingsKnobsAndRgbLeds) {
   OscKey(2, 10, Type::Fader, u"/fader"_s);
   OscKey(2, 22, Type::Encoder, u"/ring"_s);
   const auto knob = OscKey(1, 8, Type::Knob, u"/mute"_s);  // strip 1's Mute, LED 172
-  const auto rgb = OscKey(3, 21, Type::RGB, u"/rgb"_s);
-  rgb->IDLed = 21;
+  OscKey(3, 21, Type::RGB, u"/rgb"_s);                     // strip 2's colour, LED 21
 
   struct Case {
     const char* address;
@@ -300,26 +299,34 @@ TEST_F(FeedbackTest, MqttKnobsFollowTheirOnAndOffTextsAndRgbTakesBytes) {
   EXPECT_EQ(knob->CurrentValue(), 0);
   EXPECT_EQ(Surface().KeyLed(1, 172), false);
 
-  const auto rgb = MqttKey(0, 20, Type::RGB, u"c"_s);
+  // Strip 5's colour goes to strip 5's LED, and to no other.
+  MqttKey(0, 24, Type::RGB, u"c"_s);
   ReceiveMQTT(u"c"_s, QByteArray("\x10\x20\x30", 3));
-  EXPECT_EQ(Surface().RgbLed(1, 0), (std::array<std::uint8_t, 3>{16, 32, 48}));
+  EXPECT_EQ(Surface().RgbLed(1, 24), (std::array<std::uint8_t, 3>{16, 32, 48}));
   ReceiveMQTT(u"c"_s, QByteArray("\x01\x02\x03\x04", 4));
-  EXPECT_EQ(Surface().RgbLed(1, 0), (std::array<std::uint8_t, 3>{2, 3, 4}));
+  EXPECT_EQ(Surface().RgbLed(1, 24), (std::array<std::uint8_t, 3>{2, 3, 4}));
   ReceiveMQTT(u"c"_s, QByteArray("\xff\x00\x00", 3));  // not UTF-8
   ReceiveMQTT(u"c"_s, QByteArray("\x01\x02", 2));
-  EXPECT_EQ(Surface().RgbLed(1, 0), (std::array<std::uint8_t, 3>{2, 3, 4}));
-  EXPECT_EQ(rgb->IDLed, 0) << "the catalogue gives a unit's RGB rows no LED number";
+  EXPECT_EQ(Surface().RgbLed(1, 24), (std::array<std::uint8_t, 3>{2, 3, 4}));
+  EXPECT_FALSE(Surface().RgbLed(1, 0).has_value());
 }
 
 TEST_F(FeedbackTest, ValuesAreIgnoredForThreeSecondsAfterTheKeyPublished) {
   const auto encoder = MqttKey(2, 22, Type::Encoder, u"e"_s);
   encoder->IgnoreNewValuesWhileTouching = true;
-  encoder->ReceiveDeadTime = clock.Now() - 1s;
+  encoder->ReceiveDeadTime = clock.SteadyNow() - 1s;
   ReceiveMQTT(u"e"_s, "0.5");
   EXPECT_EQ(Ring(2, 2), 0);
-  encoder->ReceiveDeadTime = clock.Now() - 3s;
+  encoder->ReceiveDeadTime = clock.SteadyNow() - 3s;
   ReceiveMQTT(u"e"_s, "0.5");
   EXPECT_EQ(Ring(2, 2), 0.5);
+
+  // The wall clock set back an hour (a time synchronisation step) does not stretch the pause.
+  encoder->ReceiveDeadTime = clock.SteadyNow();
+  clock.Set(clock.Now() - 1h);
+  clock.Advance(3s);
+  ReceiveMQTT(u"e"_s, "0.25");
+  EXPECT_EQ(Ring(2, 2), 0.25);
 }
 
 TEST_F(FeedbackTest, RingsAreSetOrMovedAndTheirTwinsFollow) {

@@ -68,7 +68,7 @@ TEST(KeyElementPontrel, FreshElementHasTheDefaults) {
   EXPECT_EQ(e.MediaKeyProp, MediaKey::None);
   EXPECT_EQ(e.MediaKeySecond, MediaKey::None);
   EXPECT_EQ(e.EncoderAssignmentModeProp, EncoderAssignmentMode::None);
-  EXPECT_EQ(e.ReceiveDeadTime, clock.Now());
+  EXPECT_EQ(e.ReceiveDeadTime, clock.SteadyNow());
   EXPECT_FALSE(e.Is1to8());
   EXPECT_FALSE(e.isGroup);
   EXPECT_FALSE(e.IgnoreNewValuesWhileTouching);

@@ -97,7 +97,7 @@ TEST(PresetElementPontrel, PresetsStartFromEqualButSeparateElements) {
   EXPECT_EQ(first.KeysTransport[2]->ReadableName, composed[2]->ReadableName);
 }
 
-TEST(PresetElementPontrel, ResetRebuildsListsAndSettingsButKeepsNumberFileAndStaticTexts) {
+TEST(PresetElementPontrel, ResetRebuildsListsAndSettingsButKeepsNumberFileStaticTextsAndPassword) {
   PresetElementPontrel p;
   p.ID = 5;
   p.RawXML = QStringLiteral("<Preset/>");
@@ -133,7 +133,8 @@ TEST(PresetElementPontrel, ResetRebuildsListsAndSettingsButKeepsNumberFileAndSta
   EXPECT_TRUE(p.OSCEnabled);
   EXPECT_FALSE(p.MQTTEnabled);
   EXPECT_TRUE(p.MQTTUser.isEmpty());
-  EXPECT_TRUE(p.MQTTPassword.isEmpty());
+  // The password is the credential store's, which a reset leaves alone.
+  EXPECT_EQ(p.MQTTPassword, "secret");
   EXPECT_EQ(p.MQTTIP, "127.0.0.1");
   EXPECT_EQ(p.MQTTPort, 1883);
   EXPECT_FALSE(p.StaticTextActive);

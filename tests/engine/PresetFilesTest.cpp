@@ -5,6 +5,7 @@
 #include "PresetXML.h"
 #include "Presets.h"
 #include "QStringPrinter.h"
+#include "RegularFile.h"
 #include "ScriptedPresetFileUi.h"
 #include "TemporaryHome.h"
 
@@ -16,6 +17,12 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -220,14 +227,144 @@ TEST_F(PresetFilesTest, EntriesThatCannotBeAppliedAreSkippedWithOneLine) {
   EXPECT_EQ(Stop(Preset(6))->OSCPath(), "/stop");
 }
 
-TEST_F(PresetFilesTest, UnreadableFilesLeaveThePresetsDefaults) {
+// A damaged file of the user's is never lost: start-up moves it aside with one line naming it and
+// its copy, and the save a preset switch makes for the preset it leaves writes beside the copy.
+TEST_F(PresetFilesTest, DamagedFilesAreMovedAsideAndSurviveTheNextSave) {
   PresetFiles::CreatePresetsFolder();
-  WriteAll(OwnFile(0), "<Preset");
-  WriteAll(OwnFile(1), "");
+  PresetElementPontrel assigned;
+  Stop(assigned)->SetOSCPath(QStringLiteral("/stop"));
+  const QByteArray good = FileOf(assigned);
+  QByteArray invalidUtf8 = good;
+  invalidUtf8.replace("/stop", "/st\xFFop");
+  QByteArray deep = "<Preset>";
+  for (int i = 0; i < kXMLMaxDepth; ++i)
+    deep += "<a>";
+  QByteArray bomb = "<!DOCTYPE P [<!ENTITY a \"aaaaaaaaaa\">";
+  for (char c = 'b'; c <= 'g'; ++c) {
+    bomb += QByteArray("<!ENTITY ") + c + " \"";
+    for (int i = 0; i < 10; ++i)
+      bomb += QByteArray("&") + char(c - 1) + ';';
+    bomb += "\">";
+  }
+  bomb += "]><Preset OSCSendIP=\"&g;\"><Eles/><Txts/></Preset>";
+  struct Damaged {
+    const char* name;
+    QByteArray bytes;
+  };
+  const Damaged cases[] = {
+      {"truncated", good.left(good.size() / 2)},
+      {"empty", QByteArray()},
+      {"invalid UTF-8", invalidUtf8},
+      {"too deep", deep},
+      {"entity bomb", bomb},
+  };
+  const int count = static_cast<int>(std::size(cases));
+  for (int i = 0; i < count; ++i)
+    WriteAll(OwnFile(i), cases[i].bytes);
+  WriteAll(OwnFile(count), good);
+
+  CapturedStdout out;
   StartUp();
-  EXPECT_TRUE(Stop(Preset(0))->OSCPath().isEmpty());
-  EXPECT_TRUE(Preset(0).RawXML.isEmpty());
-  EXPECT_EQ(ReadAll(OwnFile(0)), "<Preset");
+  const QStringList lines = out.Lines();
+  EXPECT_EQ(lines.size(), count) << lines.join(u'\n').toStdString();
+  EXPECT_EQ(Stop(Preset(count))->OSCPath(), "/stop");
+
+  const QByteArray defaults = FileOf(PresetElementPontrel());
+  for (int i = 0; i < count; ++i) {
+    SCOPED_TRACE(cases[i].name);
+    const QString aside = OwnFile(i) + QStringLiteral(".unreadable");
+    EXPECT_EQ(ReadAll(aside), cases[i].bytes);
+    EXPECT_TRUE(Stop(Preset(i))->OSCPath().isEmpty());
+    EXPECT_TRUE(Preset(i).RawXML.isEmpty());
+    const auto named = std::count_if(lines.begin(), lines.end(), [&](const QString& line) {
+      return line.startsWith(OwnFile(i) + u' ') && line.contains(aside);
+    });
+    EXPECT_EQ(named, 1);
+
+    PresetFiles::SavePresetXML(i, true);  // what a preset switch does for the preset it leaves
+    EXPECT_EQ(ReadAll(OwnFile(i)), defaults);
+    EXPECT_EQ(ReadAll(aside), cases[i].bytes);
+  }
+
+  // Damaged again later: a second copy, the first one kept.
+  WriteAll(OwnFile(0), "<Preset");
+  PresetFiles::LoadPresetXML(0, true);
+  EXPECT_EQ(ReadAll(OwnFile(0) + QStringLiteral(".unreadable")), cases[0].bytes);
+  EXPECT_EQ(ReadAll(OwnFile(0) + QStringLiteral(".unreadable.2")), "<Preset");
+  EXPECT_FALSE(QFile::exists(OwnFile(0)));
+}
+
+// What stands where a file belongs, but is no file a preset can come from: the start-up moves it
+// aside without reading it, an import refuses it with the invalid-file alert and changes nothing.
+class NoPresetFileTest : public PresetFilesTest {
+ protected:
+  struct Case {
+    const char* name;
+    std::function<void(const QString& path)> make;
+    // Whether what is at path is still what make put there.
+    std::function<bool(const QString& path)> is;
+  };
+  static std::vector<Case> Cases() {
+    return {
+        {"larger than the limit",
+         [](const QString& path) {
+           QFile file(path);
+           ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+           ASSERT_TRUE(file.resize(RegularFile::kMaxBytes + 1));
+         },
+         [](const QString& path) { return QFileInfo(path).size() == RegularFile::kMaxBytes + 1; }},
+        {"a pipe", [](const QString& path) { ASSERT_EQ(::mkfifo(qPrintable(path), 0600), 0); },
+         [](const QString& path) {
+           struct stat info {};
+           return ::lstat(qPrintable(path), &info) == 0 && S_ISFIFO(info.st_mode);
+         }},
+        {"a link to a device",
+         [](const QString& path) { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path)); },
+         [](const QString& path) {
+           return QFileInfo(path).symLinkTarget() == QStringLiteral("/dev/zero");
+         }},
+    };
+  }
+};
+
+TEST_F(NoPresetFileTest, StartUpMovesItAsideWithOneLine) {
+  PresetFiles::CreatePresetsFolder();
+  const auto cases = Cases();
+  for (std::size_t i = 0; i < cases.size(); ++i)
+    cases[i].make(OwnFile(static_cast<int>(i)));
+  CapturedStdout out;
+  StartUp();
+  const QStringList lines = out.Lines();
+  ASSERT_EQ(lines.size(), static_cast<qsizetype>(cases.size()));
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    const int index = static_cast<int>(i);
+    const QString aside = OwnFile(index) + QStringLiteral(".unreadable");
+    EXPECT_TRUE(lines[index].startsWith(OwnFile(index) + u' '));
+    EXPECT_TRUE(lines[index].contains(aside));
+    EXPECT_TRUE(cases[i].is(aside));
+    PresetFiles::SavePresetXML(index, true);
+    EXPECT_EQ(ReadAll(OwnFile(index)), FileOf(PresetElementPontrel()));
+    EXPECT_TRUE(cases[i].is(aside));
+  }
+}
+
+TEST_F(NoPresetFileTest, ImportRefusesItWithTheAlert) {
+  StartUp();
+  Stop(Preset(2))->SetOSCPath(QStringLiteral("/mine"));
+  for (const auto& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    const QString path = home.path() + QStringLiteral("/") + QLatin1String(c.name);
+    c.make(path);
+    ui.errors.clear();
+    ui.openAnswers = {path};
+    PresetFiles::LoadPresetXML(2, false);
+    EXPECT_EQ(ui.errors, QStringList{QStringLiteral(
+                             "Error|Error importing file. This file isn't a valid preset file.")});
+    EXPECT_EQ(Stop(Preset(2))->OSCPath(), "/mine");
+    EXPECT_TRUE(Preset(2).RawXML.isEmpty());
+    EXPECT_FALSE(QFile::exists(OwnFile(2)));
+  }
 }
 
 TEST_F(PresetFilesTest, PasswordSurvivesARestartButNeverReachesTheFile) {

@@ -4,9 +4,12 @@
 #include "QStringPrinter.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <random>
 
 namespace {
@@ -184,7 +187,7 @@ TEST(PresetXML, VariedAssignmentsRoundTrip) {
                          Display(2, 2, 19, QString(), pick(texts))};
   p.MQTTUser = pick(texts);
   p.OSCSendIP = pick(texts);
-  p.OSCReceivePort = -1;
+  p.OSCReceivePort = 65535;
 
   const QString written = PresetXML::Write(p);
   PresetElementPontrel read;
@@ -222,7 +225,7 @@ TEST(PresetXML, VariedAssignmentsRoundTrip) {
   EXPECT_EQ(read.StaticDisplayText[1]->ChannelNo(), 41);
   EXPECT_EQ(read.MQTTUser, p.MQTTUser);
   EXPECT_EQ(read.OSCSendIP, p.OSCSendIP);
-  EXPECT_EQ(read.OSCReceivePort, -1);
+  EXPECT_EQ(read.OSCReceivePort, 65535);
 }
 
 TEST(PresetXML, SingleChangesWriteOnlyTheirChild) {
@@ -380,14 +383,133 @@ TEST(PresetXML, MalformedAttributesKeepTheirDefaults) {
   PresetElementPontrel p;
   ReadInto(Document(QStringLiteral("<Eles/>"), QStringLiteral("<Txts/>"),
                     QStringLiteral(" STActive=\"yes\" OSCEnabled=\"false\" OSCReceivePort=\"70x\""
-                                   " OSCSendPort=\"70000\" MQTTPort=\"\" VEAMOn=\"TRUE\"")),
+                                   " MQTTPort=\"\" VEAMOn=\"TRUE\"")),
            p);
   EXPECT_FALSE(p.StaticTextActive);
   EXPECT_FALSE(p.OSCEnabled);
   EXPECT_EQ(p.OSCReceivePort, 7000);
-  EXPECT_EQ(p.OSCSendPort, 70000);  // the range is tested where the port is used
   EXPECT_EQ(p.MQTTPort, 1883);
   EXPECT_FALSE(p.VirtualEncoderAssignmentModeOn);
+}
+
+TEST(PresetXML, PortsOutsideTheirRangeReadAsTheDefaults) {
+  const PresetElementPontrel defaults;
+  const std::pair<const char*, std::optional<int>> cases[] = {{"-5", std::nullopt},
+                                                              {"-1", std::nullopt},
+                                                              {"65536", std::nullopt},
+                                                              {"70000", std::nullopt},
+                                                              {"0", 0},
+                                                              {"65535", 65535}};
+  for (const auto& [text, expected] : cases) {
+    SCOPED_TRACE(text);
+    PresetElementPontrel p;
+    ReadInto(Document(QStringLiteral("<Eles/>"), QStringLiteral("<Txts/>"),
+                      QStringLiteral(" OSCReceivePort=\"%1\" OSCSendPort=\"%1\" MQTTPort=\"%1\"")
+                          .arg(QLatin1String(text))),
+             p);
+    EXPECT_EQ(p.OSCReceivePort, expected.value_or(defaults.OSCReceivePort));
+    EXPECT_EQ(p.OSCSendPort, expected.value_or(defaults.OSCSendPort));
+    EXPECT_EQ(p.MQTTPort, expected.value_or(defaults.MQTTPort));
+  }
+}
+
+// A text one character over the bound is refused where it stands: an attribute keeps its
+// default, an entry is skipped, a display is skipped. The longest allowed text is read.
+TEST(PresetXML, OverlongTextsAreRefusedAndTheLongestAllowedAreRead) {
+  const QString longest(PresetXML::kMaxTextLength, u'x');
+  const QString overlong = longest + u'y';
+
+  PresetElementPontrel p;
+  const auto attributes =
+      ReadInto(Document(QStringLiteral("<Eles/>"),
+                        QStringLiteral("<Txts><Txt><ID>1</ID><Line1>%1</Line1></Txt>"
+                                       "<Txt><ID>2</ID><Line2>%2</Line2></Txt></Txts>")
+                            .arg(overlong, longest),
+                        QStringLiteral(" OSCSendIP=\"%1\" MQTTIP=\"%1\" MQTTUser=\"%2\" "
+                                       "MQTTPassword=\"%1\"")
+                            .arg(overlong, longest)),
+               p);
+  EXPECT_EQ(p.OSCSendIP, "127.0.0.1");
+  EXPECT_EQ(p.MQTTIP, "127.0.0.1");
+  EXPECT_EQ(p.MQTTUser, longest);
+  EXPECT_FALSE(attributes.password.has_value());
+  EXPECT_TRUE(p.MQTTPassword.isEmpty());
+  ASSERT_EQ(p.StaticDisplayText.size(), 1u);
+  EXPECT_EQ(p.StaticDisplayText[0]->ChannelNo(), 2);
+  EXPECT_EQ(p.StaticDisplayText[0]->TextLineBottom(), longest);
+
+  const QString id = QStringLiteral("<ExID>0</ExID><ID>71</ID><ElType>0</ElType><EAM>0</EAM>");
+  for (const char* child :
+       {"OSCPath", "OSCPathR", "MQTTTopic", "MQTTTopicR", "ValOn", "ValOff", "Exe"}) {
+    SCOPED_TRACE(child);
+    for (const QString& text : {overlong, longest}) {
+      PresetElementPontrel q;
+      const auto result = ReadInto(Document(QStringLiteral("<Eles><Ele>%1<%2>%3</%2></Ele></Eles>")
+                                                .arg(id, QLatin1String(child), text)),
+                                   q);
+      EXPECT_EQ(result.skippedEntries, text == overlong ? 1 : 0);
+      EXPECT_EQ(PresetXML::Write(q).contains(longest), text == longest);
+    }
+  }
+}
+
+// Each piece of character data is kept once, in the element it stands in, and an element's text
+// is still all of the text inside it.
+TEST(XMLNode, TextIsKeptOnceAndReadAsTheWholeContent) {
+  const auto doc = XMLDocumentFromData("<a>x<b>y<c>z</c>v</b>w<d/></a>");
+  ASSERT_TRUE(doc.has_value());
+  const XMLNode& a = doc->front();
+  const XMLNode& b = a.children.at(0);
+  EXPECT_EQ(a.text, "xw");
+  EXPECT_EQ(b.text, "yv");
+  EXPECT_EQ(XMLNodeText(&a), "xyzvw");
+  EXPECT_EQ(XMLNodeText(&b), "yzv");
+  EXPECT_EQ(XMLNodeText(&b.children.at(0)), "z");
+  EXPECT_EQ(XMLNodeText(&a.children.at(1)), "");
+}
+
+// Ten megabytes of text thirty elements deep, read from a file: the parsed tree holds the text
+// once, not once for every element around it.
+TEST(XMLNode, ADeepTextFileCostsItsOwnSizeOnce) {
+  constexpr int kDepth = 28;  // under the root and "Eles": 30 levels
+  constexpr qsizetype kTextSize = 10'000'000;
+  QByteArray data = "<Preset><Eles>";
+  for (int i = 0; i < kDepth; ++i)
+    data += "<d>t";
+  data += QByteArray(kTextSize, 'x');
+  for (int i = 0; i < kDepth; ++i)
+    data += "</d>";
+  data += "</Eles></Preset>";
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("deep.qPonPres"));
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(data), data.size());
+  }
+
+  const auto doc = XMLDocumentFromURL(path);
+  ASSERT_TRUE(doc.has_value());
+  qsizetype kept = 0;
+  int depth = 0;
+  const XMLNode* deepest = nullptr;
+  std::function<void(const XMLNode&, int)> walk = [&](const XMLNode& node, int level) {
+    kept += node.text.size();
+    if (level > depth) {
+      depth = level;
+      deepest = &node;
+    }
+    for (const XMLNode& child : node.children)
+      walk(child, level + 1);
+  };
+  walk(doc->front(), 1);
+  EXPECT_EQ(depth, kDepth + 2);
+  EXPECT_EQ(kept, kTextSize + kDepth);
+  ASSERT_NE(deepest, nullptr);
+  EXPECT_EQ(deepest->text.size(), kTextSize + 1);
+
+  PresetElementPontrel p;
+  EXPECT_EQ(PresetXML::Read(*doc, p).skippedEntries, 1);
 }
 
 TEST(PresetXML, TextsWithoutAUsableChannelAreSkipped) {

@@ -1,7 +1,9 @@
 // The main() of every test binary: a headless Qt application object, a private runtime folder
-// and GoogleTest.
+// and GoogleTest. Widgets are tested in the application's own look, as users see them.
 
 #ifdef PONTREL_TEST_WIDGETS
+#include "ApplicationLook.h"
+
 #include <QApplication>
 using TestApplication = QApplication;
 #else
@@ -30,6 +32,9 @@ int main(int argc, char** argv) {
   }
   TestApplication app(argc, argv);
   InstallTranslations();
+#ifdef PONTREL_TEST_WIDGETS
+  ApplicationLook::Apply();
+#endif
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -137,6 +137,19 @@ TEST_F(DisplayRefresh, SecondChangeWithinTheThrottleWaitsForTheTimer) {
   EXPECT_FALSE(unit->RefreshTimerIsRunning());
 }
 
+// The throttle measures intervals: a wall clock set back an hour (by hand or by a time
+// synchronisation step) must not freeze the displays until it catches up.
+TEST_F(DisplayRefresh, WallClockSetBackHoldsNoChangeBack) {
+  Live(2)->SetTextLineTop(QStringLiteral("One"));
+  TakeFrames();
+  clock.Set(clock.Now() - 1h);
+  Advance(200ms);
+  Live(2)->SetTextLineTop(QStringLiteral("Two"));
+  EXPECT_EQ(TakeFrames().size(), 3u);
+  EXPECT_EQ(Surface().Text(1, 2, kTop), QStringLiteral("Two"));
+  EXPECT_FALSE(unit->dtRefreshDisplayNeeded());
+}
+
 TEST_F(DisplayRefresh, ForcedRefreshSendsEveryLineAndTheTrackNumbersButOnlyFlaggedLevels) {
   Live(4)->SetVUMeterRight(90);
   TakeFrames();

@@ -400,6 +400,17 @@ TEST_F(CellViewMainTableTest, RegexMatchesGivesWholeMatchesOrReportsABadPattern)
   EXPECT_GT(lines[0].size(), QStringLiteral("invalid regex: ").size());
 }
 
+TEST_F(CellViewMainTableTest, ShareAndOptionsButtonsSayWhatTheyDo) {
+  Show(KeyElementType::Fader, KeyElementOperatingMode::OSC);
+  for (const char* name : {"BtnOptionsOSC", "BtnOptionsMQTT"})
+    EXPECT_TRUE(Outlet<QPushButton>(name)->toolTip().contains("range")) << name;
+  for (const char* name : {"BtnShare1to8OSC", "BtnShare1to8MQTT", "BtnShare1to8Start",
+                           "BtnShare1to8macOS", "BtnShare1to8macOSDouble", "BtnShare1to8Layer"}) {
+    const QString tip = Outlet<QPushButton>(name)->toolTip();
+    EXPECT_TRUE(tip.contains("64 channel strips") && tip.contains("[1+]")) << name;
+  }
+}
+
 TEST_F(CellViewMainTableTest, ScreenshotOfARowInEachMode) {
   QWidget column;
   auto* layout = new QVBoxLayout(&column);

@@ -1,5 +1,6 @@
 // The main page's key table: content buttons, the layer and search filter, rows mapped to keys,
-// row editors reused as the table scrolls, and the element options opened from a row.
+// row editors reused as the table scrolls, the element options opened from a row, and what a
+// person sees of it on the dark page.
 
 #include "CellViewMainTable.h"
 #include "InfoButton.h"
@@ -9,12 +10,14 @@
 #include "PontrelEngine.h"
 #include "PresetElement.h"
 #include "QStringPrinter.h"
+#include "ScreenPixels.h"
 #include "Screenshot.h"
 
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -187,7 +190,8 @@ TEST_F(KeyTableTest, APresetChangeShowsTheWholeTransportListWhateverTheLayer) {
   EXPECT_TRUE(Outlet<QPushButton>("BtnTableContentTransport")->isChecked());
   EXPECT_FALSE(Outlet<QPushButton>("BtnTableContent1to8")->isChecked());
   EXPECT_TRUE(Outlet<InfoButton>("InfoBtn1to8")->isHidden());
-  EXPECT_EQ(page->Engine().currentlyDisplayedLayer, EncoderAssignmentMode::Pan) << "the layer stays";
+  EXPECT_EQ(page->Engine().currentlyDisplayedLayer, EncoderAssignmentMode::Pan)
+      << "the layer stays";
   DrainEvents();
 }
 
@@ -304,6 +308,135 @@ TEST_F(KeyTableTest, TheOptionsButtonOpensOneElementOptionsWindowForItsKey) {
 
   CellAt(0)->findChild<QPushButton*>("BtnOptionsMQTT")->click();
   EXPECT_EQ(made, 1) << "one dialog at a time";
+}
+
+TEST_F(KeyTableTest, EditorFieldsAndTheSearchFieldShowWhereToTypeOnTheDarkPage) {
+  const auto preset = Presets::lsPresets().at(0);
+  Presets::SetCurrentPreset(preset);
+  // Stop, Play and Record, with nothing typed yet.
+  preset->KeysTransport[1]->SetOperatingMode(KeyElementOperatingMode::OSC);
+  preset->KeysTransport[2]->SetOperatingMode(KeyElementOperatingMode::MQTT);
+  preset->KeysTransport[3]->SetOperatingMode(KeyElementOperatingMode::Start);
+  ShowMain();
+  Outlet<QPushButton>("BtnTableContentTransport")->click();
+  DrainEvents();
+  const WindowPicture picture(main.get());
+
+  const struct {
+    int row;
+    const char* field;
+    const char* caption;
+  } rows[] = {{1, "CoBOSCPath", "LblAddress"},
+              {2, "CoBMQTTPath", "LblTopic"},
+              {3, "CoBTableStartPath", "LblOpen"}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.field);
+    CellViewMainTable* cell = CellAt(r.row);
+    ASSERT_NE(cell, nullptr);
+    auto* field = cell->findChild<PathComboBox*>(r.field);
+    auto* caption = cell->findChild<QLabel*>(r.caption);
+    ASSERT_TRUE(field != nullptr && caption != nullptr);
+    EXPECT_TRUE(field->isVisible());
+    EXPECT_TRUE(caption->isVisible());
+    EXPECT_TRUE(caption->text().endsWith(u':')) << caption->text().toStdString();
+    EXPECT_FALSE(field->lineEdit()->placeholderText().isEmpty());
+    EXPECT_GE(FrameStep(picture, field), 40) << "the frame shows on the table";
+  }
+  auto* search = Outlet<QLineEdit>("TxBSearch");
+  EXPECT_FALSE(search->placeholderText().isEmpty());
+  EXPECT_FALSE(search->hasFocus());
+  EXPECT_GE(FrameStep(picture, search), 40) << "the frame shows without the focus";
+  EXPECT_TRUE(SaveScreenshot(main.get(), QStringLiteral("KeyTable-editors")));
+}
+
+TEST_F(KeyTableTest, TheShownListsButtonStandsOutFromTheOthers) {
+  Presets::SetCurrentPreset(Presets::lsPresets().at(0));
+  ShowMain();
+  const char* names[] = {"BtnTableContentTransport", "BtnTableContent1to8", "BtnTableContent1",
+                         "BtnTableContent3"};
+  for (const char* shown : {"BtnTableContent3", "BtnTableContentTransport"}) {
+    Outlet<QPushButton>(shown)->click();
+    DrainEvents();
+    const WindowPicture picture(main.get());
+    // Beside the caption, where only the button's face shows.
+    const auto face = [&](const char* name) {
+      auto* button = Outlet<QPushButton>(name);
+      return picture.At(button, QPoint(5, button->height() / 2));
+    };
+    auto* on = Outlet<QPushButton>(shown);
+    EXPECT_EQ(on->palette().color(QPalette::Button), on->palette().color(QPalette::Highlight));
+    for (const char* other : names) {
+      if (QLatin1String(other) == QLatin1String(shown)) continue;
+      EXPECT_NE(Outlet<QPushButton>(other)->palette().color(QPalette::Button),
+                on->palette().color(QPalette::Button))
+          << shown << " " << other;
+      EXPECT_GE(ColourDistance(face(shown), face(other)), 80) << shown << " " << other;
+    }
+  }
+  Outlet<QPushButton>("BtnTableContent1to8")->click();
+  EXPECT_TRUE(SaveScreenshot(main.get(), QStringLiteral("KeyTable-strips1to8")));
+}
+
+TEST_F(KeyTableTest, AChangeOfContentLayerOrSearchStartsAtTheTop) {
+  Presets::SetCurrentPreset(Presets::lsPresets().at(0));
+  ShowMain();
+  Outlet<QPushButton>("BtnTableContent1")->click();
+  const struct {
+    const char* change;
+    std::function<void()> apply;
+  } changes[] = {
+      {"content", [&] { Outlet<QPushButton>("BtnTableContent2")->click(); }},
+      {"layer", [&] { ChooseLayer("eq"); }},
+      {"search",
+       [&] {
+         Search(QStringLiteral("pot"));
+         EXPECT_TRUE(SaveScreenshot(main.get(), QStringLiteral("KeyTable-search")));
+       }},
+      {"search cleared", [&] { Search(QString()); }},
+      {"layer back", [&] { ChooseLayer("none"); }},
+  };
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.change);
+    table->ScrollToRow(30);
+    DrainEvents();
+    ASSERT_GT(table->verticalScrollBar()->value(), 0);
+    c.apply();
+    DrainEvents();
+    EXPECT_EQ(table->verticalScrollBar()->value(), 0);
+    // The first row in sight is the list's first, its group header whole at the top.
+    QWidget* first = table->ViewAtRow(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->y(), 0);
+    EXPECT_TRUE(page->tableViewIsGroupRow(*table, 0));
+  }
+}
+
+TEST_F(KeyTableTest, TheTitleColumnFitsTheLongestCaptionOfTheCatalogue) {
+  Presets::SetCurrentPreset(Presets::lsPresets().at(0));
+  main->show();
+  Outlet<QPushButton>("BtnTableContent1to8")->click();
+  Search(QStringLiteral("rotate pressed"));
+  DrainEvents();
+  // Group headers stay during a search: the row is the one control row left.
+  CellViewMainTable* cell = nullptr;
+  for (int r = 0; r < table->numberOfRows() && cell == nullptr; ++r)
+    cell = CellAt(r);
+  ASSERT_NE(cell, nullptr);
+  auto* title = cell->findChild<QLabel*>("LblTitle");
+  EXPECT_EQ(title->text(), "Pot Channel 1-8 (Rotate pressed)*");
+  const QFontMetrics metrics = title->fontMetrics();
+  EXPECT_GE(title->width(), metrics.horizontalAdvance(title->text()));
+
+  const auto preset = Presets::CurrentPreset();
+  std::vector<const KeyElementList*> lists = {&preset->KeysTransport, &preset->Keys1to8};
+  for (const auto& unit : preset->KeysExtensions)
+    lists.push_back(&unit);
+  for (const KeyElementList* list : lists) {
+    for (const auto& key : *list) {
+      const QString caption = CellViewMainTable::Title(*key);
+      EXPECT_GE(title->width(), metrics.horizontalAdvance(caption)) << caption.toStdString();
+    }
+  }
 }
 
 }  // namespace

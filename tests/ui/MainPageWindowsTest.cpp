@@ -102,6 +102,39 @@ TEST_F(MainPageWindowsTest, OnlyTheUsersChoiceInTheComboSwitchesTheSurface) {
   combo->hidePopup();
 }
 
+TEST_F(MainPageWindowsTest, ThePresetListShowsLongNamesWholeAndNumbersThatRead) {
+  // One long name; the other slots have none and show their number only.
+  device->lsPresets().at(2)->SetName(QStringLiteral("Drums and percussion group A"));
+  device->SetCurrentPreset(device->lsPresets().at(4));
+  page->RefreshPresetCombo();
+  auto* combo = Outlet<QComboBox>("CoBPresets");
+  ShowMain();
+  combo->showPopup();
+  QAbstractItemView* list = combo->view();
+  ASSERT_TRUE(WaitFor([&] { return list->isVisible(); }));
+  DrainEvents();
+
+  // Each item is drawn in two runs, the number small and the name large, 6 pixels in.
+  const QFontMetrics number(PresetComboDelegate::NumberFont());
+  const QFontMetrics name(PresetComboDelegate::NameFont());
+  EXPECT_GE(list->viewport()->width(), 6 + number.horizontalAdvance("3. ") +
+                                           name.horizontalAdvance("Drums and percussion group A"))
+      << "the long name is cut";
+  const QImage picture = list->viewport()->grab().toImage();
+  // The number of an unnamed slot against the list's ground: its brightest pixel.
+  const QRect item = list->visualRect(list->model()->index(8, 0));
+  int brightest = 0;
+  for (int x = item.left() + 6; x < item.left() + 6 + number.horizontalAdvance("9. "); ++x) {
+    for (int y = item.top(); y <= item.bottom(); ++y)
+      brightest = std::max(brightest, picture.pixelColor(x, y).lightness());
+  }
+  const int ground = picture.pixelColor(item.right() - 2, item.center().y()).lightness();
+  // Small digits never reach their colour's full brightness; dark grey stood about 50 above.
+  EXPECT_GE(brightest - ground, 85) << "brightest " << brightest << ", ground " << ground;
+  EXPECT_TRUE(SaveScreenshot(list->window(), QStringLiteral("ViewControllerOrvane-presets-long")));
+  combo->hidePopup();
+}
+
 TEST_F(MainPageWindowsTest, OneDialogAtATime) {
   ShowMain();
   Click("BtnConnections");

@@ -1,7 +1,7 @@
 #pragma once
-// A fresh user for the application shell: settings and data folders of its own, no presets in
-// memory, an in-memory credential store, Pontrel mode off and no device. Everything is put back
-// when it goes.
+// A fresh user for the application shell: settings, autostart and data folders of its own (the
+// XDG folders point there), no presets in memory, an in-memory credential store, Pontrel mode off
+// and no device. Everything is put back when it goes.
 
 #include "CredentialStore.h"
 #include "DAWList.h"
@@ -24,6 +24,9 @@ class ShellEnvironment {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config_.path());
     previousDataHome_ = qgetenv("XDG_DATA_HOME");
     qputenv("XDG_DATA_HOME", data_.path().toLocal8Bit());
+    // The session's autostart folder lies there too.
+    previousConfigHome_ = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
     Reset();
     CredentialStore::SetCurrent(&credentials);
   }
@@ -31,6 +34,7 @@ class ShellEnvironment {
     Reset();
     CredentialStore::SetCurrent(nullptr);
     qputenv("XDG_DATA_HOME", previousDataHome_);
+    qputenv("XDG_CONFIG_HOME", previousConfigHome_);
   }
   ShellEnvironment(const ShellEnvironment&) = delete;
   ShellEnvironment& operator=(const ShellEnvironment&) = delete;
@@ -60,4 +64,5 @@ class ShellEnvironment {
   QTemporaryDir config_;
   QTemporaryDir data_;
   QByteArray previousDataHome_;
+  QByteArray previousConfigHome_;
 };

@@ -151,6 +151,43 @@ TEST_F(ViewControllerOrvaneTest, OverlayAndToolbarFollowTheConnection) {
   EXPECT_FALSE(overlay->isHidden());
 }
 
+// The note beside the status panel is help that is true whether or not the surface is in
+// Pontrel mode; while it is, nothing in sight says the mode is off.
+TEST_F(ViewControllerOrvaneTest, TheHelpNoteHoldsInAndOutOfPontrelMode) {
+  // The surface comes up on its third preset, in Pontrel mode.
+  firmware->SetStatus({.defaultPreset = 2, .activePreset = 2, .layer = 1, .mode = kPontrelMode});
+  ShowMain();
+  Connect();
+  auto* table = Outlet("tableMainOuter");
+  auto* instead = Outlet("TxBPontrelMode");
+  auto* note = Outlet<QLabel>("LblPontrelModeWarning");
+  const auto sayModeIsOff = [&] {
+    QStringList said;
+    for (const QLabel* label : page->findChildren<QLabel*>()) {
+      const QString text = label->text();
+      if (label->isVisible() && (text.contains("is off") || text.contains("not in Pontrel mode")))
+        said << text;
+    }
+    return said;
+  };
+  ASSERT_TRUE(WaitFor([&] { return table->isVisible() && page->tableKeys.size() > 0; }));
+  EXPECT_TRUE(note->isVisible());
+  EXPECT_EQ(sayModeIsOff(), QStringList());
+  const QString help = note->text();
+  EXPECT_TRUE(SaveScreenshot(main.get(), QStringLiteral("ViewControllerOrvane-PontrelMode")));
+
+  // The user picks a preset of another mode on the surface; it tells its options.
+  ReportMode(1);
+  NotificationCenter::Default().Post(DeviceEvents::EventKeyCurrentPresetOptionsChanged,
+                                     {{UserInfoKeys::mode, QVariant::fromValue(uchar{1})}});
+  ASSERT_TRUE(WaitFor([&] { return instead->isVisible(); }));
+  EXPECT_FALSE(table->isVisible());
+  EXPECT_TRUE(note->isVisible());
+  EXPECT_EQ(note->text(), help);
+  EXPECT_EQ(sayModeIsOff().size(), 1) << "only the text in the table's place";
+  EXPECT_TRUE(SaveScreenshot(main.get(), QStringLiteral("ViewControllerOrvane-notInPontrelMode")));
+}
+
 // Counts the paints of a widget.
 class PaintCounter : public QObject {
  public:

@@ -195,7 +195,29 @@ TEST_F(WinOptionsTest, RowEditsReachTheListAtOnceAndSaveStoresIt) {
   EXPECT_EQ(stored->front()->PresetID, -1);
 }
 
-TEST_F(WinOptionsTest, TheStartWithTheComputerBoxIsShownAndStoresNothing) {
+// A stored list this program cannot read stands in memory as the one empty entry; saving the
+// options keeps the stored value until the list is one of the user's own.
+TEST_F(WinOptionsTest, AnUnreadableStoredListStaysUntilTheUserSavesOneOfTheirOwn) {
+  const QByteArray unreadable = R"([{"PresetID":"3","ProcessName":"Live"}])";
+  QSettings().setValue(UserDefaults::DAWProcessPresetList, unreadable);
+  lsDAWProcesses() = LoadDAWList();  // as start-up reads it
+  Open();
+  Get<QCheckBox>("ChkStartMinimized")->setChecked(true);
+  Click("BtnSave");
+  EXPECT_TRUE(QSettings().value(UserDefaults::StartMinimized).toBool());
+  EXPECT_EQ(QSettings().value(UserDefaults::DAWProcessPresetList).toByteArray(), unreadable);
+
+  Open();
+  Click("BtnAdd");
+  Click("BtnSave");
+  const auto stored =
+      DecodeDAWList(QSettings().value(UserDefaults::DAWProcessPresetList).toByteArray());
+  ASSERT_TRUE(stored.has_value());
+  EXPECT_EQ(stored->size(), 2u);
+}
+
+// The box keeps its state in the session's autostart folder, not in the settings.
+TEST_F(WinOptionsTest, TheStartWithTheComputerBoxIsShownAndStoresNoSetting) {
   Open();
   auto* box = Get<QCheckBox>("ChkStartWithWindows");
   EXPECT_FALSE(box->isHidden());

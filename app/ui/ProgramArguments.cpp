@@ -1,0 +1,58 @@
+#include "ProgramArguments.h"
+
+#include "GraphicalSession.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <cstdio>
+
+ProgramArguments::ProgramArguments(const QString& description)
+    : help_({QStringLiteral("h"), QStringLiteral("help")},
+            QStringLiteral("Displays this help and ends.")) {
+  parser_.setApplicationDescription(description);
+  // -platform and -reverse are Qt's options, not runs of one-letter ones (-r -e -v ...).
+  parser_.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+  parser_.addOption(help_);
+  parser_.addVersionOption();
+}
+
+std::optional<int> ProgramArguments::EndBeforeStart(int argc, char** argv) {
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i)
+    arguments << QString::fromLocal8Bit(argv[i]);
+  // Messages name the program as it is called, pontrel or pontrel-demo.
+  if (!arguments.isEmpty()) program_ = QFileInfo(arguments.front()).fileName();
+  if (program_.isEmpty()) program_ = QCoreApplication::applicationName();
+  // Qt's own options are unknown here; EndOnMistake judges the rest once Qt has taken them.
+  parser_.parse(arguments);
+  if (parser_.isSet(help_)) {
+    // The usage line names the program as it was called.
+    const QCoreApplication core(argc, argv);
+    std::fputs(qUtf8Printable(parser_.helpText()), stdout);
+    return 0;
+  }
+  if (parser_.isSet(QStringLiteral("version"))) {
+    std::printf("%s %s\n", qUtf8Printable(program_),
+                qUtf8Printable(QCoreApplication::applicationVersion()));
+    return 0;
+  }
+  if (!GraphicalSession::IsAvailable(arguments)) {
+    std::fprintf(stderr, "%s\n", qUtf8Printable(GraphicalSession::MissingText(program_)));
+    return 1;
+  }
+  return std::nullopt;
+}
+
+std::optional<int> ProgramArguments::EndOnMistake(const QStringList& applicationArguments) {
+  QString mistake;
+  if (!parser_.parse(applicationArguments)) {
+    mistake = parser_.errorText();
+  } else if (!parser_.positionalArguments().isEmpty()) {
+    mistake = QStringLiteral("Unexpected argument: ") + parser_.positionalArguments().join(u' ');
+  }
+  if (mistake.isEmpty()) return std::nullopt;
+  std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", qUtf8Printable(program_),
+               qUtf8Printable(mistake), qUtf8Printable(program_));
+  return 1;
+}

@@ -1,0 +1,34 @@
+#pragma once
+// A whole file read from a place the user or another program chose: only a regular file, and
+// only up to a size limit, so a link to a device, a pipe or a huge file costs neither a blocked
+// thread nor the program's memory.
+
+#include <QByteArray>
+#include <QString>
+
+class RegularFile {
+ public:
+  // The user's preset files, of either kind, are a few kilobytes; this leaves room for any file
+  // written by hand or by another version and caps what a hostile one costs.
+  static constexpr qint64 kMaxBytes = 16 * 1024 * 1024;
+
+  enum class Status {
+    Read,
+    // It could not be opened or read: missing, no permission, an I/O error.
+    Unreadable,
+    // A folder, device, pipe or socket, or a link to one.
+    NotRegular,
+    TooLarge,
+  };
+
+  static RegularFile Read(const QString& path, qint64 maxBytes = kMaxBytes);
+
+  bool IsRead() const { return status == Status::Read; }
+  // What is there is no file of the kind asked for, as opposed to one that could not be read.
+  bool IsRefused() const { return status == Status::NotRegular || status == Status::TooLarge; }
+
+  Status status = Status::Unreadable;
+  QByteArray data;
+  // Why it was not read, for a diagnostic line.
+  QString error;
+};

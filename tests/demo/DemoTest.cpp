@@ -1,0 +1,148 @@
+// pontrel-demo end to end, as the README has a newcomer run it: a scripted session on standard
+// input presses Play and moves faders while liblo's oscdump and a mosquitto broker listen on
+// loopback, and values sent back by oscsend and mosquitto_pub show on the simulated surface.
+// Also run with standard input closed, as a measurement runs it, until a signal ends it.
+
+#include "ChildProcess.h"
+#include "MosquittoBroker.h"
+#include "QStringPrinter.h"
+#include "UdpPeer.h"
+#include "WaitFor.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <signal.h>
+
+#include <chrono>
+#include <memory>
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
+
+// Start-up under the sanitizers takes a few seconds; the bound is generous, the wait is not.
+constexpr auto kStartUp = 60s;
+constexpr auto kReply = 10s;
+
+// The demo, its window going nowhere whatever display the test runs under.
+std::unique_ptr<ChildProcess> StartDemo(const QStringList& arguments, bool closedInput) {
+  return std::make_unique<ChildProcess>(
+      QStringLiteral(PONTREL_DEMO), arguments, [closedInput](QProcess& process) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        process.setProcessEnvironment(environment);
+        if (closedInput) process.setStandardInputFile(QProcess::nullDevice());
+      });
+}
+
+QString FolderOf(const QStringList& lines) {
+  static const QString kPrefix = u"demo: settings and presets in "_s;
+  for (const QString& line : lines) {
+    if (line.startsWith(kPrefix)) return line.mid(kPrefix.size()).section(u' ', 0, 0);
+  }
+  return {};
+}
+
+TEST(DemoTest, AScriptedSessionWorksTheSurfaceWithAnOscPeerAndABroker) {
+  MosquittoBroker broker;
+  ASSERT_TRUE(broker.Start());
+  const std::uint16_t dumpPort = UdpPeer::FreePort();
+  ChildProcess oscdump(u"oscdump"_s, {u"-L"_s, QString::number(dumpPort)});
+  ASSERT_TRUE(oscdump.IsStarted());
+  ASSERT_TRUE(WaitFor([&] { return !UdpPeer(false, dumpPort).IsBound(); }));
+  const QStringList brokerArgs{u"-h"_s, u"127.0.0.1"_s, u"-p"_s, QString::number(broker.Port())};
+  const std::uint16_t receivePort = UdpPeer::FreePort();
+
+  const auto demo =
+      StartDemo({u"--osc-send-port"_s, QString::number(dumpPort), u"--osc-receive-port"_s,
+                 QString::number(receivePort), u"--mqtt-port"_s, QString::number(broker.Port())},
+                false);
+  ASSERT_TRUE(demo->IsStarted());
+  ASSERT_TRUE(demo->WaitForLineWith(u"demo: type help for the commands"_s, kStartUp))
+      << demo->Lines().join(u'\n').toStdString();
+  EXPECT_TRUE(demo->WaitForLineWith(
+      u"demo: OSC goes to 127.0.0.1:%1 and comes in on port %2"_s.arg(dumpPort).arg(receivePort),
+      kReply));
+  ASSERT_TRUE(demo->WaitForLineWith(u"demo: MQTT is connected to 127.0.0.1:%1"_s.arg(broker.Port()),
+                                    kReply));
+  // A subscriber of the test's own, ready once it has seen its probe.
+  ChildProcess sub(u"mosquitto_sub"_s, brokerArgs + QStringList{u"-t"_s, u"pontrel/#"_s, u"-v"_s});
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        ChildProcess::Run(u"mosquitto_pub"_s,
+                          brokerArgs + QStringList{u"-t"_s, u"pontrel/probe"_s, u"-m"_s, u"x"_s});
+        return !sub.WaitForLines(1, 200ms).isEmpty();
+      },
+      kReply));
+
+  demo->WriteLine(u"help"_s);
+  demo->WriteLine(u"tap play"_s);
+  demo->WriteLine(u"fader 2 75"_s);
+  demo->WriteLine(u"press mute"_s);
+  demo->WriteLine(u"fader 2 101"_s);
+  // Play sends its on text TRUE and off text FALSE as Booleans.
+  QStringList dumped;
+  for (const QString& line : oscdump.WaitForLines(2, kReply))
+    dumped << line.section(u' ', 1);
+  EXPECT_EQ(dumped, (QStringList{u"/play T #T"_s, u"/play F #F"_s}));
+  // The fader publishes its value, and the broker's retained copy comes back to the fader.
+  EXPECT_TRUE(WaitFor([&] { return sub.Lines().contains(u"pontrel/fader/2 75.0"_s); }, kReply))
+      << sub.Lines().join(u'\n').toStdString();
+  EXPECT_TRUE(demo->WaitForLineWith(u"surface: fader 2 at 75% (3071 of 4095)"_s, kReply));
+  EXPECT_TRUE(demo->WaitForLineWith(u"Commands, one a line"_s));
+  EXPECT_TRUE(
+      demo->WaitForLineWith(u"demo: mute takes a strip from 1 to 64: press mute 3"_s, kReply));
+  EXPECT_TRUE(demo->WaitForLineWith(u"demo: fader STRIP PERCENT"_s, kReply));
+
+  // Values sent to the demo show on the surface.
+  ChildProcess::Run(u"oscsend"_s,
+                    {u"127.0.0.1"_s, QString::number(receivePort), u"/play"_s, u"i"_s, u"1"_s});
+  ChildProcess::Run(u"oscsend"_s, {u"127.0.0.1"_s, QString::number(receivePort), u"/track/1/name"_s,
+                                   u"s"_s, u"Hello"_s});
+  ChildProcess::Run(u"mosquitto_pub"_s,
+                    brokerArgs + QStringList{u"-t"_s, u"pontrel/fader/2"_s, u"-m"_s, u"25"_s});
+  EXPECT_TRUE(demo->WaitForLineWith(u"surface: LED play on"_s, kReply));
+  EXPECT_TRUE(demo->WaitForLineWith(u"surface: display 1 top line \"Hello\""_s, kReply));
+  EXPECT_TRUE(demo->WaitForLineWith(u"surface: fader 2 at 25% (1023 of 4095)"_s, kReply));
+  // Nothing else went out: the mistakes sent nothing.
+  EXPECT_EQ(oscdump.Lines().size(), 2);
+
+  const QString folder = FolderOf(demo->Lines());
+  ASSERT_FALSE(folder.isEmpty());
+  EXPECT_TRUE(QFileInfo::exists(folder + u"/data/pontrel/Preset1.qPonPres"_s));
+  demo->WriteLine(u"quit"_s);
+  EXPECT_EQ(demo->WaitForExit(kReply), 0);
+  // The temporary folder goes with the demo.
+  EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+TEST(DemoTest, WithStandardInputClosedItRunsOnUntilASignalAndKeepsItsFolder) {
+  QTemporaryDir data;
+  ASSERT_TRUE(data.isValid());
+  // Free ports, so that no other program's traffic meets this demo.
+  const QStringList ports{u"--osc-send-port"_s,    QString::number(UdpPeer::FreePort()),
+                          u"--osc-receive-port"_s, QString::number(UdpPeer::FreePort()),
+                          u"--mqtt-port"_s,        QString::number(UdpPeer::FreePort())};
+  const auto demo = StartDemo(QStringList{u"--data"_s, data.path()} + ports, true);
+  ASSERT_TRUE(demo->IsStarted());
+  ASSERT_TRUE(demo->WaitForLineWith(u"demo: standard input has ended"_s, kStartUp))
+      << demo->Lines().join(u'\n').toStdString();
+  EXPECT_TRUE(demo->IsRunning());
+  EXPECT_EQ(FolderOf(demo->Lines()), data.path());
+
+  demo->Signal(SIGTERM);
+  EXPECT_EQ(demo->WaitForExit(kReply), 0);
+  QFile preset(data.filePath(u"data/pontrel/Preset1.qPonPres"_s));
+  ASSERT_TRUE(preset.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(preset.readAll().contains("/play"));
+  EXPECT_TRUE(QFileInfo::exists(data.filePath(u"config/pontrel/pontrel.conf"_s)));
+}
+
+}  // namespace
