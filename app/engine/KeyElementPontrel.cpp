@@ -58,7 +58,7 @@ KeyElementPontrel::KeyElementPontrel() : ReceiveDeadTime(Clock::Current().Steady
 
 KeyElementPontrelPtr KeyElementPontrel::Clone() const {
   auto copy = std::make_shared<KeyElementPontrel>(*this);
-  copy->ReceiveDeadTime = Clock::Current().Now();
+  copy->ReceiveDeadTime = Clock::Current().SteadyNow();
   ++routingRevision_;
   return copy;
 }
