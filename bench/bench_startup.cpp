@@ -73,7 +73,10 @@ class PrivateDisplay {
       return false;
     }
     close(fds[0]);
-    name_ = ":" + std::string(buffer, std::strcspn(buffer, "\n"));
+    // snprintf rather than string concatenation, which GCC 12 at -O3 takes for an overlap.
+    char name[40];
+    std::snprintf(name, sizeof name, ":%.*s", static_cast<int>(std::strcspn(buffer, "\n")), buffer);
+    name_ = name;
     return Connect();
   }
   bool Connect() {
@@ -232,25 +235,33 @@ int main(int argc, char** argv) {
   int runs = 5;
   bool withKeyring = false;
   if (!ParseRuns(argc, argv, runs, withKeyring)) return 2;
-  PrivateDisplay display;
-  if (!display.Start(withKeyring ? std::getenv("PONTREL_BENCH_DISPLAY") : nullptr)) {
+  // Xvfb now and then gives up on the display number it picked when another server starts at the
+  // same moment: it is tried again.
+  std::unique_ptr<PrivateDisplay> display;
+  for (int attempt = 0; attempt < 3 && !display; ++attempt) {
+    display = std::make_unique<PrivateDisplay>();
+    if (!display->Start(withKeyring ? std::getenv("PONTREL_BENCH_DISPLAY") : nullptr))
+      display.reset();
+  }
+  if (!display) {
     std::printf("  Xvfb did not start; no start-up figures\n");
     return 1;
   }
   if (withKeyring) {
     std::printf("  on a private session bus with an unlocked GNOME Keyring:\n");
     MeasureSecretReads();
-    Measure(display, runs);
+    Measure(*display, runs);
     return 0;
   }
   std::printf("  start to the first window on a private Xvfb, without a session bus:\n");
-  Measure(display, runs);
+  Measure(*display, runs);
   std::fflush(stdout);
   // The same again where the secret store answers.
   char self[4096] = {};
   if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) return 1;
   const std::string runsArg = "--runs=" + std::to_string(runs);
-  const std::string command = "PONTREL_BENCH_DISPLAY=" + display.Name() + " " +
-                              WITH_SECRET_SERVICE + " " + self + " --with-keyring " + runsArg;
+  std::string command = "PONTREL_BENCH_DISPLAY=";
+  command.append(display->Name()).append(" ").append(WITH_SECRET_SERVICE).append(" ");
+  command.append(self).append(" --with-keyring ").append(runsArg);
   return std::system(command.c_str()) == 0 ? 0 : 1;
 }
