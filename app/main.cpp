@@ -46,9 +46,12 @@ int main(int argc, char** argv) {
   WidgetsAlerts alerts;
   Alerts::SetCurrent(&alerts);
 
-  AppDelegate delegate;
+  // The presets are read once the window is on the screen: the window does not need them, and
+  // they were most of the time to it.
+  AppDelegate delegate(AppDelegate::PresetLoading::AfterFirstWindow);
   MainWindowControllerr window;
   window.show();
+  delegate.LoadPresetsAfterFirstPaint(&window);
   // The launch activates the application once the event loop runs.
   QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidBecomeActive);
   return app.exec();

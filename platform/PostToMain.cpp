@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QThread>
 
+#include <chrono>
 #include <deque>
 #include <mutex>
 
@@ -29,26 +30,7 @@ MainQueue& Queue() {
   return queue;
 }
 
-// Runs what is queued, in order. The wake-up counts as delivered before the first function
-// runs: a function that runs a nested event loop (a modal dialog) still sees later posts, which
-// wake that loop and are drained there.
-void Drain() {
-  MainQueue& queue = Queue();
-  {
-    std::lock_guard lock(queue.mutex);
-    queue.wakeUpPending = false;
-  }
-  for (;;) {
-    std::function<void()> fn;
-    {
-      std::lock_guard lock(queue.mutex);
-      if (queue.functions.empty()) return;
-      fn = std::move(queue.functions.front());
-      queue.functions.pop_front();
-    }
-    fn();
-  }
-}
+void Drain();
 
 // Receives the wake-up events on the main thread and drains the queue. Any event on the main
 // thread drains, so the event is never read here: it was written on the posting thread, behind
@@ -77,6 +59,48 @@ Drainer* MainDrainer(QCoreApplication* app) {
     return d;
   }();
   return drainer;
+}
+
+// One turn of the drain runs only what was queued when it began, and stops early once this
+// long has passed: under a sustained flood of posts the event loop still turns between two
+// batches. Qt's glib dispatcher lets a timer that just fired fire again only a turn later, so a
+// turn must stay well under half the 20 ms that timers, input and painting may wait.
+constexpr std::chrono::milliseconds kTurnBudget{2};
+
+// Runs what is queued, in order, a batch a turn. The wake-up counts as delivered before the
+// first function runs: a function that runs a nested event loop (a modal dialog) still sees
+// later posts, which wake that loop and are drained there.
+void Drain() {
+  MainQueue& queue = Queue();
+  std::size_t batch = 0;
+  {
+    std::lock_guard lock(queue.mutex);
+    queue.wakeUpPending = false;
+    batch = queue.functions.size();
+  }
+  const auto deadline = std::chrono::steady_clock::now() + kTurnBudget;
+  for (; batch > 0; --batch) {
+    std::function<void()> fn;
+    {
+      std::lock_guard lock(queue.mutex);
+      // A nested loop may have run part of the batch already.
+      if (queue.functions.empty()) break;
+      fn = std::move(queue.functions.front());
+      queue.functions.pop_front();
+    }
+    fn();
+    if (std::chrono::steady_clock::now() >= deadline) break;
+  }
+  // A post made during the batch has sent its own wake-up; what the budget cut off has none.
+  bool schedule = false;
+  {
+    std::lock_guard lock(queue.mutex);
+    schedule = !queue.functions.empty() && !std::exchange(queue.wakeUpPending, true);
+  }
+  if (schedule) {
+    QCoreApplication* app = QCoreApplication::instance();
+    QCoreApplication::postEvent(MainDrainer(app), new QEvent(Drainer::kWakeUp));
+  }
 }
 
 }  // namespace

@@ -56,6 +56,13 @@ KeyElementPontrel::KeyElementPontrel() : ReceiveDeadTime(Clock::Current().Steady
   ++routingRevision_;
 }
 
+KeyElementPontrelPtr KeyElementPontrel::Clone() const {
+  auto copy = std::make_shared<KeyElementPontrel>(*this);
+  copy->ReceiveDeadTime = Clock::Current().SteadyNow();
+  ++routingRevision_;
+  return copy;
+}
+
 void KeyElementPontrel::SetCurrentValue(double value) {
   if (ElementType == KeyElementType::Encoder || ElementType == KeyElementType::Fader) {
     if (value < ValueMin) {

@@ -27,6 +27,8 @@ class KeyElementPontrel {
  public:
   // Every field at its default; ReceiveDeadTime is the moment of creation.
   KeyElementPontrel();
+  // A new element with the same fields, made now; texts are shared, not copied.
+  KeyElementPontrelPtr Clone() const;
 
   // The convenience initialisers, one factory each. A group header gets the layer suffix on its
   // caption and keeps ID 0, IDExtension 0 and type Empty.

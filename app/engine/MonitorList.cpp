@@ -1,5 +1,7 @@
 #include "MonitorList.h"
 
+#include <algorithm>
+
 namespace {
 
 QString Canonical(const QString& address) {
@@ -11,36 +13,91 @@ QString Canonical(const QString& address) {
 void MonitorList::Record(const QString& address, const std::optional<QString>& value,
                          TimePoint now) {
   // Normalising outside the lock keeps the other thread's wait short.
-  const QString key = Canonical(address);
+  QString key = Canonical(address);
   std::lock_guard lock(mutex_);
   auto it = index_.constFind(key);
-  std::size_t position = 0;
+  std::uint64_t sequence = 0;
   if (it == index_.constEnd()) {
-    position = elements_.size();
-    elements_.emplace_back(address, now);
-    index_.insert(key, position);
+    if (slots_.size() >= kMaxEntries) RemoveOldest();
+    sequence = first_ + slots_.size();
+    index_.insert(key, sequence);
+    slots_.push_back(Slot{OSCElement(address, now), std::move(key)});
   } else {
-    position = *it;
+    sequence = *it;
   }
-  OSCElement& element = elements_[position];
+  OSCElement& element = At(sequence).element;
   if (value) element.SetValueString(*value);
   element.SetLastActivity(now);
+  MarkChanged(sequence);
 }
 
 void MonitorList::Clear() {
   std::lock_guard lock(mutex_);
-  elements_.clear();
+  // The sequence numbers go on, so a viewer sees every row it holds as gone.
+  first_ += slots_.size();
+  slots_.clear();
   index_.clear();
+  newestChange_ = kNone;
 }
 
 std::vector<OSCElement> MonitorList::Snapshot() const {
   std::lock_guard lock(mutex_);
-  return elements_;
+  std::vector<OSCElement> out;
+  out.reserve(slots_.size());
+  for (const Slot& slot : slots_)
+    out.push_back(slot.element);
+  return out;
 }
 
 std::size_t MonitorList::Count() const {
   std::lock_guard lock(mutex_);
-  return elements_.size();
+  return slots_.size();
+}
+
+MonitorList::Changes MonitorList::ChangesSince(Cursor& cursor) const {
+  std::lock_guard lock(mutex_);
+  const std::uint64_t end = first_ + slots_.size();
+  Changes changes;
+  // A viewer's rows never start after the list's: the list only ever drops its oldest.
+  const std::uint64_t kept = std::clamp(first_, cursor.first, cursor.end);
+  changes.removedFromTop = static_cast<std::size_t>(kept - cursor.first);
+  for (std::uint64_t s = newestChange_; s != kNone && At(s).change > cursor.change;
+       s = At(s).older) {
+    if (s < cursor.end) changes.changed.emplace_back(s - first_, At(s).element);
+  }
+  const std::uint64_t firstNew = std::max(cursor.end, first_);
+  changes.appended.reserve(static_cast<std::size_t>(end - firstNew));
+  for (std::uint64_t s = firstNew; s < end; ++s)
+    changes.appended.push_back(At(s).element);
+  cursor = Cursor{first_, end, changes_};
+  return changes;
+}
+
+void MonitorList::Unlink(std::uint64_t sequence) {
+  Slot& slot = At(sequence);
+  if (slot.older != kNone) At(slot.older).newer = slot.newer;
+  if (slot.newer != kNone) {
+    At(slot.newer).older = slot.older;
+  } else if (newestChange_ == sequence) {
+    newestChange_ = slot.older;
+  }
+  slot.older = slot.newer = kNone;
+}
+
+void MonitorList::MarkChanged(std::uint64_t sequence) {
+  Unlink(sequence);
+  Slot& slot = At(sequence);
+  slot.change = ++changes_;
+  slot.older = newestChange_;
+  if (newestChange_ != kNone) At(newestChange_).newer = sequence;
+  newestChange_ = sequence;
+}
+
+void MonitorList::RemoveOldest() {
+  Unlink(first_);
+  index_.remove(slots_.front().key);
+  slots_.pop_front();
+  ++first_;
 }
 
 std::vector<OSCElement> FindMonitorElements(const std::vector<OSCElement>& entries,

@@ -2,23 +2,57 @@
 
 #include "DefaultKeyCatalogue.h"
 
+namespace {
+
+// The default catalogue, composed once: its captions come through the string tables and many
+// formatted texts, which for twenty presets, each reset again before its file is read, made
+// most of the time to the first window. Every reset copies it instead.
+struct DefaultLists {
+  KeyElementList transport;
+  KeyElementList strips1to8;
+  std::vector<KeyElementList> extensions;
+};
+
+const DefaultLists& Defaults() {
+  static const DefaultLists lists = [] {
+    DefaultLists d;
+    DefaultKeyCatalogue::AddTransportKeys(d.transport);
+    DefaultKeyCatalogue::AddKeys1to8(d.strips1to8);
+    d.extensions.resize(PresetElementPontrel::kExtensionCount);
+    for (std::size_t e = 0; e < d.extensions.size(); ++e)
+      DefaultKeyCatalogue::AddExtensionKeys(static_cast<int>(e), d.extensions[e]);
+    return d;
+  }();
+  return lists;
+}
+
+void CopyKeys(const KeyElementList& from, KeyElementList& to) {
+  to.clear();
+  to.reserve(from.size());
+  for (const auto& key : from)
+    to.push_back(key->Clone());
+}
+
+}  // namespace
+
 PresetElementPontrel::PresetElementPontrel() { ResetToDefaults(); }
 
 void PresetElementPontrel::ResetToDefaults() {
+  const DefaultLists& defaults = Defaults();
   KeysAll.clear();
   Keys.clear();
 
-  DefaultKeyCatalogue::AddTransportKeys(KeysTransport);
+  CopyKeys(defaults.transport, KeysTransport);
   KeysAll.insert(KeysAll.end(), KeysTransport.begin(), KeysTransport.end());
   Keys.insert(Keys.end(), KeysTransport.begin(), KeysTransport.end());
 
-  DefaultKeyCatalogue::AddKeys1to8(Keys1to8);
+  CopyKeys(defaults.strips1to8, Keys1to8);
   KeysAll.insert(KeysAll.end(), Keys1to8.begin(), Keys1to8.end());
 
   KeysExtensions.assign(kExtensionCount, {});
   for (int e = 0; e < kExtensionCount; ++e) {
     auto& list = KeysExtensions[static_cast<std::size_t>(e)];
-    DefaultKeyCatalogue::AddExtensionKeys(e, list);
+    CopyKeys(defaults.extensions[static_cast<std::size_t>(e)], list);
     KeysAll.insert(KeysAll.end(), list.begin(), list.end());
     Keys.insert(Keys.end(), list.begin(), list.end());
   }

@@ -9,7 +9,9 @@
 #include "PresetFiles.h"
 #include "PresetPasswords.h"
 #include "Presets.h"
+#include "Shared.h"
 #include "ShowCentered.h"
+#include "Talvex.h"
 #include "UserDefaults.h"
 #include "WinHelp.h"
 #include "WinUpdateSoftware.h"
@@ -21,12 +23,37 @@
 #include <QSettings>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QWindow>
+
+#include <utility>
 
 namespace {
 AppDelegate* instance = nullptr;
+
+// Calls done once, when the window it watches is first exposed, then goes.
+class FirstExposeWatcher : public QObject {
+ public:
+  FirstExposeWatcher(QWindow* window, std::function<void()> done)
+      : QObject(window), window_(window), done_(std::move(done)) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == window_ && event->type() == QEvent::Expose && window_->isExposed()) {
+      window_->removeEventFilter(this);
+      done_();
+      deleteLater();
+    }
+    return false;
+  }
+
+ private:
+  QWindow* window_;
+  std::function<void()> done_;
+};
+
 }  // namespace
 
-AppDelegate::AppDelegate() : dtCheckForPrograms(std::make_unique<QTimer>()) {
+AppDelegate::AppDelegate(PresetLoading loading)
+    : dtCheckForPrograms(std::make_unique<QTimer>()), dtLoadPresets_(std::make_unique<QTimer>()) {
   instance = this;
   // Before any window or menu is made, so that alerts at start-up look as the rest does.
   ApplicationLook::Apply();
@@ -41,11 +68,14 @@ AppDelegate::AppDelegate() : dtCheckForPrograms(std::make_unique<QTimer>()) {
     settings.setValue(UserDefaults::StartMinimized, false);
     PresetFiles::CopyDefaultPresets();
   }
-  PresetFiles::CreatePresets();
-  for (int i = 0; i < PresetFiles::kPresetCount; ++i)
-    PresetFiles::LoadPresetXML(i, true);
-  // The files never carry the passwords: the credential store gives them back.
-  PresetPasswords::LoadAll();
+  if (loading == PresetLoading::InConstructor) {
+    LoadPresets();
+  } else {
+    // Started before the main page activates the surface, so due before its first watchdog tick.
+    dtLoadPresets_->setSingleShot(true);
+    connect(dtLoadPresets_.get(), &QTimer::timeout, this, &AppDelegate::dtLoadPresets_Tick);
+    dtLoadPresets_->start(kLoadPresetsLatestMs);
+  }
 
   CreateStatusMenu();
 
@@ -55,6 +85,38 @@ AppDelegate::AppDelegate() : dtCheckForPrograms(std::make_unique<QTimer>()) {
 
   connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate);
 }
+
+void AppDelegate::LoadPresets() {
+  if (std::exchange(presetsLoaded_, true)) return;
+  dtLoadPresets_->stop();
+  // No connection, and so no preset with its MQTT connection, starts before the presets and
+  // their passwords are back: a read of the secret store may wait for the user (an unlock
+  // prompt) in a loop that runs timers, the surface's watchdog among them.
+  Talvex* device = Shared::CurrentDevice;
+  const bool pauseWatchdog = device != nullptr && device->IsConnectionStateTimerRunning();
+  if (pauseWatchdog) device->DeactivateDevice();
+  PresetFiles::CreatePresets();
+  for (int i = 0; i < PresetFiles::kPresetCount; ++i)
+    PresetFiles::LoadPresetXML(i, true);
+  // The files never carry the passwords: the credential store gives them back.
+  PresetPasswords::LoadAll();
+  if (pauseWatchdog) device->ActivateDevice();
+}
+
+void AppDelegate::LoadPresetsAfterFirstPaint(QWidget* window) {
+  QWindow* handle = window != nullptr ? window->windowHandle() : nullptr;
+  if (handle == nullptr) return;
+  if (handle->isExposed()) {
+    QTimer::singleShot(0, this, &AppDelegate::LoadPresets);
+    return;
+  }
+  // The window paints while it handles its first expose; the presets come after that.
+  auto* watcher = new FirstExposeWatcher(
+      handle, [this] { QTimer::singleShot(0, this, &AppDelegate::LoadPresets); });
+  handle->installEventFilter(watcher);
+}
+
+void AppDelegate::dtLoadPresets_Tick() { LoadPresets(); }
 
 AppDelegate::~AppDelegate() {
   if (instance == this) instance = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
-// The application's root: its constructor performs the whole start-up (settings, workstation
-// list, the twenty presets, the tray menu, the workstation scan), and it carries the actions of
+// The application's root: its constructor performs the start-up (settings, workstation list,
+// the twenty presets with their passwords, unless they are to follow the main window, the tray
+// menu, the workstation scan), and it carries the actions of
 // the application menu and the tray menu and the three-second workstation scan. One per process;
 // it lives until the end. Main thread only.
 
@@ -28,7 +29,12 @@ class WinUpdateSoftware;
 
 class AppDelegate : public QObject {
  public:
-  AppDelegate();
+  // When the start-up makes and reads the twenty presets: in the constructor, or once the main
+  // window is on the screen, which does not need them (they are most of the time to the first
+  // window).
+  enum class PresetLoading { InConstructor, AfterFirstWindow };
+
+  explicit AppDelegate(PresetLoading loading = PresetLoading::InConstructor);
   ~AppDelegate() override;
   AppDelegate(const AppDelegate&) = delete;
   AppDelegate& operator=(const AppDelegate&) = delete;
@@ -37,6 +43,17 @@ class AppDelegate : public QObject {
   static AppDelegate* Instance();
   // The application's main window; none without a delegate or before the window exists.
   static QWidget* MainWindow();
+
+  // Makes the twenty presets and reads each from its file, once; later calls do nothing.
+  void LoadPresets();
+  // With AfterFirstWindow: loads the presets once window has been exposed and painted.
+  void LoadPresetsAfterFirstPaint(QWidget* window);
+  bool PresetsLoaded() const { return presetsLoaded_; }
+  // Loads the presets should the window not appear in time (started hidden, no screen): still
+  // before the surface's first connection, which comes at the first watchdog tick, a second
+  // after the main page is made.
+  void dtLoadPresets_Tick();
+  static constexpr int kLoadPresetsLatestMs = 500;
 
   // --- Application events.
   // The first activation hides the application when "StartMinimized" is on and a tray leads
@@ -105,4 +122,6 @@ class AppDelegate : public QObject {
 
   std::unique_ptr<QMenu> statusMenu_;
   ApplicationHider hider_;
+  bool presetsLoaded_ = false;
+  std::unique_ptr<QTimer> dtLoadPresets_;
 };

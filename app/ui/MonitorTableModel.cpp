@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+
 QString MonitorTableModel::ColumnIdentifier(int column) {
   switch (column) {
     case TableColPath:
@@ -28,10 +30,34 @@ QString MonitorTableModel::TimeText(TimePoint time) {
          QStringLiteral("%1").arg(tenThousandths, 4, 10, QLatin1Char('0'));
 }
 
-void MonitorTableModel::Reload(std::vector<OSCElement> entries) {
-  beginResetModel();
-  entries_ = std::move(entries);
-  endResetModel();
+void MonitorTableModel::Reload(const MonitorList& list) {
+  MonitorList::Changes changes = list.ChangesSince(cursor_);
+  if (changes.removedFromTop > 0) {
+    beginRemoveRows({}, 0, static_cast<int>(changes.removedFromTop) - 1);
+    entries_.erase(entries_.begin(),
+                   entries_.begin() + static_cast<std::ptrdiff_t>(changes.removedFromTop));
+    endRemoveRows();
+  }
+  if (!changes.changed.empty()) {
+    // One signal for the span of the changed rows: the view repaints what of it is in sight.
+    std::size_t top = entries_.size();
+    std::size_t bottom = 0;
+    for (auto& [row, entry] : changes.changed) {
+      entries_[row] = std::move(entry);
+      top = std::min(top, row);
+      bottom = std::max(bottom, row);
+    }
+    // The address of a row never changes.
+    emit dataChanged(index(static_cast<int>(top), TableColVal),
+                     index(static_cast<int>(bottom), TableColLastActivity));
+  }
+  if (!changes.appended.empty()) {
+    const int first = static_cast<int>(entries_.size());
+    beginInsertRows({}, first, first + static_cast<int>(changes.appended.size()) - 1);
+    for (auto& entry : changes.appended)
+      entries_.push_back(std::move(entry));
+    endInsertRows();
+  }
 }
 
 int MonitorTableModel::rowCount(const QModelIndex& parent) const {

@@ -1,14 +1,16 @@
 #pragma once
-// The monitor window's rows: a copy of the monitor list taken at the last reload, one row per
-// address or topic in the list's order, with the address, the value text and the time of the
-// last message. Rows never change between reloads, so a list emptied elsewhere cannot leave a
-// row pointing past its end. Main thread only.
+// The monitor window's rows: the monitor list as it was at the last reload, one row per address
+// or topic in the list's order, with the address, the value text and the time of the last
+// message. A reload takes only what changed since the one before and tells the view just that
+// (rows gone from the top, cells changed, rows added), so its cost follows the traffic, not the
+// length of the list. Rows never change between reloads, so a list emptied elsewhere cannot
+// leave a row pointing past its end. Main thread only.
 
-#include "OSCElement.h"
+#include "MonitorList.h"
 
 #include <QAbstractTableModel>
 
-#include <vector>
+#include <deque>
 
 class MonitorTableModel : public QAbstractTableModel {
  public:
@@ -22,7 +24,7 @@ class MonitorTableModel : public QAbstractTableModel {
   // "HH:mm:ss.SSSS" in the local time zone: four digits of the fraction, cut, not rounded.
   static QString TimeText(TimePoint time);
 
-  void Reload(std::vector<OSCElement> entries);
+  void Reload(const MonitorList& list);
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -34,5 +36,6 @@ class MonitorTableModel : public QAbstractTableModel {
   bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
  private:
-  std::vector<OSCElement> entries_;
+  std::deque<OSCElement> entries_;
+  MonitorList::Cursor cursor_;
 };

@@ -85,8 +85,6 @@ void ViewController::viewDidLoad() {
   ui_->LblDeviceNotFound->hide();
   ui_->LblMakeSureConnected->hide();
   ui_->OverlayUpdate->hide();
-  // An indeterminate bar keeps moving whenever it is visible.
-  ui_->PrBRingDisconnected->setRange(0, 0);
 
   connect(ui_->CoBPresets, &QComboBox::activated, this, &ViewController::CoBPresetChanged);
   connect(ui_->ChkTestMode, &QCheckBox::clicked, this, &ViewController::ChkTestModeChanged);

@@ -121,8 +121,6 @@ ViewControllerOrvane::ViewControllerOrvane(QWidget* parent)
   ui_->OverlayCon->hide();
   ui_->LblDeviceNotFound->hide();
   ui_->LblMakeSureConnected->hide();
-  // An indeterminate bar keeps moving whenever it is visible.
-  ui_->PrBRingDisconnected->setRange(0, 0);
   ui_->InfoBtn1to8->hide();
   ui_->TxBPontrelMode->hide();
   //% "The surface is not in Pontrel mode. Choose a Pontrel preset on the surface to edit its
@@ -276,8 +274,12 @@ void ViewControllerOrvane::ShowOverlay(bool visible) {
 
 void ViewControllerOrvane::ShowOverlayNow(bool visible) {
   ui_->OverlayCon->setGeometry(rect());
-  ui_->OverlayCon->raise();
+  // The watchdog asks for the overlay every second while no surface is connected; raising
+  // repaints all of it, and once it is on top there is nothing to raise.
+  if (children().constLast() != ui_->OverlayCon) ui_->OverlayCon->raise();
   ui_->OverlayCon->setVisible(visible);
+  // Each search for the surface moves the waiting sign a step, at no extra wake-up.
+  if (visible) ui_->PrBRingDisconnected->Step();
   ui_->LblDeviceNotFound->show();
   ui_->LblMakeSureConnected->show();
 }

@@ -13,6 +13,8 @@ WinMonitor::WinMonitor(QWidget* parent)
   ui_->setupUi(this);
   setWindowTitle(QStringLiteral("Monitor"));
   ui_->tableMonitor->setModel(model_);
+  dtReload_.setSingleShot(true);
+  dtReload_.callOnTimeout(this, &WinMonitor::dtReload_Tick);
   ui_->tableMonitor->horizontalHeader()->setStretchLastSection(true);
   ui_->tableMonitor->setColumnWidth(MonitorTableModel::TableColPath, 220);
   ui_->tableMonitor->setColumnWidth(MonitorTableModel::TableColVal, 140);
@@ -42,24 +44,36 @@ void WinMonitor::MQTT_MessageReceived() { ScheduleReload(); }
 
 void WinMonitor::BtnClear_Click() {
   lsMonitorElements().Clear();
-  ScheduleReload();
+  // The user asked for it: no interval holds this one back.
+  QMetaObject::invokeMethod(
+      this, [this] { Reload(); }, Qt::QueuedConnection);
 }
 
 void WinMonitor::ScheduleReload() {
   if (reloadPending_.exchange(true)) return;
   // Queued with this window as context: dropped when the window goes first.
   QMetaObject::invokeMethod(
-      this,
-      [this] {
-        // Cleared before the list is read: a message recorded after the read queues anew.
-        reloadPending_ = false;
-        Reload();
-      },
-      Qt::QueuedConnection);
+      this, [this] { ReloadWhenDue(); }, Qt::QueuedConnection);
 }
 
+void WinMonitor::ReloadWhenDue() {
+  const SteadyPoint now = Clock::Current().SteadyNow();
+  if (lastReload_ && now - *lastReload_ < kMinReloadInterval) {
+    dtReload_.start(
+        std::chrono::ceil<std::chrono::milliseconds>(kMinReloadInterval - (now - *lastReload_)));
+    return;
+  }
+  Reload();
+}
+
+void WinMonitor::dtReload_Tick() { Reload(); }
+
 void WinMonitor::Reload() {
-  model_->Reload(lsMonitorElements().Snapshot());
+  dtReload_.stop();
+  // Cleared before the list is read: a message recorded after the read queues anew.
+  reloadPending_ = false;
+  lastReload_ = Clock::Current().SteadyNow();
+  model_->Reload(lsMonitorElements());
   RefreshEntriesCount();
 }
 

@@ -5,13 +5,19 @@
 //
 // The received-message events arrive on the OSC receive thread and on the main thread; each
 // asks for a reload on the main thread. Meters send hundreds of messages a second, so while a
-// reload is queued further messages queue none: the queued one reads the list when it runs and
-// shows the same rows.
+// reload is queued further messages queue none (the queued one reads the list when it runs and
+// shows the same rows), and reloads for messages come at most kMinReloadInterval apart. Clear
+// reloads at once.
 
+#include "Clock.h"
+
+#include <QTimer>
 #include <QWidget>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class WinMonitor;
@@ -29,13 +35,22 @@ class WinMonitor : public QWidget {
   // From any thread.
   void ScheduleReload();
   void RefreshEntriesCount();
+  // The reload that the interval held back; its timer calls it.
+  void dtReload_Tick();
 
   MonitorTableModel* Model() const { return model_; }
+  bool ReloadIsHeldBack() const { return dtReload_.isActive(); }
+
+  // At most 20 reloads a second: the eye gains nothing from more.
+  static constexpr std::chrono::milliseconds kMinReloadInterval{50};
 
  private:
+  void ReloadWhenDue();
   void Reload();
 
   std::unique_ptr<Ui::WinMonitor> ui_;
   MonitorTableModel* model_;
   std::atomic<bool> reloadPending_{false};
+  std::optional<SteadyPoint> lastReload_;
+  QTimer dtReload_;
 };

@@ -26,7 +26,6 @@ TalvexF::TalvexF(Talvex* main, int id) : TalvexX(main, id), dtRefreshDisplay(new
   dtRefreshDisplay->setTimerType(Qt::PreciseTimer);
   dtRefreshDisplay->setInterval(kRefreshInterval);
   dtRefreshDisplay->callOnTimeout([this] { dtRefreshDisplay_Tick(); });
-  dtRefreshDisplay->start();
 }
 
 TalvexF::~TalvexF() = default;

@@ -57,8 +57,11 @@ class TalvexF : public TalvexX {
   void SendDisplayText(const QString& text, int line, int display);
   void SendDisplayTextChunk(int unit, int display, int line, int offset, const QByteArray& buffer);
   void SendTrackNumbers(int unit, const std::array<std::uint8_t, kStrips>& numbers);
+  // The timer's tick: sends what was held back. The timer runs only while something is held
+  // back, so an idle unit wakes nobody ten times a second.
   void dtRefreshDisplay_Tick();
   bool dtRefreshDisplayNeeded() const { return dtRefreshDisplayNeeded_.load(); }
+  bool RefreshTimerIsRunning() const { return refreshTimerRunning_.load(); }
 
   // --- Rings: channel 2 for pan rings, 1 for the others, cable ID.
   void SendEncoderValues(bool force) override;
@@ -150,6 +153,8 @@ class TalvexF : public TalvexX {
   std::optional<ButtonState> GetButton(const ButtonStates& b, int n) const;
   void SetButton(ButtonStates& b, int n, std::optional<ButtonState> v);
   void SendUnitCommand(std::initializer_list<int> payload);
+  // From any thread: a refresh was held back.
+  void HoldBackRefresh();
 
   OLEDDisplayList Displays_;
   OLEDDisplayList StaticDisplays_;
@@ -157,6 +162,8 @@ class TalvexF : public TalvexX {
   OLEDDisplayList CurrentlyActiveDisplays_;
   std::unique_ptr<QTimer> dtRefreshDisplay;
   std::atomic<bool> dtRefreshDisplayNeeded_{false};
+  // Started or asked to start, not yet stopped by a tick.
+  std::atomic<bool> refreshTimerRunning_{false};
   KeyStates _KnobsLeftsIsOn{};
   KeyStates _KnobsRightsIsOn{};
   KeyStates _KnobsLowerLeftsIsOn{};

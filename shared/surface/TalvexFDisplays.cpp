@@ -5,6 +5,9 @@
 #include "IsPontrelHost.h"
 #include "Talvex.h"
 
+#include <QThread>
+#include <QTimer>
+
 #include <algorithm>
 
 namespace {
@@ -76,7 +79,7 @@ void TalvexF::RefreshDisplays(bool force) {
     const auto& live = Displays_[i];
     const auto& active = CurrentlyActiveDisplays_[i];
     if (!force && live->LastRefresh() > now - kRefreshInterval) {
-      dtRefreshDisplayNeeded_ = true;
+      HoldBackRefresh();
       continue;
     }
     live->SetLastRefresh(now);
@@ -141,4 +144,22 @@ void TalvexF::SendTrackNumbers(int unit, const std::array<std::uint8_t, kStrips>
 
 void TalvexF::dtRefreshDisplay_Tick() {
   if (dtRefreshDisplayNeeded_) RefreshDisplays(false);
+  if (dtRefreshDisplayNeeded_) return;
+  refreshTimerRunning_ = false;
+  dtRefreshDisplay->stop();
+  // A refresh held back on another thread meanwhile found the timer still running.
+  if (dtRefreshDisplayNeeded_) HoldBackRefresh();
+}
+
+void TalvexF::HoldBackRefresh() {
+  dtRefreshDisplayNeeded_ = true;
+  if (refreshTimerRunning_.exchange(true)) return;
+  QTimer* timer = dtRefreshDisplay.get();
+  if (QThread::currentThread() == timer->thread()) {
+    timer->start();
+  } else {
+    // A timer starts on its own thread; the call is dropped if the unit is gone by then.
+    QMetaObject::invokeMethod(
+        timer, [timer] { timer->start(); }, Qt::QueuedConnection);
+  }
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QSet>
+#include <QStringList>
 
 #include <atomic>
 #include <thread>
@@ -65,6 +66,100 @@ TEST_F(MonitorListTest, AfterClearingTheNextMessageStartsAtTheFirstPosition) {
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].Address(), u"/b"_s);
   EXPECT_EQ(entries[0].ValueString(), u"-"_s) << "the old value went with the clear";
+}
+
+TEST_F(MonitorListTest, TheOldestEntryGoesWhenANewAddressComesToAFullList) {
+  constexpr auto kMax = static_cast<int>(MonitorList::kMaxEntries);
+  for (int i = 0; i < kMax; ++i)
+    list.Record(u"/n/%1"_s.arg(i), std::nullopt, At(i));
+  list.Record(u"/n/1"_s, QStringLiteral("kept"), At(kMax));
+  EXPECT_EQ(list.Count(), MonitorList::kMaxEntries) << "a known address adds nothing";
+
+  list.Record(u"/new"_s, QStringLiteral("1"), At(kMax + 1));
+  auto entries = list.Snapshot();
+  ASSERT_EQ(entries.size(), MonitorList::kMaxEntries);
+  EXPECT_EQ(entries.front().Address(), u"/n/1"_s) << "/n/0 went; /n/1 keeps its place";
+  EXPECT_EQ(entries.front().ValueString(), u"kept"_s);
+  EXPECT_EQ(entries.back().Address(), u"/new"_s);
+
+  // The address that went comes back as a new entry at the end, pushing the next oldest out;
+  // the entries in between are still found in place.
+  list.Record(u"/n/0"_s, std::nullopt, At(kMax + 2));
+  list.Record(u"/n/2"_s, QStringLiteral("2"), At(kMax + 3));
+  entries = list.Snapshot();
+  ASSERT_EQ(entries.size(), MonitorList::kMaxEntries);
+  EXPECT_EQ(entries[0].Address(), u"/n/2"_s);
+  EXPECT_EQ(entries[0].ValueString(), u"2"_s);
+  EXPECT_EQ(entries.back().Address(), u"/n/0"_s);
+  EXPECT_EQ(entries.back().ValueString(), u"-"_s);
+  EXPECT_EQ(FindMonitorElements(entries, u"/n/1"_s).size(), 0u);
+}
+
+// A viewer follows the list through its changes alone: rows gone from the top, rows changed in
+// place (by row after the removal), rows appended.
+TEST_F(MonitorListTest, AViewerFollowsTheListThroughItsChanges) {
+  MonitorList::Cursor cursor;
+  const auto addresses = [](const std::vector<OSCElement>& rows) {
+    QStringList out;
+    for (const auto& r : rows)
+      out << r.Address();
+    return out;
+  };
+  list.Record(u"/a"_s, QStringLiteral("1"), At(1));
+  list.Record(u"/b"_s, QStringLiteral("2"), At(2));
+  auto changes = list.ChangesSince(cursor);
+  EXPECT_EQ(changes.removedFromTop, 0u);
+  EXPECT_TRUE(changes.changed.empty());
+  EXPECT_EQ(addresses(changes.appended), QStringList({"/a", "/b"}));
+
+  changes = list.ChangesSince(cursor);
+  EXPECT_EQ(changes.removedFromTop + changes.changed.size() + changes.appended.size(), 0u)
+      << "nothing happened since";
+
+  list.Record(u"/b"_s, QStringLiteral("3"), At(3));
+  list.Record(u"/c"_s, std::nullopt, At(4));
+  list.Record(u"/b"_s, QStringLiteral("4"), At(5));
+  changes = list.ChangesSince(cursor);
+  ASSERT_EQ(changes.changed.size(), 1u) << "a row changed twice is one change";
+  EXPECT_EQ(changes.changed[0].first, 1u);
+  EXPECT_EQ(changes.changed[0].second.ValueString(), u"4"_s);
+  EXPECT_EQ(changes.changed[0].second.LastActivity(), At(5));
+  EXPECT_EQ(addresses(changes.appended), QStringList({"/c"}));
+
+  list.Clear();
+  list.Record(u"/c"_s, QStringLiteral("5"), At(6));
+  changes = list.ChangesSince(cursor);
+  EXPECT_EQ(changes.removedFromTop, 3u) << "emptying removes every row the viewer held";
+  EXPECT_TRUE(changes.changed.empty());
+  EXPECT_EQ(addresses(changes.appended), QStringList({"/c"}));
+
+  // A full list pushing its oldest out: the viewer's top rows go, the rest move up.
+  for (std::size_t i = 1; i < MonitorList::kMaxEntries; ++i)
+    list.Record(u"/f/%1"_s.arg(i), std::nullopt, At(7));
+  changes = list.ChangesSince(cursor);
+  EXPECT_EQ(changes.appended.size(), MonitorList::kMaxEntries - 1);
+  list.Record(u"/f/1"_s, QStringLiteral("6"), At(8));
+  list.Record(u"/f/3"_s, QStringLiteral("3"), At(8));
+  list.Record(u"/g/1"_s, std::nullopt, At(9));
+  list.Record(u"/g/2"_s, std::nullopt, At(9));
+  changes = list.ChangesSince(cursor);
+  EXPECT_EQ(changes.removedFromTop, 2u) << "/c and /f/1 went";
+  ASSERT_EQ(changes.changed.size(), 1u) << "/f/1 changed, then went";
+  EXPECT_EQ(changes.changed[0].first, 1u) << "/f/3 is the second row once two went";
+  EXPECT_EQ(changes.changed[0].second.ValueString(), u"3"_s);
+  EXPECT_EQ(addresses(changes.appended), QStringList({"/g/1", "/g/2"}));
+
+  // A viewer that missed more than a list's worth of new rows starts again from the list.
+  MonitorList::Cursor late = cursor;
+  for (std::size_t i = 0; i < MonitorList::kMaxEntries + 5; ++i)
+    list.Record(u"/h/%1"_s.arg(i), std::nullopt, At(10));
+  list.Record(u"/h/7"_s, QStringLiteral("7"), At(11));
+  changes = list.ChangesSince(late);
+  EXPECT_EQ(changes.removedFromTop, MonitorList::kMaxEntries);
+  EXPECT_TRUE(changes.changed.empty());
+  ASSERT_EQ(changes.appended.size(), MonitorList::kMaxEntries);
+  EXPECT_EQ(changes.appended.front().Address(), u"/h/5"_s);
+  EXPECT_EQ(changes.appended[2].ValueString(), u"7"_s);
 }
 
 // A receiving thread records while the main thread reads and empties the list: every snapshot

@@ -1,3 +1,4 @@
+#include "DefaultKeyCatalogue.h"
 #include "OLEDDisplay.h"
 #include "PresetElementPontrel.h"
 
@@ -53,6 +54,47 @@ TEST(PresetElementPontrel, OneElementStandsInEveryListOfItsPreset) {
   inAll->SetOSCPath(QStringLiteral("/mute/1"));
   EXPECT_EQ(p.KeysExtensions[1][5]->OSCPath(), "/mute/1");
   EXPECT_EQ(p.Keys[38 + 406 + 5]->OSCPath(), "/mute/1");
+}
+
+// Every preset starts from one composed catalogue: each gets elements of its own, equal to
+// those the catalogue composes, and a change in one preset reaches no other and no later reset.
+TEST(PresetElementPontrel, PresetsStartFromEqualButSeparateElements) {
+  PresetElementPontrel first;
+  first.KeysExtensions[3][7]->SetOSCPath(QStringLiteral("/changed"));
+  first.KeysTransport[2]->ReadableName = QStringLiteral("changed");
+  PresetElementPontrel second;
+
+  KeyElementList composed;
+  DefaultKeyCatalogue::AddTransportKeys(composed);
+  KeyElementList strips;
+  DefaultKeyCatalogue::AddKeys1to8(strips);
+  composed.insert(composed.end(), strips.begin(), strips.end());
+  for (int e = 0; e < 8; ++e) {
+    KeyElementList unit;
+    DefaultKeyCatalogue::AddExtensionKeys(e, unit);
+    composed.insert(composed.end(), unit.begin(), unit.end());
+  }
+  ASSERT_EQ(second.KeysAll.size(), composed.size());
+  for (std::size_t i = 0; i < composed.size(); ++i) {
+    const KeyElementPontrel& a = *second.KeysAll[i];
+    const KeyElementPontrel& b = *composed[i];
+    ASSERT_NE(second.KeysAll[i], first.KeysAll[i]) << i;
+    ASSERT_TRUE(a.ReadableName == b.ReadableName && a.GroupeName == b.GroupeName && a.ID == b.ID &&
+                a.IDLed == b.IDLed && a.IDExtension == b.IDExtension &&
+                a.ElementType == b.ElementType && a.isGroup == b.isGroup &&
+                a.EncoderAssignmentModeProp == b.EncoderAssignmentModeProp &&
+                a.Is1to8() == b.Is1to8() && a.OperatingMode() == b.OperatingMode() &&
+                a.OSCPath() == b.OSCPath() && a.MQTTTopic() == b.MQTTTopic() &&
+                a.ValueMin == b.ValueMin && a.ValueMax == b.ValueMax &&
+                a.MaybeNotAvailable == b.MaybeNotAvailable && a.IsDoubleClick == b.IsDoubleClick)
+        << "element " << i << " " << b.ReadableName.toStdString();
+  }
+  first.ResetToDefaults();
+  EXPECT_EQ(
+      first.KeysExtensions[3][7]->OSCPath(),
+      composed[first.KeysTransport.size() + strips.size() + 3 * first.KeysExtensions[0].size() + 7]
+          ->OSCPath());
+  EXPECT_EQ(first.KeysTransport[2]->ReadableName, composed[2]->ReadableName);
 }
 
 TEST(PresetElementPontrel, ResetRebuildsListsAndSettingsButKeepsNumberFileStaticTextsAndPassword) {

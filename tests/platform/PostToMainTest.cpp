@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QThread>
+#include <QTimer>
 
 #include <thread>
 #include <vector>
@@ -53,6 +54,49 @@ TEST(PostToMain, PostsRunInsideANestedLoopOfAPostedFunction) {
   });
   ASSERT_TRUE(WaitFor([&] { return outerDone; }, std::chrono::seconds(10)));
   EXPECT_TRUE(outerSaw);
+}
+
+// A function posted while the queue drains waits for the next turn of the event loop: an event
+// queued before it runs first.
+TEST(PostToMain, WhatIsPostedDuringADrainWaitsForTheNextTurn) {
+  std::vector<char> order;
+  PostToMain([&] {
+    order.push_back('a');
+    QMetaObject::invokeMethod(
+        qApp, [&] { order.push_back('q'); }, Qt::QueuedConnection);
+    PostToMain([&] { order.push_back('b'); });
+  });
+  ASSERT_TRUE(WaitFor([&] { return order.size() == 3; }));
+  EXPECT_EQ(order, (std::vector<char>{'a', 'q', 'b'}));
+}
+
+// Neither a function that keeps posting itself nor a long queue keeps a timer from firing.
+TEST(PostToMain, AFloodOfPostsLetsTimersFire) {
+  constexpr int kRuns = 100'000;
+  int runs = 0;
+  std::function<void()> again = [&] {
+    if (++runs < kRuns) PostToMain(again);
+  };
+  PostToMain(again);
+  int runsWhenFired = -1;
+  QTimer timer;
+  timer.setSingleShot(true);
+  timer.callOnTimeout([&] { runsWhenFired = runs; });
+  timer.start(1);
+  ASSERT_TRUE(WaitFor([&] { return runs == kRuns; }, std::chrono::seconds(60)));
+  ASSERT_TRUE(WaitFor([&] { return runsWhenFired >= 0; }));
+  EXPECT_LT(runsWhenFired, kRuns) << "the timer waited for the whole flood";
+
+  // A million functions queued at once: far more than one turn's budget of work.
+  constexpr int kQueued = 1'000'000;
+  int ran = 0;
+  for (int i = 0; i < kQueued; ++i)
+    PostToMain([&] { ++ran; });
+  int ranWhenFired = -1;
+  QTimer::singleShot(0, [&] { ranWhenFired = ran; });
+  ASSERT_TRUE(WaitFor([&] { return ran == kQueued; }, std::chrono::seconds(60)));
+  EXPECT_GE(ranWhenFired, 0);
+  EXPECT_LT(ranWhenFired, kQueued) << "one turn ran the whole queue";
 }
 
 }  // namespace

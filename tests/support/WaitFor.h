@@ -1,6 +1,7 @@
 #pragma once
 // Bounded waiting for tests: runs the Qt event loop until a condition holds or time runs out.
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QThread>
@@ -19,9 +20,13 @@ inline bool WaitFor(const std::function<bool()>& condition,
   return true;
 }
 
-// Runs every event already queued for this thread, including functions posted to the main
-// thread, without waiting for anything new.
+// Runs the events queued for this thread, including functions posted to the main thread and
+// what they post in turn, until a turn of the event loop finds nothing to deliver; it waits for
+// nothing. The queue of posted functions runs a batch a turn, so a chain of posts takes as many
+// turns as it has links. Bounded, for a source that never runs dry.
 inline void DrainEvents() {
-  for (int i = 0; i < 4; ++i)
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+  QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+  for (int turn = 0; turn < 1000; ++turn) {
+    if (dispatcher == nullptr || !dispatcher->processEvents(QEventLoop::AllEvents)) return;
+  }
 }

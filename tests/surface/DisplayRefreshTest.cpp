@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -102,21 +104,37 @@ TEST_F(DisplayRefresh, LinesAreCutByBytes) {
   EXPECT_EQ(Surface().LineBytes(1, 0, kBottom), QByteArray(12, '\0'));
 }
 
+// The timer runs only while a refresh is held back.
 TEST_F(DisplayRefresh, SecondChangeWithinTheThrottleWaitsForTheTimer) {
+  EXPECT_FALSE(unit->RefreshTimerIsRunning());
   Live(2)->SetTextLineTop(QStringLiteral("One"));
   TakeFrames();
+  EXPECT_FALSE(unit->RefreshTimerIsRunning()) << "nothing was held back";
   Advance(50ms);
   // Any display of the unit: the first pass stamped all of them.
   Live(5)->SetTextLineTop(QStringLiteral("Two"));
   EXPECT_TRUE(TakeFrames().empty());
   EXPECT_TRUE(unit->dtRefreshDisplayNeeded());
+  EXPECT_TRUE(unit->RefreshTimerIsRunning());
   unit->dtRefreshDisplay_Tick();
   EXPECT_TRUE(TakeFrames().empty());  // still within 0.1 s
+  EXPECT_TRUE(unit->RefreshTimerIsRunning());
   Advance(60ms);
   unit->dtRefreshDisplay_Tick();
   EXPECT_EQ(TakeFrames().size(), 3u);
   EXPECT_EQ(Surface().Text(1, 5, kTop), QStringLiteral("Two"));
   EXPECT_FALSE(unit->dtRefreshDisplayNeeded());
+  EXPECT_FALSE(unit->RefreshTimerIsRunning()) << "it rests once nothing is held back";
+
+  // Held back on another thread (the OSC receive thread sets display texts too): the timer is
+  // started on its own thread.
+  std::thread([&] { Live(3)->SetTextLineTop(QStringLiteral("Three")); }).join();
+  EXPECT_TRUE(unit->dtRefreshDisplayNeeded());
+  DrainEvents();
+  EXPECT_TRUE(unit->RefreshTimerIsRunning());
+  Advance(110ms);
+  ASSERT_TRUE(WaitFor([&] { return Surface().Text(1, 3, kTop) == QStringLiteral("Three"); }));
+  EXPECT_FALSE(unit->RefreshTimerIsRunning());
 }
 
 // The throttle measures intervals: a wall clock set back an hour (by hand or by a time

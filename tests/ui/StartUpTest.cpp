@@ -140,6 +140,36 @@ TEST_F(MainWindowTest, ThePageCreatesTheDeviceAndTheWindowRegistersItself) {
   EXPECT_EQ(Shared::CurrentDevice, nullptr);
 }
 
+// As the application starts: the presets are read once the main window has been on the screen,
+// and at the latest before the surface's first watchdog tick when it never shows.
+TEST_F(MainWindowTest, ThePresetsAreReadOnceTheWindowIsOnTheScreen) {
+  PresetElementPontrel third;
+  third.OSCReceivePort = 9123;
+  WritePresetFile(2, third);
+  delegate = std::make_unique<AppDelegate>(AppDelegate::PresetLoading::AfterFirstWindow);
+  EXPECT_TRUE(Presets::lsPresets().empty());
+  window = std::make_unique<MainWindowControllerr>();
+  window->show();
+  delegate->LoadPresetsAfterFirstPaint(window.get());
+  EXPECT_TRUE(Presets::lsPresets().empty()) << "not before the window was exposed";
+  ASSERT_TRUE(WaitFor([] { return Presets::lsPresets().size() == 20u; }));
+  EXPECT_EQ(Presets::lsPresets()[2]->OSCReceivePort, 9123);
+  delegate->dtLoadPresets_Tick();
+  EXPECT_EQ(Presets::lsPresets().size(), 20u) << "read once";
+
+  // Never shown: the timer reads them, due before the first watchdog tick.
+  window.reset();
+  delegate.reset();
+  Presets::lsPresets().clear();
+  delegate = std::make_unique<AppDelegate>(AppDelegate::PresetLoading::AfterFirstWindow);
+  EXPECT_LT(std::chrono::milliseconds(AppDelegate::kLoadPresetsLatestMs),
+            Talvex::Timing{}.watchdog);
+  EXPECT_TRUE(Presets::lsPresets().empty());
+  delegate->dtLoadPresets_Tick();
+  EXPECT_EQ(Presets::lsPresets().size(), 20u);
+  EXPECT_EQ(Presets::lsPresets()[2]->OSCReceivePort, 9123);
+}
+
 TEST_F(MainWindowTest, StartMinimizedHidesAtTheFirstActivationOnly) {
   QSettings().setValue(UserDefaults::StartMinimized, true);
   Start();

@@ -11,6 +11,7 @@
 #include "QStringPrinter.h"
 #include "UserInfoKeys.h"
 #include "ViewExtensionsDraw.h"
+#include "WaitingIndicator.h"
 #include "WinOptions.h"
 
 #include <QAction>
@@ -71,16 +72,25 @@ TEST_F(ViewControllerOrvaneTest, LoadsWithItsTitlesTextsAndHiddenViews) {
                              "InfoBtn1to8", "TxBPontrelMode"}) {
     EXPECT_TRUE(Outlet(hidden)->isHidden()) << hidden;
   }
-  // An indeterminate bar is the spinner: it moves for as long as it is shown.
-  auto* spinner = Outlet<QProgressBar>("PrBRingDisconnected");
-  EXPECT_EQ(spinner->minimum(), 0);
-  EXPECT_EQ(spinner->maximum(), 0);
+  // The waiting sign has no timer: each request for the overlay (once a second while no surface
+  // is connected) moves it a step.
+  auto* spinner = Outlet<WaitingIndicator>("PrBRingDisconnected");
+  EXPECT_EQ(spinner->value(), 0);
 
   EXPECT_EQ(ViewControllerOrvane::CurrentPage, page);
   EXPECT_EQ(ViewExtensionsDraw::StatusDevice, device.get());
   EXPECT_TRUE(device->IsConnectionStateTimerRunning());
   main->show();
   EXPECT_TRUE(SaveScreenshot(main.get(), QStringLiteral("ViewControllerOrvane")));
+  std::vector<int> steps;
+  for (int i = 0; i <= WaitingIndicator::kSteps; ++i) {
+    page->ShowOverlayNow(true);
+    steps.push_back(spinner->value());
+  }
+  EXPECT_EQ(steps, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 0})) << "fills, then starts again";
+  EXPECT_TRUE(SaveScreenshot(main.get(), QStringLiteral("ViewControllerOrvaneOverlay")));
+  page->ShowOverlayNow(false);
+  EXPECT_EQ(spinner->value(), 0) << "hiding moves nothing";
 }
 
 TEST_F(ViewControllerOrvaneTest, ObservesTheDeviceAndEndpointEventsUntilItGoes) {

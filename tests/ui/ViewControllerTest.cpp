@@ -13,6 +13,7 @@
 #include "UserInfoKeys.h"
 #include "ViewController.h"
 #include "ViewExtensionsDraw.h"
+#include "WaitingIndicator.h"
 #include "WinDisplay.h"
 #include "WinMonitor.h"
 
@@ -130,7 +131,7 @@ TEST_F(ViewControllerTest, LoadsWithTheOverlayAndResetsTheTestMode) {
   EXPECT_TRUE(Outlet("LblDeviceNotFound")->isHidden());
   EXPECT_TRUE(Outlet("ViewMenuMore")->isHidden());
   EXPECT_TRUE(Outlet("OverlayUpdate")->isHidden());
-  EXPECT_EQ(Outlet<QProgressBar>("PrBRingDisconnected")->maximum(), 0) << "the ring spins";
+  EXPECT_NE(Outlet<WaitingIndicator>("PrBRingDisconnected"), nullptr);
   EXPECT_FALSE(Outlet<QCheckBox>("ChkTestMode")->isChecked());
   EXPECT_EQ(Outlet<QCheckBox>("ChkTestMode")->text(), u' ' + qtTrId("sTestMode"));
   EXPECT_TRUE(device->MidiAppOutputDisabled());

@@ -23,6 +23,7 @@
 
 #include <atomic>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -32,6 +33,31 @@ TimePoint LocalTime(int h, int m, int s, int ms) {
   const QDateTime t(QDate(2026, 3, 14), QTime(h, m, s, ms), Qt::LocalTime);
   return TimePoint{std::chrono::milliseconds{t.toMSecsSinceEpoch()}};
 }
+
+// The model's signals as text: "insert 0-1", "remove 0-2", "change 1-1 columns 1-2", "reset".
+struct ModelSignals {
+  explicit ModelSignals(QAbstractItemModel* model) {
+    const auto range = [this](const char* what) {
+      return [this, what](const QModelIndex&, int first, int last) {
+        log << u"%1 %2-%3"_s.arg(QLatin1String(what)).arg(first).arg(last);
+      };
+    };
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, &context, range("insert"));
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, &context, range("remove"));
+    QObject::connect(model, &QAbstractItemModel::modelReset, &context, [this] { log << "reset"; });
+    QObject::connect(model, &QAbstractItemModel::dataChanged, &context,
+                     [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                       log << u"change %1-%2 columns %3-%4"_s.arg(topLeft.row())
+                                  .arg(bottomRight.row())
+                                  .arg(topLeft.column())
+                                  .arg(bottomRight.column());
+                     });
+  }
+  QStringList Take() { return std::exchange(log, {}); }
+
+  QObject context;
+  QStringList log;
+};
 
 class WinMonitorTest : public ::testing::Test {
  protected:
@@ -189,8 +215,7 @@ TEST_F(WinMonitorTest, ABurstOfMessagesQueuesOneReloadAtATime) {
   std::atomic<int> announced{0};
   const auto token = NotificationCenter::Default().AddObserver(
       u"mvk.EventKeyOSCMessageReceived"_s, [&](const Notification&) { ++announced; });
-  int resets = 0;
-  QObject::connect(table->model(), &QAbstractItemModel::modelReset, [&] { ++resets; });
+  const ModelSignals signalsSeen(table->model());
 
   // Sent in slices that the receive buffer holds, each announced before the next goes out; the
   // main thread runs no events meanwhile, so the reloads could only pile up.
@@ -208,16 +233,64 @@ TEST_F(WinMonitorTest, ABurstOfMessagesQueuesOneReloadAtATime) {
   }
   NotificationCenter::Default().RemoveObserver(token);
   ASSERT_EQ(announced, kBurst);
-  EXPECT_EQ(resets, 0);
+  EXPECT_TRUE(signalsSeen.log.isEmpty());
   DrainEvents();
-  EXPECT_EQ(resets, 1);
+  EXPECT_EQ(signalsSeen.log, QStringList({"insert 0-39"}));
   EXPECT_EQ(table->model()->rowCount(), 40);
   EXPECT_EQ(count->text(), u"40"_s);
 
   // Once it has run, the next message queues a reload again.
   peer.SendTo(port, OscBytes::Message("/after", "f", OscBytes::Float32(1.0f)));
   ASSERT_TRUE(WaitFor([&] { return table->model()->rowCount() == 41; }));
-  EXPECT_EQ(resets, 2);
+  EXPECT_EQ(signalsSeen.log, QStringList({"insert 0-39", "insert 40-40"}));
+}
+
+// The view is told only what changed: rows added at the end, cells changed in place, rows that
+// left the top of a full list; never a reset. Reloads for messages come at most 20 a second.
+TEST_F(WinMonitorTest, TheTableFollowsTheListRowByRowAtMostTwentyTimesASecond) {
+  FakeClock clock;
+  ScopedClock scoped(clock);
+  ModelSignals signalsSeen(table->model());
+  MonitorList& list = lsMonitorElements();
+  list.Record(u"/a"_s, QStringLiteral("1"));
+  list.Record(u"/b"_s, QStringLiteral("2"));
+  window->ScheduleReload();
+  DrainEvents();
+  EXPECT_EQ(signalsSeen.Take(), QStringList({"insert 0-1"}));
+  EXPECT_EQ(count->text(), u"2"_s);
+
+  clock.Advance(WinMonitor::kMinReloadInterval - std::chrono::milliseconds(1));
+  list.Record(u"/b"_s, QStringLiteral("3"));
+  list.Record(u"/c"_s, std::nullopt);
+  window->ScheduleReload();
+  DrainEvents();
+  EXPECT_TRUE(window->ReloadIsHeldBack());
+  EXPECT_TRUE(signalsSeen.log.isEmpty()) << "a reload 49 ms after the last waits";
+  window->ScheduleReload();
+  window->dtReload_Tick();
+  EXPECT_EQ(signalsSeen.Take(), QStringList({"change 1-1 columns 1-2", "insert 2-2"}));
+  EXPECT_EQ(Column(MonitorTableModel::TableColVal), QStringList({"1", "3", "-"}));
+  EXPECT_EQ(count->text(), u"3"_s);
+  DrainEvents();
+  EXPECT_TRUE(signalsSeen.log.isEmpty()) << "the message during the wait needs no second reload";
+
+  // A full list: new addresses push the oldest rows out of the top.
+  for (std::size_t i = 3; i < MonitorList::kMaxEntries + 2; ++i)
+    list.Record(u"/n/%1"_s.arg(i), std::nullopt);
+  clock.Advance(WinMonitor::kMinReloadInterval);
+  window->ScheduleReload();
+  DrainEvents();
+  EXPECT_FALSE(window->ReloadIsHeldBack());
+  EXPECT_EQ(signalsSeen.Take(), QStringList({"remove 0-1", "insert 1-9999"}));
+  EXPECT_EQ(table->model()->rowCount(), static_cast<int>(MonitorList::kMaxEntries));
+  EXPECT_EQ(Cell(0, MonitorTableModel::TableColPath), u"/c"_s);
+  EXPECT_EQ(count->text(), u"10000"_s);
+
+  // Clear does not wait for the interval.
+  window->findChild<QPushButton*>(u"BtnClear"_s)->click();
+  DrainEvents();
+  EXPECT_EQ(signalsSeen.Take(), QStringList({"remove 0-9999"}));
+  EXPECT_EQ(count->text(), QString());
 }
 
 }  // namespace
