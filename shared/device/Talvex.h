@@ -271,6 +271,9 @@ class Talvex : public Device {
     return a.sequence > b.sequence;
   }
   mutable std::mutex bufferQueue;  // guards HIDSendBuffer and nextSequence_
+  // One drain at a time: a message taken is handed to the connection before the next is taken,
+  // so senders on several threads never swap the order of two reports.
+  std::mutex drainOrder_;
   std::vector<QueuedMessage> HIDSendBuffer;
   std::uint64_t nextSequence_ = 0;
 

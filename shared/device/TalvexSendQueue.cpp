@@ -128,10 +128,13 @@ void Talvex::ProcessSendBuffer() {
   auto& center = NotificationCenter::Default();
   const bool announced = center.Observes(messageSent_, Notification::kAllKinds);
   std::vector<ComMessagePtr> written;
-  while (ComMessagePtr message = TakeNextMessage()) {
-    if (!IsAttached()) break;  // detached between choice and write: dropped, no event
-    // A failed write said so in one line; it is dropped and not announced as sent.
-    if (SendReport(message->Data()) && announced) written.push_back(std::move(message));
+  {
+    std::lock_guard drain(drainOrder_);
+    while (ComMessagePtr message = TakeNextMessage()) {
+      if (!IsAttached()) break;  // detached between choice and write: dropped, no event
+      // A failed write said so in one line; it is dropped and not announced as sent.
+      if (SendReport(message->Data()) && announced) written.push_back(std::move(message));
+    }
   }
   for (auto it = written.rbegin(); it != written.rend(); ++it)
     center.Post(messageSent_, {{UserInfoKeys::Msg, QVariant::fromValue(*it)}});
