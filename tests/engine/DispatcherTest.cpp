@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -296,6 +297,21 @@ TEST_F(DispatcherTest, ObservesTheDeviceEventUntilDestroyed) {
   engine.reset();
   EXPECT_EQ(center.ObserverCount(DeviceEvents::EventKeyMidiMessageReceived), others);
   center.Post(DeviceEvents::EventKeyMidiMessageReceived, info);
+}
+
+// The device posts control events on the main thread; one posted on another thread waits for it.
+TEST_F(DispatcherTest, AControlEventPostedElsewhereIsHandledOnTheMainThread) {
+  engine->AddDeviceObservers();
+  auto m = std::make_shared<MidiMessage>(0, 76, 2, noteOn, true, 0);
+  std::thread other([m] {
+    NotificationCenter::Default().Post(DeviceEvents::EventKeyMidiMessageReceived,
+                                       {{UserInfoKeys::Msg, QVariant::fromValue(m)}});
+  });
+  other.join();
+  EXPECT_TRUE(engine->calls.empty());
+  DrainEvents();
+  ASSERT_EQ(engine->calls.size(), 1u);
+  EXPECT_EQ(engine->calls[0].element->ReadableName, "Play");
 }
 
 }  // namespace
