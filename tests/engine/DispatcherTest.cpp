@@ -8,6 +8,7 @@
 #include "Orvane.h"
 #include "Presets.h"
 #include "RecordingEngine.h"
+#include "StaticState.h"
 #include "UserInfoKeys.h"
 #include "WaitFor.h"
 
@@ -51,8 +52,7 @@ class DispatcherTest : public ::testing::Test {
     SetIsPontrelActive(true);
   }
   void TearDown() override {
-    SetIsPontrelActive(false);
-    Presets::SetCurrentPreset(nullptr);
+    StaticState::Reset();
     engine.reset();
     device.reset();
     DrainEvents();

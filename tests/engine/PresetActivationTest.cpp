@@ -23,6 +23,7 @@
 #include "Presets.h"
 #include "QStringPrinter.h"
 #include "SimSurfaceFixture.h"
+#include "StaticState.h"
 #include "TemporaryHome.h"
 #include "UdpPeer.h"
 #include "UserInfoKeys.h"
@@ -69,11 +70,11 @@ class PresetActivationTest : public SimSurfaceFixture {
  protected:
   void SetUp() override {
     ASSERT_TRUE(home.isValid());
+    StaticState::Reset();
     QSettings().clear();
     CredentialStore::SetCurrent(&store);
     SimSurfaceFixture::SetUp();
     MakeFreshPresets();
-    SetIsPontrelActive(false);
     // The surface's first preset report is the set-up's, not the test's.
     DrainEvents();
     engine = std::make_unique<PontrelEngine>(device.get());
@@ -85,8 +86,7 @@ class PresetActivationTest : public SimSurfaceFixture {
     // The endpoint outlives the test; its connection must not outlive the registry of
     // connections, which ends before the endpoint at exit.
     MQTT::Instance().brokerConnection.reset();
-    Presets::SetCurrentPreset(nullptr);
-    Presets::lsPresets().clear();
+    StaticState::Reset();
     SimSurfaceFixture::TearDown();
     CredentialStore::SetCurrent(nullptr);
     QSettings().clear();
