@@ -15,7 +15,6 @@
 
 #include <QString>
 
-#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -32,8 +31,8 @@ class OSC {
   // Host (name or address) and port every message goes to; set by StartSender.
   static inline QString SendIP;
   static inline int SendPort = 8000;
-  // The endpoint may send.
-  static inline std::atomic<bool> IsRunning{false};
+  // The endpoint may send. Main thread only.
+  static inline bool IsRunning = false;
 
   // Listens on port: true when the receiver for it receives. Another port stops the receiver
   // before anything else; a port out of range or that cannot be bound prints one line.
