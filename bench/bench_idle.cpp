@@ -1,8 +1,9 @@
 // The application at rest, measured from outside as a user's system sees it: the real
-// `pontrel` (no surface can exist here) and the same application with the simulated surface
-// plugged in, each started in a fresh home on the offscreen platform, left 4 s to settle, then
-// watched for 10 s: CPU of all its threads (from the scheduler's own accounting) and wake-ups
-// of its main thread (its voluntary context switches: each is a sleep that ended).
+// `pontrel` (no surface can exist here) and `pontrel-demo`, the same application with the
+// simulated surface plugged in and its console on an empty standard input, each started in a
+// fresh home on the offscreen platform, left 4 s to settle, then watched for 10 s: CPU of all its
+// threads (from the scheduler's own accounting) and wake-ups of its main thread (its voluntary
+// context switches: each is a sleep that ended).
 //
 // Usage: bench_idle [--seconds=10]
 // Google Benchmark's own flags (--benchmark_*) are accepted and ignored.
@@ -66,6 +67,7 @@ pid_t Start(const std::string& program, const std::string& home) {
   setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   const std::string out = home + "/output.txt";
+  if (FILE* f = std::freopen("/dev/null", "r", stdin)) (void)f;
   if (FILE* f = std::freopen(out.c_str(), "w", stdout)) (void)f;
   if (FILE* f = std::freopen(out.c_str(), "a", stderr)) (void)f;
   execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
@@ -116,6 +118,6 @@ int main(int argc, char** argv) {
               static_cast<long long>(kSettle.count()));
   std::fflush(stdout);
   bool ok = Measure("pontrel, no surface", PONTREL_PROGRAM, seconds);
-  ok = Measure("pontrel, simulated surface connected", PONTREL_WITH_SIMULATOR, seconds) && ok;
+  ok = Measure("pontrel-demo, simulated surface", PONTREL_DEMO_PROGRAM, seconds) && ok;
   return ok ? 0 : 1;
 }

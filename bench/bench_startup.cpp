@@ -11,6 +11,7 @@
 #include "KeychainCredentialStore.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 
 #include <poll.h>
 #include <signal.h>
@@ -201,8 +202,15 @@ void MeasureSecretReads() {
     return Ms(SteadyClock::now() - start);
   };
   const double absent = readAll();
-  for (int i = 0; i < kSecretReads; ++i)
-    store.Write(QStringLiteral("bench-preset-%1").arg(i), QStringLiteral("secret"));
+  // Writes answer from the event loop, in the order made: the last answer ends them all.
+  QEventLoop written;
+  for (int i = 0; i < kSecretReads; ++i) {
+    store.Write(QStringLiteral("bench-preset-%1").arg(i), QStringLiteral("secret"), nullptr,
+                [&, last = i == kSecretReads - 1](CredentialStore::Result) {
+                  if (last) written.quit();
+                });
+  }
+  written.exec();
   const double present = readAll();
   std::printf(
       "    %d secret-store reads           %7.0f ms with nothing stored, %.0f ms with all "

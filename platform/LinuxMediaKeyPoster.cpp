@@ -1,11 +1,12 @@
 #include "LinuxMediaKeyPoster.h"
 
+#include "PrintLine.h"
+
 #include <libevdev/libevdev-uinput.h>
 #include <libevdev/libevdev.h>
 #include <linux/input-event-codes.h>
 
 #include <array>
-#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -74,14 +75,11 @@ std::unique_ptr<LinuxMediaKeyPoster::Writer> OpenUinput(QString& error) {
   return std::make_unique<UinputWriter>(dev, uidev);
 }
 
-void PrintLine(const QString& text) {
-  std::printf("%s\n", text.toLocal8Bit().constData());
-  std::fflush(stdout);
-}
+void PrintDiagnostic(const QString& text) { PrintLine("%s", qUtf8Printable(text)); }
 
 }  // namespace
 
-LinuxMediaKeyPoster::LinuxMediaKeyPoster() : LinuxMediaKeyPoster(OpenUinput, PrintLine) {}
+LinuxMediaKeyPoster::LinuxMediaKeyPoster() : LinuxMediaKeyPoster(OpenUinput, PrintDiagnostic) {}
 
 LinuxMediaKeyPoster::LinuxMediaKeyPoster(OpenWriter open, Diagnostic diagnostic)
     : open_(std::move(open)), diagnostic_(std::move(diagnostic)) {}

@@ -6,6 +6,7 @@
 #include "MidiMessagePayload.h"
 #include "NotificationCenter.h"
 #include "Orvane.h"
+#include "OrvaneConsts.h"
 #include "Presets.h"
 
 #include <QLocale>
@@ -17,12 +18,12 @@ namespace {
 constexpr int kCableCount = PresetElementPontrel::kExtensionCount;
 constexpr int kFadersPerUnit = 8;
 // The transport unit's volume encoder, turned plain and turned while pressed.
-constexpr int kTransportEncoderPlain = 3;
-constexpr int kTransportEncoderPressed = 4;
+constexpr int kTransportEncoderPlain = OrvaneConsts::IDEncTranspVolume;
+constexpr int kTransportEncoderPressed = OrvaneConsts::IDEncTranspVolumePressed;
 // Fader n (0 to 7) has ID n + 8, above the mute keys it shares numbers with.
-constexpr int kFaderIdOffset = 8;
+constexpr int kFaderIdOffset = OrvaneConsts::IDFader1;
 // An encoder's click key is 124 above the encoder.
-constexpr int kClickToEncoderOffset = 124;
+constexpr int kClickToEncoderOffset = OrvaneConsts::IDKnobEncClick1 - OrvaneConsts::IDEncRotate1;
 constexpr int kPitchBendMin = -3;
 constexpr int kPitchBendMax = 16383;
 

@@ -9,6 +9,7 @@
 #include "NumberText.h"
 #include "OSC.h"
 #include "Orvane.h"
+#include "OrvaneConsts.h"
 #include "PostToMain.h"
 #include "Presets.h"
 #include "Workspace.h"
@@ -30,14 +31,18 @@ struct ModeKey {
   EncoderAssignmentMode layer;
   int led;
 };
-constexpr std::array<ModeKey, 4> kModeKeys{{{64, EncoderAssignmentMode::Pan, 113},
-                                            {69, EncoderAssignmentMode::EQ, 114},
-                                            {74, EncoderAssignmentMode::Send, 115},
-                                            {79, EncoderAssignmentMode::FX, 116}}};
+constexpr std::array<ModeKey, 4> kModeKeys{{
+    {OrvaneConsts::IDKnobTranspModePan, EncoderAssignmentMode::Pan,
+     OrvaneConsts::IDLedTranspModePan},
+    {OrvaneConsts::IDKnobTranspModeEQ, EncoderAssignmentMode::EQ, OrvaneConsts::IDLedTranspModeEQ},
+    {OrvaneConsts::IDKnobTranspModeSend, EncoderAssignmentMode::Send,
+     OrvaneConsts::IDLedTranspModeSend},
+    {OrvaneConsts::IDKnobTranspModeFX, EncoderAssignmentMode::FX, OrvaneConsts::IDLedTranspModeFX},
+}};
 
 // An encoder's click keys: the encoder that "auto" resets to the middle.
-constexpr int kFirstClickNote = 144;
-constexpr int kLastClickNote = 151;
+constexpr int kFirstClickNote = OrvaneConsts::IDKnobEncClick1;
+constexpr int kLastClickNote = OrvaneConsts::IDKnobEncClick8;
 constexpr double kAutoValue = 0.5;
 // Each encoder step moves the ring by a hundredth.
 constexpr double kStepsPerRing = 100;

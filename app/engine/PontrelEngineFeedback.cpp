@@ -13,6 +13,7 @@
 #include "NumberText.h"
 #include "OSC.h"
 #include "Orvane.h"
+#include "OrvaneConsts.h"
 #include "Presets.h"
 #include "TalvexF.h"
 #include "UserInfoKeys.h"
@@ -38,20 +39,20 @@ constexpr int kMaxRgb = 255;
 constexpr std::chrono::seconds kIgnoreAfterPublishing{3};
 
 // Key numbers: transport volume encoder; fader unit rings, faders, display fields, VU meters.
-constexpr int kTransportEncoderPlain = 3;
-constexpr int kTransportEncoderPressed = 4;
-constexpr int kFirstRing = 20;
-constexpr int kFirstPressedRing = 32;
-// A pressed encoder's ring sits in the second half of the list.
-constexpr int kPressedRingOffset = 24;
+constexpr int kTransportEncoderPlain = OrvaneConsts::IDEncTranspVolume;
+constexpr int kTransportEncoderPressed = OrvaneConsts::IDEncTranspVolumePressed;
+constexpr int kFirstRing = OrvaneConsts::IDEncRotate1;
+constexpr int kFirstPressedRing = OrvaneConsts::IDEncRotatePressed1;
 constexpr int kStrips = 8;
-constexpr int kFirstFader = 8;
+// A pressed encoder's ring sits in the second half of the list.
+constexpr int kPressedRingOffset = kFirstPressedRing - kStrips;
+constexpr int kFirstFader = OrvaneConsts::IDFader1;
 constexpr int kFirstTopLine = 0;
 constexpr int kFirstBottomLine = 8;
 constexpr int kFirstTrackNo = 16;
 constexpr int kFirstEncoderFunction = 24;
-constexpr int kFirstVuLeft = 64;
-constexpr int kFirstVuRight = 72;
+constexpr int kFirstVuLeft = OrvaneConsts::IDVUMeterLeft1;
+constexpr int kFirstVuRight = OrvaneConsts::IDVUMeterRight1;
 
 bool InStrip(int id, int first) { return id >= first && id < first + kStrips; }
 

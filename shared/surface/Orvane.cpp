@@ -4,10 +4,7 @@
 
 #include "ByteList.h"
 
-#include "DeviceEventKinds.h"
-#include "DeviceEvents.h"
 #include "NotificationCenter.h"
-#include "OrvaneConsts.h"
 #include "UnscaledColorBytes.h"
 
 #include <QObject>
@@ -28,34 +25,6 @@ Orvane::~Orvane() {
   // The HID thread runs this model's decoder: it must be gone before the model's members.
   CloseUsb();
   NotificationCenter::Default().RemoveObserversOf(this);
-}
-
-void Orvane::ConfigureModel(bool openUsb) {
-  SetGeometry({.dataBankSize = OrvaneConsts::DataBankSize,
-               .presetCount = OrvaneConsts::PresetCount,
-               .presetNameLength = OrvaneConsts::PresetNameLength,
-               .presetNameLengthStart = OrvaneConsts::PresetNameLengthStart,
-               .flashBankLowSettingsStart = OrvaneConsts::FlashBankLowSettingsStart,
-               .flashBankPresetNamesStart = OrvaneConsts::FlashBankPresetNamesStart,
-               .flashBankSettingsStart = OrvaneConsts::FlashBankSettingsStart,
-               .flashBankParts = OrvaneConsts::FlashBankParts});
-  transport_ = std::make_shared<OrvaneT>(this);
-  SetTransport(transport_);
-  for (int i = 0; i < 8; ++i)
-    AddExtension(std::make_shared<OrvaneF>(this, i));
-  for (int i = 0; i < 8; ++i) {
-    auto display = std::make_shared<OrvaneDisplay>(this, i);
-    display->SetDeviceSerial(QStringLiteral("OrvaneS"));
-    AddDisplay(std::move(display));
-  }
-  SetActiveExtension(Extensions().front());
-  CreatePresetSlots();
-  NotificationCenter::Default().AddObserver(
-      DeviceEvents::EventKeyDeviceDataReceived,
-      [this](const Notification& n) { DeviceDataReceivedOuter(n); }, this,
-      DeviceEventKinds::kUnitStatusFrame);
-  // Last, so that no report or removal reaches units that do not exist yet.
-  if (openUsb) OpenUsb(kVendorId, kProductId);
 }
 
 void Orvane::ResetDevice() {

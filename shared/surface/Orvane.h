@@ -6,10 +6,11 @@
 // connections, calibration) on the HID thread.
 
 #include "EncoderAssignmentMode.h"
+#include "OrvaneConsts.h"
 #include "OrvaneDisplay.h"
 #include "OrvaneF.h"
 #include "OrvaneT.h"
-#include "Talvex.h"
+#include "SurfaceModel.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -21,7 +22,7 @@
 class QObject;
 struct Notification;
 
-class Orvane : public Talvex {
+class Orvane : public SurfaceModel<Orvane, OrvaneConsts, OrvaneT, OrvaneF, OrvaneDisplay> {
  public:
   static constexpr int kVendorId = 0x04D8;
   static constexpr int kProductId = 0xE9E6;
@@ -32,9 +33,6 @@ class Orvane : public Talvex {
   // decoding benchmarks and fuzzing, which feed reports by hand).
   explicit Orvane(bool openUsb = true);
   ~Orvane() override;
-
-  // The transport unit as this model's kind (hides the engine's TalvexT view of the same unit).
-  const std::shared_ptr<OrvaneT>& Transport() const { return transport_; }
 
   EncoderAssignmentMode currentEncoderAssignmentMode() const {
     return currentEncoderAssignmentMode_.load();
@@ -62,13 +60,11 @@ class Orvane : public Talvex {
   void DeviceDataReceivedInner(const QByteArray& bytes);
 
  private:
-  void ConfigureModel(bool openUsb);
   void DecodeUnitVersion(const QByteArray& bytes);
   void DecodeUnitFlags(const QByteArray& bytes);
   void PostCalibration(const QString& name, const QString& k1, const QString& k2, const QString& k3,
                        const QByteArray& bytes);
 
-  std::shared_ptr<OrvaneT> transport_;
   std::atomic<EncoderAssignmentMode> currentEncoderAssignmentMode_{EncoderAssignmentMode::None};
   // Owns the pending delayed re-selections: they die with the model.
   std::unique_ptr<QObject> delayedTasks_;

@@ -240,6 +240,25 @@ class OrvaneConsts {
   static constexpr std::uint8_t IDEncRotatePressed7 = 38;
   static constexpr std::uint8_t IDEncRotatePressed8 = 39;
 
+  // VU meters of strips 1 to 8, left (or mono) and right: the ids received values address; the
+  // surface shows the levels on the channel displays.
+  static constexpr std::uint8_t IDVUMeterLeft1 = 64;
+  static constexpr std::uint8_t IDVUMeterLeft2 = 65;
+  static constexpr std::uint8_t IDVUMeterLeft3 = 66;
+  static constexpr std::uint8_t IDVUMeterLeft4 = 67;
+  static constexpr std::uint8_t IDVUMeterLeft5 = 68;
+  static constexpr std::uint8_t IDVUMeterLeft6 = 69;
+  static constexpr std::uint8_t IDVUMeterLeft7 = 70;
+  static constexpr std::uint8_t IDVUMeterLeft8 = 71;
+  static constexpr std::uint8_t IDVUMeterRight1 = 72;
+  static constexpr std::uint8_t IDVUMeterRight2 = 73;
+  static constexpr std::uint8_t IDVUMeterRight3 = 74;
+  static constexpr std::uint8_t IDVUMeterRight4 = 75;
+  static constexpr std::uint8_t IDVUMeterRight5 = 76;
+  static constexpr std::uint8_t IDVUMeterRight6 = 77;
+  static constexpr std::uint8_t IDVUMeterRight7 = 78;
+  static constexpr std::uint8_t IDVUMeterRight8 = 79;
+
   // The LED id of each strip's key, by group and strip index 0..7, for the test-mode toggles.
   static constexpr std::uint8_t LedFaderLeft[8] = {
       IDLedFaderLeft1, IDLedFaderLeft2, IDLedFaderLeft3, IDLedFaderLeft4,

@@ -5,5 +5,7 @@
 
 class OrvaneDisplay : public TalvexDisplay {
  public:
-  using TalvexDisplay::TalvexDisplay;
+  OrvaneDisplay(Talvex* main, int id) : TalvexDisplay(main, id) {
+    SetDeviceSerial(QStringLiteral("OrvaneS"));
+  }
 };

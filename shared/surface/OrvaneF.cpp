@@ -1,34 +1,63 @@
 #include "OrvaneF.h"
 
-#include "DeviceEventKinds.h"
-#include "DeviceEvents.h"
-#include "EncoderStep.h"
-#include "IsPontrelHost.h"
 #include "LedRingElement.h"
-#include "MidiMessagePayload.h"
-#include "NotificationCenter.h"
 #include "OrvaneConsts.h"
-#include "Talvex.h"
+
+#include <array>
+#include <cstdint>
 
 namespace {
 
-constexpr int kLayers = 4;
-constexpr int kPitchBendMin = -3;
-constexpr int kPitchBendMax = 16383;
+using C = OrvaneConsts;
 
-bool InRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
+constexpr int kLayers = 4;
+constexpr std::size_t kKeyRows = 4;
+
+// The keys of the test mode as their notes run: lower left 0-7, left 8-15, right 16-23, lower
+// right 24-31, strips 1 to 8 in each row; each key's LED at the same place.
+constexpr std::array<TalvexF::KeyToggle, kKeyRows> kRowToggles{
+    &TalvexF::ToggleKnobsLowerLeft, &TalvexF::ToggleKnobsLeft, &TalvexF::ToggleKnobsRight,
+    &TalvexF::ToggleKnobsLowerRight};
+constexpr auto kKeys = [] {
+  constexpr std::uint8_t firsts[kKeyRows] = {C::IDKnobFaderLowerLeft1, C::IDKnobFaderLeft1,
+                                             C::IDKnobFaderRight1, C::IDKnobFaderLowerRight1};
+  std::array<std::uint8_t, kKeyRows * TalvexF::kStrips> keys{};
+  for (std::size_t i = 0; i < keys.size(); ++i)
+    keys[i] = static_cast<std::uint8_t>(firsts[i / TalvexF::kStrips] + i % TalvexF::kStrips);
+  return keys;
+}();
+constexpr auto kKeyLeds = [] {
+  constexpr const std::uint8_t* rows[kKeyRows] = {C::LedFaderLowerLeft, C::LedFaderLeft,
+                                                  C::LedFaderRight, C::LedFaderLowerRight};
+  std::array<std::uint8_t, kKeyRows * TalvexF::kStrips> leds{};
+  for (std::size_t i = 0; i < leds.size(); ++i)
+    leds[i] = rows[i / TalvexF::kStrips][i % TalvexF::kStrips];
+  return leds;
+}();
+// The channel encoders, turned and turned while pressed.
+constexpr auto kSteppedEncoders = [] {
+  std::array<std::uint8_t, 2 * TalvexF::kStrips> ids{};
+  for (std::size_t i = 0; i < TalvexF::kStrips; ++i) {
+    ids[i] = static_cast<std::uint8_t>(C::IDEncRotate1 + i);
+    ids[TalvexF::kStrips + i] = static_cast<std::uint8_t>(C::IDEncRotatePressed1 + i);
+  }
+  return ids;
+}();
+
+constexpr TalvexF::SurfaceMidi kSurfaceMidi{.firstTouchNote = C::IDKnobFaderTouch1,
+                                            .pressed = C::KeyStatePressed,
+                                            .keys = kKeys,
+                                            .keyLeds = kKeyLeds,
+                                            .rowToggles = kRowToggles,
+                                            .pitchBendMin = -3,
+                                            .steppedEncoders = kSteppedEncoders};
 
 }  // namespace
 
 OrvaneF::OrvaneF(Talvex* main, int id) : TalvexF(main, id) {
   SetDeviceSerial(QStringLiteral("OrvaneF"));
   CreateEncoders();
-  NotificationCenter::Default().AddObserver(
-      DeviceEvents::EventKeyMidiMessageReceived,
-      [this](const Notification& n) { Main_MidiMessageReceived(n); }, this,
-      DeviceEventKinds::Midi(
-          {MidiMessageType::noteOn, MidiMessageType::pitchBend, MidiMessageType::controller},
-          {id, id + 8}));
+  ObserveSurfaceMidi(kSurfaceMidi);
 }
 
 void OrvaneF::CreateEncoders() {
@@ -74,57 +103,4 @@ void OrvaneF::CreateEncoders() {
     layers.push_back(std::move(rings));
   }
   SetVirtualEncoders(std::move(layers));
-}
-
-void OrvaneF::Main_MidiMessageReceived(const Notification& n) {
-  if (IsPontrelHost()) return;
-  const auto midi = MidiMessagePayload::MessageOf(n);
-  if (!midi || (midi->Cable() != ID() && midi->Cable() != ID() + 8)) return;
-  const int d1 = midi->Data1();
-  const int d2 = midi->Data2();
-  switch (midi->Type()) {
-    case MidiMessageType::noteOn: {
-      if (InRange(d1, OrvaneConsts::IDKnobFaderTouch1, OrvaneConsts::IDKnobFaderTouch8)) {
-        SetFaderIsTouched(d1 - OrvaneConsts::IDKnobFaderTouch1 + 1,
-                          d2 == OrvaneConsts::KeyStatePressed);
-        return;
-      }
-      if (d2 != OrvaneConsts::KeyStatePressed || Main() == nullptr || !Main()->TestModeEnabled() ||
-          !InRange(d1, 0, 31)) {
-        return;
-      }
-      const int strip = d1 % kStrips;
-      const auto s = static_cast<std::size_t>(strip);
-      switch (d1 / kStrips) {
-        case 0:
-          return ToggleKnobsLowerLeft(strip, OrvaneConsts::LedFaderLowerLeft[s]);
-        case 1:
-          return ToggleKnobsLeft(strip, OrvaneConsts::LedFaderLeft[s]);
-        case 2:
-          return ToggleKnobsRight(strip, OrvaneConsts::LedFaderRight[s]);
-        default:
-          return ToggleKnobsLowerRight(strip, OrvaneConsts::LedFaderLowerRight[s]);
-      }
-    }
-    case MidiMessageType::pitchBend: {
-      const int value = d2 * 128 + d1;
-      if (InRange(value, kPitchBendMin, kPitchBendMax) && InRange(midi->Channel(), 0, 7)) {
-        SetFaderPositionRaw(midi->Channel(), value / 4);
-      }
-      return;
-    }
-    case MidiMessageType::controller: {
-      if (!InRange(d1, OrvaneConsts::IDEncRotate1, OrvaneConsts::IDEncRotate8) &&
-          !InRange(d1, OrvaneConsts::IDEncRotatePressed1, OrvaneConsts::IDEncRotatePressed8)) {
-        return;
-      }
-      // The base list, whatever layer is active.
-      for (const auto& ring : Encoders()) {
-        if (ring->InternalID() == d1) return ApplyEncoderStep(*ring, d2);
-      }
-      return;
-    }
-    default:
-      return;
-  }
 }

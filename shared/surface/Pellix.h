@@ -3,10 +3,11 @@
 // units with fifteen preset slots in 1024-byte flash banks. On top of the engine it decodes the
 // status frames of its units (versions, unit and display connections) on the HID thread.
 
+#include "PellixConsts.h"
 #include "PellixDisplay.h"
 #include "PellixE.h"
 #include "PellixT.h"
-#include "Talvex.h"
+#include "SurfaceModel.h"
 
 #include <QByteArray>
 
@@ -14,7 +15,7 @@
 
 struct Notification;
 
-class Pellix : public Talvex {
+class Pellix : public SurfaceModel<Pellix, PellixConsts, PellixT, PellixE, PellixDisplay> {
  public:
   static constexpr int kVendorId = 0x04D8;
   static constexpr int kProductId = 0xF98D;
@@ -24,18 +25,12 @@ class Pellix : public Talvex {
   explicit Pellix(bool openUsb = true);
   ~Pellix() override;
 
-  // The transport unit as this model's kind (hides the engine's TalvexT view of the same unit).
-  const std::shared_ptr<PellixT>& Transport() const { return transport_; }
-
   // HID thread: the status frames of the units.
   void DeviceDataReceivedOuter(const Notification& n);
   void DeviceDataReceivedInner(const QByteArray& bytes);
 
  private:
-  void ConfigureModel(bool openUsb);
   void DecodeUnitVersion(const QByteArray& bytes);
   void DecodeUnitFlags(const QByteArray& bytes);
   void DecodeDisplayFlags(const QByteArray& bytes);
-
-  std::shared_ptr<PellixT> transport_;
 };

@@ -4,6 +4,8 @@
 // positions and ring values into MIDI events, keeps the display sets (live, static and one per
 // encoder layer) and sends their flagged values, each live display at most once per 0.1 s;
 // a repeating 0.1 s timer on the constructing thread retries what that throttle held back.
+// It also applies the surface's own MIDI events for the unit (touch, fader moves, encoder steps,
+// test-mode key presses) as its model lays them out.
 //
 // Threads: setters run on the main thread and on the OSC receive thread, the status decoder
 // writes key states on the HID thread; senders and list switches are serialised per unit.
@@ -20,9 +22,11 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 class QTimer;
+struct Notification;
 
 class TalvexF : public TalvexX {
  public:
@@ -31,8 +35,34 @@ class TalvexF : public TalvexX {
   // A live display is sent at most this often unless a refresh is forced.
   static constexpr std::chrono::milliseconds kRefreshInterval{100};
 
+  // The toggles of one key row (ToggleKnobsLeft and its kin).
+  using KeyToggle = void (TalvexF::*)(int index, std::uint8_t ledNote);
+
+  // Where a model puts the controls whose MIDI events the unit applies to itself; the handling
+  // is the same for every model.
+  struct SurfaceMidi {
+    // The touch notes of faders 1 to 8 run from here.
+    std::uint8_t firstTouchNote;
+    // Data 2 of a touch or a key press; any other value is a release.
+    std::uint8_t pressed;
+    // The keys of the test mode in rows of eight (strips 1 to 8), the LED of each key at the
+    // same place, and the toggle of each row.
+    std::span<const std::uint8_t> keys;
+    std::span<const std::uint8_t> keyLeds;
+    std::span<const KeyToggle> rowToggles;
+    // The lowest pitch bend taken as a fader position.
+    int pitchBendMin;
+    // The controllers that step the unit's base ring of the same id; without any, controllers
+    // are not observed.
+    std::span<const std::uint8_t> steppedEncoders;
+  };
+
   TalvexF(Talvex* main, int id);
   ~TalvexF() override;
+
+  // The handler of the surface's own MIDI events for the unit, on the cables ID and ID + 8. It
+  // does nothing for the Pontrel host, whose dispatcher reacts to surface MIDI instead.
+  void Main_MidiMessageReceived(const Notification& n);
 
   // --- Display sets. Copies are handed out; the displays themselves are shared.
   OLEDDisplayList Displays() const;
@@ -144,6 +174,10 @@ class TalvexF : public TalvexX {
   void SendUnitCommand0CBlink();
   void SendUnitCommand2C();
 
+ protected:
+  // Registers Main_MidiMessageReceived for the events midi names; midi outlives the unit.
+  void ObserveSurfaceMidi(const SurfaceMidi& midi);
+
  private:
   using KeyStates = std::array<std::atomic<bool>, kStrips>;
   using ButtonStates = std::array<std::optional<ButtonState>, kStrips>;
@@ -174,4 +208,5 @@ class TalvexF : public TalvexX {
   ButtonStates Rec_;
   ButtonStates Select_;
   ButtonStates FaderKnob_;
+  const SurfaceMidi* surfaceMidi_ = nullptr;
 };

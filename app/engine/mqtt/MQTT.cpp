@@ -4,6 +4,7 @@
 #include "MonitorList.h"
 #include "NotificationCenter.h"
 #include "PostToMain.h"
+#include "SetFlagAndPostChange.h"
 #include "UserInfoKeys.h"
 #include "Zeugs.h"
 
@@ -87,10 +88,7 @@ void MQTT::Publish(const QString& topic, const QString& value) {
 }
 
 void MQTT::SetConnected(bool value) {
-  if (IsConnected == value) return;
-  IsConnected = value;
-  PostToMain(
-      [] { NotificationCenter::Default().Post(EngineEvents::EventKeyMQTTConnectionStateChanged); });
+  SetFlagAndPostChange(IsConnected, value, EngineEvents::EventKeyMQTTConnectionStateChanged);
 }
 
 void MQTT::ClearConnected() { SetConnected(false); }

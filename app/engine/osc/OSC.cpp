@@ -4,28 +4,15 @@
 #include "MonitorList.h"
 #include "NotificationCenter.h"
 #include "NumberText.h"
-#include "PostToMain.h"
+#include "PrintLine.h"
+#include "SetFlagAndPostChange.h"
 #include "UserInfoKeys.h"
-
-#include <cstdio>
 
 namespace {
 
 constexpr int kMaxPort = 65535;
 
 bool IsPort(int port) { return port >= 0 && port <= kMaxPort; }
-
-void PrintLine(const QString& text) {
-  const QByteArray line = (text + u'\n').toUtf8();
-  std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stdout);
-  std::fflush(stdout);
-}
-
-void ChangeRunning(bool value) {
-  if (OSC::IsRunning.exchange(value) == value) return;
-  PostToMain(
-      [] { NotificationCenter::Default().Post(EngineEvents::EventKeyOSCConnectionStateChanged); });
-}
 
 }  // namespace
 
@@ -47,8 +34,7 @@ bool OSC::StartListener(int port) {
   if (OSCListener && OSCListener->Port() == port && OSCListener->IsReceiving()) return true;
   if (OSCListener) OSCListener->Stop();
   if (!IsPort(port)) {
-    PrintLine(
-        QStringLiteral("OSC: receive port %1 is out of range 0 to 65535; not listening").arg(port));
+    PrintLine("OSC: receive port %d is out of range 0 to 65535; not listening", port);
     return false;
   }
   // Binding a UDP port does not wait for anything, so the result is known here. A receiver
@@ -57,7 +43,7 @@ bool OSC::StartListener(int port) {
   OSCListener->SetMessageHandler(&OSC::OSCMessageReceived);
   QString error;
   if (!OSCListener->Start(&error)) {
-    PrintLine(error);
+    PrintLine("%s", qUtf8Printable(error));
     return false;
   }
   return true;
@@ -72,9 +58,11 @@ bool OSC::StartSender(int port, const QString& ip) {
   return Sender->Start(&error);
 }
 
-void OSC::SetRunning(bool value) { ChangeRunning(value); }
+void OSC::SetRunning(bool value) {
+  SetFlagAndPostChange(IsRunning, value, EngineEvents::EventKeyOSCConnectionStateChanged);
+}
 
-void OSC::ClearRunning() { ChangeRunning(false); }
+void OSC::ClearRunning() { SetRunning(false); }
 
 void OSC::SendAddress(const QString& address) { SendValue(address, {}); }
 

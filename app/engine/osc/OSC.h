@@ -16,7 +16,6 @@
 
 #include <QString>
 
-#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -34,8 +33,8 @@ class OSC {
   static inline QString SendIP;
   static constexpr int kDefaultSendPort = 8000;
   static inline int SendPort = kDefaultSendPort;
-  // The endpoint may send.
-  static inline std::atomic<bool> IsRunning{false};
+  // The endpoint may send. Main thread only.
+  static inline bool IsRunning = false;
 
   // Listens on port: true when the receiver for it receives. Another port stops the receiver
   // before anything else; a port out of range or that cannot be bound prints one line.

@@ -124,8 +124,8 @@ constexpr std::uint8_t kClickBase = C::IDKnobEncClick1;
 constexpr std::uint8_t kClickLedBase = C::IDLedEncClick1;
 constexpr std::uint8_t kEncoderDoubleClickBase = C::IDKnobEncDoubleClick1;
 // The value addresses that received values use for meters and display texts.
-constexpr std::uint8_t kVuLeftBase = 64;
-constexpr std::uint8_t kVuRightBase = 72;
+constexpr std::uint8_t kVuLeftBase = C::IDVUMeterLeft1;
+constexpr std::uint8_t kVuRightBase = C::IDVUMeterRight1;
 constexpr std::uint8_t kTopLineBase = 0;
 constexpr std::uint8_t kBottomLineBase = 8;
 constexpr std::uint8_t kTrackNoBase = 16;

@@ -34,8 +34,8 @@ QPointF ViewExtensionsDraw::DotCentre(int index) const {
 void ViewExtensionsDraw::paintEvent(QPaintEvent*) {
   const Talvex* device = StatusDevice;
   const std::array<bool, 3> up{
-      device != nullptr && device->connectionState() == ConnectionState::connected,
-      OSC::IsRunning.load(), MQTT::IsConnected};
+      device != nullptr && device->connectionState() == ConnectionState::connected, OSC::IsRunning,
+      MQTT::IsConnected};
 
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);

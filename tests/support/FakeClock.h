@@ -1,6 +1,6 @@
 #pragma once
-// A clock that moves only when told to, for tests and the simulator. Advance() moves both
-// clocks; Set() moves only the wall clock, as an NTP step does.
+// A clock that moves only when told to, for tests, benchmarks and fuzz targets. Advance() moves
+// both clocks; Set() moves only the wall clock, as an NTP step does.
 
 #include "Clock.h"
 

@@ -1,7 +1,7 @@
 #pragma once
-// A credential store in memory, for tests: it keeps what is written at once, counts the writes,
-// reports from the event loop as a real store does, and can play a desktop without a Secret
-// Service.
+// A credential store in memory, for tests and pontrel-demo: it keeps what is written at once,
+// counts the writes, reports from the event loop as a real store does, and can play a desktop
+// without a Secret Service.
 
 #include "CredentialStore.h"
 
