@@ -24,7 +24,7 @@ std::uint32_t ControlKeyIndex::Key(int unit, KeyElementType type, int id) {
 }
 
 bool ControlKeyIndex::IsCurrent(const PresetElementPontrel& preset, int unit) const {
-  if (&preset != preset_ || revision_ != KeyElementPontrel::RoutingRevision() ||
+  if (&preset != preset_ || revision_ != preset.Routing().Value() ||
       lists_.size() != preset.KeysExtensions.size() + 1) {
     return false;
   }
@@ -36,7 +36,7 @@ bool ControlKeyIndex::IsCurrent(const PresetElementPontrel& preset, int unit) co
 
 void ControlKeyIndex::Update(const PresetElementPontrel& preset) {
   preset_ = &preset;
-  revision_ = KeyElementPontrel::RoutingRevision();
+  revision_ = preset.Routing().Value();
   lists_.clear();
   elements_.clear();
   const auto add = [&](int unit, const KeyElementList& list) {

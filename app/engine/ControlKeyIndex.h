@@ -3,9 +3,9 @@
 // (the transport's or a fader unit's), their type and their number, in list order. The
 // dispatcher then finds a control's element without walking the unit's list of some 170 rows.
 //
-// Rebuilt when another preset is asked for, an element was made (a preset made in the place of
-// another has new ones), or one of the preset's lists changed its storage or length. An
-// element's type, number and layer are fixed when it is made. Main thread only.
+// Rebuilt when another preset is asked for, the preset's routing revision moved on (a reset gives
+// it new elements), or one of its lists changed its storage or length. An element's type, number
+// and layer are fixed when it is made. Main thread only.
 
 #include "KeyElementPontrel.h"
 

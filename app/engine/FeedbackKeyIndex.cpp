@@ -23,9 +23,9 @@ const KeyElementList& FeedbackKeyIndex::MQTTKeys(const PresetElementPontrel& pre
 }
 
 void FeedbackKeyIndex::Update(const PresetElementPontrel& preset) {
-  if (&preset == preset_ && KeyElementPontrel::RoutingRevision() == revision_) return;
+  if (&preset == preset_ && preset.Routing().Value() == revision_) return;
   preset_ = &preset;
-  revision_ = KeyElementPontrel::RoutingRevision();
+  revision_ = preset.Routing().Value();
   osc_.clear();
   mqtt_.clear();
   for (const auto& key : preset.Keys) {

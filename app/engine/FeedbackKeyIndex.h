@@ -1,8 +1,9 @@
 #pragma once
 // The keys of a preset that received OSC addresses and MQTT topics reach, by the canonical
 // (NFC) form of the address or topic, in list order: a received value then finds its keys
-// without walking every control of the surface. Rebuilt when the preset or any element's
-// mode, address or topic changed. Main thread only.
+// without walking every control of the surface. Rebuilt when another preset is asked for or the
+// preset's routing revision moved on: a reset, or a change of a key's mode, address or topic.
+// Main thread only.
 
 #include "KeyElementPontrel.h"
 

@@ -56,9 +56,8 @@ PontrelEngine::~PontrelEngine() { NotificationCenter::Default().RemoveObserversO
 
 void PontrelEngine::AddDeviceObservers() {
   NotificationCenter::Default().AddObserver(
-      DeviceEvents::EventKeyMidiMessageReceived,
-      [this](const Notification& n) { currentDevice_MidiMessageReceived(n); }, this,
-      kControlEventKinds);
+      DeviceEvents::EventKeyMidiMessageReceived, workContext_.get(),
+      [this](const Notification& n) { currentDevice_MidiMessageReceived(n); }, kControlEventKinds);
 }
 
 void PontrelEngine::currentDevice_MidiMessageReceived(const Notification& notification) {

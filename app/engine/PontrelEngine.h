@@ -39,7 +39,11 @@ class PontrelEngine {
   PontrelEngine(const PontrelEngine&) = delete;
   PontrelEngine& operator=(const PontrelEngine&) = delete;
 
-  // Observes the device's events on NotificationCenter::Default() until destruction.
+  // The application's observers of the engine: the main page calls all three, tests the ones
+  // they need. Each observes on NotificationCenter::Default() until destruction; every handler
+  // but the connection state's runs on the main thread (at once for an event posted there).
+
+  // Observes the device's control events.
   void AddDeviceObservers();
   // The kinds of "mvk.EventKeyMidiMessageReceived" the dispatcher acts on: key, encoder and
   // fader messages of the eight units' cables.
@@ -96,8 +100,8 @@ class PontrelEngine {
 
   // --- Received-value feedback.
 
-  // Observes the OSC and MQTT message events until destruction; OSC messages, which arrive on
-  // the receive thread, are handled later on the main thread in arrival order.
+  // Observes the OSC and MQTT message events; OSC messages, which arrive on the receive thread,
+  // are handled later on the main thread in arrival order.
   void AddFeedbackObservers();
   void OSC_MessageReceived(const Notification& notification);
   void MQTT_MessageReceived(const Notification& notification);
@@ -141,8 +145,7 @@ class PontrelEngine {
   // The page the handlers below drive; without one they change only the engine, the presets,
   // the endpoints and the device. The page must outlive its use.
   void SetPageView(PageView* view) { view_ = view; }
-  // Observes the surface's preset, mode and connection events and the endpoints' state events
-  // on NotificationCenter::Default() until destruction.
+  // Observes the surface's preset, mode and connection events and the endpoints' state events.
   void AddPresetObservers();
 
   void CurrentDevice_ActivePresetChanged(const Notification& notification);
@@ -208,6 +211,7 @@ class PontrelEngine {
   QHash<QString, std::optional<OSCArgument>> keyTextArguments_;
   FeedbackKeyIndex feedbackKeys_;
   mutable ControlKeyIndex controlKeys_;
-  // Queued work items and OSC hops belong to this object: they are dropped when it goes.
+  // Queued work items and the observers' hops to the main thread belong to this object: they are
+  // dropped when it goes.
   std::unique_ptr<QObject> workContext_ = std::make_unique<QObject>();
 };

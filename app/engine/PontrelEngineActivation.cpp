@@ -78,21 +78,20 @@ PageView& PontrelEngine::View() {
 
 void PontrelEngine::AddPresetObservers() {
   auto& center = NotificationCenter::Default();
-  center.AddObserver(
-      DeviceEvents::EventKeyActivePresetChanged,
-      [this](const Notification& n) { CurrentDevice_ActivePresetChanged(n); }, this);
-  center.AddObserver(
-      DeviceEvents::EventKeyCurrentPresetOptionsChanged,
-      [this](const Notification& n) { CurrentDevice_CurrentPresetOptionsChanged(n); }, this);
+  // A connection state may come on the HID thread: its handler takes it there and hands it on to
+  // the main thread itself.
   center.AddObserver(
       DeviceEvents::EventKeyConnectionStateChanged,
       [this](const Notification& n) { currentDevice_ConnectionStateChanged(n); }, this);
+  center.AddObserver(DeviceEvents::EventKeyActivePresetChanged, workContext_.get(),
+                     [this](const Notification& n) { CurrentDevice_ActivePresetChanged(n); });
   center.AddObserver(
-      EngineEvents::EventKeyOSCConnectionStateChanged,
-      [this](const Notification& n) { OSC_ConnectionStateChanged(n); }, this);
-  center.AddObserver(
-      EngineEvents::EventKeyMQTTConnectionStateChanged,
-      [this](const Notification& n) { MQTT_ConnectionStateChanged(n); }, this);
+      DeviceEvents::EventKeyCurrentPresetOptionsChanged, workContext_.get(),
+      [this](const Notification& n) { CurrentDevice_CurrentPresetOptionsChanged(n); });
+  center.AddObserver(EngineEvents::EventKeyOSCConnectionStateChanged, workContext_.get(),
+                     [this](const Notification& n) { OSC_ConnectionStateChanged(n); });
+  center.AddObserver(EngineEvents::EventKeyMQTTConnectionStateChanged, workContext_.get(),
+                     [this](const Notification& n) { MQTT_ConnectionStateChanged(n); });
 }
 
 void PontrelEngine::CurrentDevice_ActivePresetChanged(const Notification& notification) {

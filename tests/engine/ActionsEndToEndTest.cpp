@@ -14,6 +14,7 @@
 #include "Presets.h"
 #include "RecordingMediaKeyPoster.h"
 #include "SimTalvexFixture.h"
+#include "StaticState.h"
 #include "TalvexF.h"
 #include "UdpPeer.h"
 
@@ -62,8 +63,7 @@ class ActionsEndToEndTest : public SimTalvexFixture {
     OSC::ClearRunning();
     mqtt.brokerConnection.reset();
     MQTT::ClearConnected();
-    SetIsPontrelActive(false);
-    Presets::SetCurrentPreset(nullptr);
+    StaticState::Reset();
     SimTalvexFixture::TearDown();
   }
 

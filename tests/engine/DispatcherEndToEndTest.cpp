@@ -6,6 +6,7 @@
 #include "Presets.h"
 #include "RecordingEngine.h"
 #include "SimTalvexFixture.h"
+#include "StaticState.h"
 
 #include <chrono>
 
@@ -17,8 +18,7 @@ class DispatcherEndToEndTest : public SimTalvexFixture {
  protected:
   void TearDown() override {
     engine.reset();
-    SetIsPontrelActive(false);
-    Presets::SetCurrentPreset(nullptr);
+    StaticState::Reset();
     SimTalvexFixture::TearDown();
   }
   std::unique_ptr<RecordingEngine> engine;

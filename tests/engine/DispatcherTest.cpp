@@ -8,6 +8,7 @@
 #include "Orvane.h"
 #include "Presets.h"
 #include "RecordingEngine.h"
+#include "StaticState.h"
 #include "UserInfoKeys.h"
 #include "WaitFor.h"
 
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -50,8 +52,7 @@ class DispatcherTest : public ::testing::Test {
     SetIsPontrelActive(true);
   }
   void TearDown() override {
-    SetIsPontrelActive(false);
-    Presets::SetCurrentPreset(nullptr);
+    StaticState::Reset();
     engine.reset();
     device.reset();
     DrainEvents();
@@ -296,6 +297,21 @@ TEST_F(DispatcherTest, ObservesTheDeviceEventUntilDestroyed) {
   engine.reset();
   EXPECT_EQ(center.ObserverCount(DeviceEvents::EventKeyMidiMessageReceived), others);
   center.Post(DeviceEvents::EventKeyMidiMessageReceived, info);
+}
+
+// The device posts control events on the main thread; one posted on another thread waits for it.
+TEST_F(DispatcherTest, AControlEventPostedElsewhereIsHandledOnTheMainThread) {
+  engine->AddDeviceObservers();
+  auto m = std::make_shared<MidiMessage>(0, 76, 2, noteOn, true, 0);
+  std::thread other([m] {
+    NotificationCenter::Default().Post(DeviceEvents::EventKeyMidiMessageReceived,
+                                       {{UserInfoKeys::Msg, QVariant::fromValue(m)}});
+  });
+  other.join();
+  EXPECT_TRUE(engine->calls.empty());
+  DrainEvents();
+  ASSERT_EQ(engine->calls.size(), 1u);
+  EXPECT_EQ(engine->calls[0].element->ReadableName, "Play");
 }
 
 }  // namespace

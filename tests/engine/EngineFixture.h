@@ -9,6 +9,7 @@
 #include "PontrelEngine.h"
 #include "Presets.h"
 #include "SimSurfaceFixture.h"
+#include "StaticState.h"
 #include "UserInfoKeys.h"
 
 #include <memory>
@@ -27,8 +28,7 @@ class EngineFixture : public SimSurfaceFixture {
     SetIsPontrelActive(true);
   }
   void TearDown() override {
-    SetIsPontrelActive(false);
-    Presets::SetCurrentPreset(nullptr);
+    StaticState::Reset();
     engine.reset();
     SimSurfaceFixture::TearDown();
   }

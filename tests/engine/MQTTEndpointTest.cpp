@@ -8,6 +8,7 @@
 #include "MonitorList.h"
 #include "MosquittoBroker.h"
 #include "SilentTcpListener.h"
+#include "StaticState.h"
 #include "SystemHostResolver.h"
 #include "UserInfoKeys.h"
 #include "WaitFor.h"
@@ -63,13 +64,11 @@ class MQTTEndpointTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(broker.Start());
-    MQTT::IP = u"127.0.0.1"_s;
-    MQTT::Port = broker.Port();
-    MQTT::User.clear();
-    MQTT::Password.clear();
     MQTT::ClearConnected();
     DrainEvents();
-    lsMonitorElements().Clear();
+    StaticState::Reset();
+    MQTT::IP = u"127.0.0.1"_s;
+    MQTT::Port = broker.Port();
     mqtt = std::make_unique<MQTT>();
     mqtt->SetKeySource(&keys);
   }
@@ -77,7 +76,7 @@ class MQTTEndpointTest : public ::testing::Test {
     mqtt.reset();
     MQTT::ClearConnected();
     DrainEvents();
-    lsMonitorElements().Clear();
+    StaticState::Reset();
   }
 
   // Starts and waits until the start is over; its result.

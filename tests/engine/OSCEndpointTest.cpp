@@ -8,6 +8,7 @@
 #include "MonitorList.h"
 #include "OSC.h"
 #include "OscBytes.h"
+#include "StaticState.h"
 #include "UdpPeer.h"
 #include "UserInfoKeys.h"
 #include "WaitFor.h"
@@ -30,10 +31,8 @@ class OSCEndpointTest : public ::testing::Test {
 
   static void Reset() {
     OSC::ClearRunning();
-    OSC::SendIP.clear();
-    OSC::SendPort = 8000;
     DrainEvents();
-    lsMonitorElements().Clear();
+    StaticState::Reset();
   }
 
   // Starts listening; true when the port is bound.

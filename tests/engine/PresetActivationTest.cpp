@@ -4,10 +4,12 @@
 
 #include "ChildProcess.h"
 #include "DeviceEvents.h"
+#include "EngineEvents.h"
 #include "FreshPresets.h"
 #include "InMemoryCredentialStore.h"
 #include "IsPontrelActive.h"
 #include "MQTT.h"
+#include "MainThread.h"
 #include "MonitorList.h"
 #include "MosquittoBroker.h"
 #include "NotificationCenter.h"
@@ -21,6 +23,7 @@
 #include "Presets.h"
 #include "QStringPrinter.h"
 #include "SimSurfaceFixture.h"
+#include "StaticState.h"
 #include "TemporaryHome.h"
 #include "UdpPeer.h"
 #include "UserInfoKeys.h"
@@ -67,11 +70,11 @@ class PresetActivationTest : public SimSurfaceFixture {
  protected:
   void SetUp() override {
     ASSERT_TRUE(home.isValid());
+    StaticState::Reset();
     QSettings().clear();
     CredentialStore::SetCurrent(&store);
     SimSurfaceFixture::SetUp();
     MakeFreshPresets();
-    SetIsPontrelActive(false);
     // The surface's first preset report is the set-up's, not the test's.
     DrainEvents();
     engine = std::make_unique<PontrelEngine>(device.get());
@@ -83,8 +86,7 @@ class PresetActivationTest : public SimSurfaceFixture {
     // The endpoint outlives the test; its connection must not outlive the registry of
     // connections, which ends before the endpoint at exit.
     MQTT::Instance().brokerConnection.reset();
-    Presets::SetCurrentPreset(nullptr);
-    Presets::lsPresets().clear();
+    StaticState::Reset();
     SimSurfaceFixture::TearDown();
     CredentialStore::SetCurrent(nullptr);
     QSettings().clear();
@@ -300,6 +302,42 @@ TEST_F(PresetActivationTest, EndpointStateChangesRedrawTheStatusPanel) {
   MQTT::SetConnected(!MQTT::IsConnected);
   DrainEvents();
   EXPECT_EQ(view.Take(), (QStringList{"redraw status", "redraw status"}));
+}
+
+// The device posts its preset and mode events, and the endpoints their state events, on the main
+// thread; posted on another thread, they wait for it and keep their order.
+TEST_F(PresetActivationTest, PresetModeAndEndpointEventsPostedElsewhereAreHandledOnTheMainThread) {
+  class MainThreadOnlyView : public RecordingPageView {
+   public:
+    void CloseCurrentDialog() override { Note(QStringLiteral("close dialog")); }
+    void SetToolbarButtonsEnabled(bool enabled) override {
+      Note(QStringLiteral("toolbar %1").arg(enabled));
+    }
+    void ShowPontrelModeViews(bool on) override {
+      Note(QStringLiteral("pontrel views %1").arg(on));
+    }
+    void SetStatusPanelNeedsDisplay() override { Note(QStringLiteral("redraw status")); }
+    void Note(const QString& call) {
+      calls << (IsMainThread() ? call : call + QStringLiteral(" off the main thread"));
+    }
+  } page;
+  engine->SetPageView(&page);
+  std::thread other([] {
+    auto& center = NotificationCenter::Default();
+    center.Post(DeviceEvents::EventKeyActivePresetChanged,
+                {{UserInfoKeys::Preset, QVariant::fromValue(SurfacePreset(4))}});
+    center.Post(DeviceEvents::EventKeyCurrentPresetOptionsChanged,
+                {{UserInfoKeys::mode, QVariant::fromValue<std::uint8_t>(1)}});
+    center.Post(EngineEvents::EventKeyOSCConnectionStateChanged);
+    center.Post(EngineEvents::EventKeyMQTTConnectionStateChanged);
+  });
+  other.join();
+  EXPECT_TRUE(page.calls.isEmpty());
+  ASSERT_TRUE(WaitFor([&] { return page.calls.count(QStringLiteral("redraw status")) == 2; }));
+  EXPECT_EQ(CurrentID(), 4);
+  EXPECT_EQ(page.Take(), (QStringList{"close dialog", "toolbar 1", "close dialog", "preset menu",
+                                      "content 44", "table keys", "pontrel views 1",
+                                      "pontrel views 0", "redraw status", "redraw status"}));
 }
 
 }  // namespace

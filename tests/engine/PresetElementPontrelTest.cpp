@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <set>
+
 namespace {
 
 KeyElementList Concat(std::initializer_list<const KeyElementList*> lists) {
@@ -143,6 +147,55 @@ TEST(PresetElementPontrel, ResetRebuildsListsAndSettingsButKeepsNumberFileStatic
   EXPECT_NE(p.KeysExtensions[2][10], old);
   EXPECT_EQ(p.KeysExtensions[2][10]->OperatingMode(), KeyElementOperatingMode::Off);
   EXPECT_EQ(old->OperatingMode(), KeyElementOperatingMode::OSC);
+}
+
+// The indexes of a preset's keys are rebuilt when its routing revision moves on: that is with its
+// own reset and its own keys' modes, addresses and topics, never with another preset's.
+TEST(PresetElementPontrel, RoutingRevisionMovesWithItsOwnPresetOnly) {
+  using Mode = KeyElementOperatingMode;
+  PresetElementPontrel current;
+  const auto revision = [&] { return current.Routing().Value(); };
+  const auto before = revision();
+  {
+    PresetElementPontrel other;
+    other.ResetToDefaults();
+    other.Keys[3]->SetOSCPath(QStringLiteral("/other"));
+    other.KeysTransport[5]->SetOperatingMode(Mode::MQTT);
+    KeyElementPontrel::Knob(0, 1, QStringLiteral("loose"), QString(), false, false)
+        ->SetMQTTTopic(QStringLiteral("t"));
+  }
+  EXPECT_EQ(revision(), before) << "another preset's reset and edits, a loose element";
+
+  const auto& key = current.KeysExtensions[4][7];
+  const std::function<void(KeyElementPontrel&)> routing[] = {
+      [](KeyElementPontrel& k) { k.SetOperatingMode(Mode::OSC); },
+      [](KeyElementPontrel& k) { k.SetOSCPath(QStringLiteral("/a")); },
+      [](KeyElementPontrel& k) { k.SetMQTTTopic(QStringLiteral("b")); },
+      [](KeyElementPontrel& k) { k.SetMQTTTopicReceive(QStringLiteral("c")); },
+  };
+  for (const auto& edit : routing) {
+    const auto was = revision();
+    edit(*key);
+    EXPECT_NE(revision(), was);
+  }
+  const auto was = revision();
+  key->SetOSCPathReceive(QStringLiteral("/r"));
+  key->SetCurrentValue(0.5);
+  key->ReadableName = QStringLiteral("renamed");
+  EXPECT_EQ(revision(), was) << "no routing changed";
+
+  current.ResetToDefaults();
+  const auto reset = revision();
+  EXPECT_NE(reset, was);
+  current.KeysTransport[0]->SetOSCPath(QStringLiteral("/new"));
+  EXPECT_NE(revision(), reset) << "the elements a reset put in are the preset's";
+
+  // A preset made where another one was shows none of that one's values.
+  std::set<std::uint64_t> seen{before, reset, revision()};
+  for (int i = 0; i < 3; ++i) {
+    const auto made = std::make_unique<PresetElementPontrel>();
+    EXPECT_TRUE(seen.insert(made->Routing().Value()).second);
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "RecordingAlerts.h"
 #include "RegularFile.h"
 #include "ScriptedPresetFileUi.h"
+#include "StaticState.h"
 #include "TemporaryHome.h"
 
 #include <QCoreApplication>
@@ -55,12 +56,10 @@ class PresetFilesTest : public ::testing::Test {
     ASSERT_TRUE(home.isValid());
     CredentialStore::SetCurrent(&store);
     PresetFiles::SetUi(&ui);
-    PresetFiles::PresetsFolderPath.clear();
-    PresetFiles::PresetsFolderURL.clear();
-    Presets::lsPresets().clear();
+    StaticState::Reset();
   }
   void TearDown() override {
-    Presets::lsPresets().clear();
+    StaticState::Reset();
     PresetFiles::SetUi(nullptr);
     CredentialStore::SetCurrent(nullptr);
   }

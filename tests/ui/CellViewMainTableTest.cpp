@@ -9,6 +9,7 @@
 #include "Presets.h"
 #include "QStringPrinter.h"
 #include "Screenshot.h"
+#include "StaticState.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -26,12 +27,7 @@ class CellViewMainTableTest : public ::testing::Test {
     preset = std::make_shared<PresetElementPontrel>();
     Presets::SetCurrentPreset(preset);
   }
-  void TearDown() override {
-    CellViewMainTable::TableKeys.clear();
-    CellViewMainTable::EditedKey.reset();
-    Presets::SetCurrentPreset(nullptr);
-    lsMonitorElements().Clear();
-  }
+  void TearDown() override { StaticState::Reset(); }
 
   // The cell shows a fresh key of this type in this mode, as the table fills it.
   KeyElementPontrelPtr Show(KeyElementType type, KeyElementOperatingMode mode) {

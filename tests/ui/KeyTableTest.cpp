@@ -30,11 +30,6 @@ class KeyTableTest : public MainPageFixture {
     MainPageFixture::SetUp();
     table = Outlet<KeyTableView>("tableMain");
   }
-  void TearDown() override {
-    MainPageFixture::TearDown();
-    CellViewMainTable::TableKeys.clear();
-    CellViewMainTable::EditedKey.reset();
-  }
 
   static KeyElementPontrelPtr Key(const char* name, EncoderAssignmentMode layer) {
     auto key = std::make_shared<KeyElementPontrel>();

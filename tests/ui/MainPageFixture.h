@@ -12,6 +12,7 @@
 #include "RecordingAlerts.h"
 #include "Shared.h"
 #include "SimSurfaceFixture.h"
+#include "StaticState.h"
 #include "TemporaryHome.h"
 #include "ViewControllerOrvane.h"
 
@@ -26,6 +27,7 @@ class MainPageFixture : public SimSurfaceFixture {
  protected:
   void SetUp() override {
     ASSERT_TRUE(home.isValid());
+    StaticState::Reset();
     QSettings().clear();
     CredentialStore::SetCurrent(&store);
     SimSurfaceFixture::SetUp();
@@ -33,7 +35,6 @@ class MainPageFixture : public SimSurfaceFixture {
     // No test dials a broker.
     for (const auto& p : Presets::lsPresets())
       p->MQTTEnabled = false;
-    SetIsPontrelActive(false);
     DrainEvents();
     Shared::CurrentDevice = device.get();
     main = std::make_unique<QMainWindow>();
@@ -46,12 +47,9 @@ class MainPageFixture : public SimSurfaceFixture {
     main.reset();
     DrainEvents();
     MQTT::Instance().brokerConnection.reset();
-    Presets::SetCurrentPreset(nullptr);
-    Presets::lsPresets().clear();
-    Shared::CurrentDevice = nullptr;
+    StaticState::Reset();
     SimSurfaceFixture::TearDown();
     CredentialStore::SetCurrent(nullptr);
-    SetIsPontrelActive(false);
     QSettings().clear();
   }
 

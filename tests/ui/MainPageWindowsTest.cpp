@@ -291,7 +291,11 @@ TEST_F(MainPageWindowsTest, ClosingForGoodTellsTheSurfaceResetsItAndSavesThePres
   Connect();
   SetIsPontrelActive(true);
   ASSERT_TRUE(device->IsInPontrelMode());
-  device->SetCurrentPreset(device->lsPresets().at(1));
+  // The surface selects it: a preset set only on our side goes back to the surface's own with
+  // its next status frame.
+  device->SetActivePreset(1);
+  ASSERT_TRUE(
+      WaitFor([&] { return device->CurrentPreset() && device->CurrentPreset()->ID() == 1; }));
   Presets::lsPresets().at(1)->KeysTransport.at(1)->SetOSCPath(QStringLiteral("/saved at close"));
   ShowMain();
   Click("BtnMisc");

@@ -10,6 +10,7 @@
 #include "PresetFiles.h"
 #include "Presets.h"
 #include "Shared.h"
+#include "StaticState.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,11 +28,11 @@ class ShellEnvironment {
     // The session's autostart folder lies there too.
     previousConfigHome_ = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
-    Reset();
+    StaticState::Reset();
     CredentialStore::SetCurrent(&credentials);
   }
   ~ShellEnvironment() {
-    Reset();
+    StaticState::Reset();
     CredentialStore::SetCurrent(nullptr);
     qputenv("XDG_DATA_HOME", previousDataHome_);
     qputenv("XDG_CONFIG_HOME", previousConfigHome_);
@@ -51,16 +52,6 @@ class ShellEnvironment {
   InMemoryCredentialStore credentials;
 
  private:
-  static void Reset() {
-    PresetFiles::PresetsFolderPath.clear();
-    PresetFiles::PresetsFolderURL.clear();
-    Presets::SetCurrentPreset(nullptr);
-    Presets::lsPresets().clear();
-    lsDAWProcesses().clear();
-    SetIsPontrelActive(false);
-    Shared::CurrentDevice = nullptr;
-  }
-
   QTemporaryDir config_;
   QTemporaryDir data_;
   QByteArray previousDataHome_;

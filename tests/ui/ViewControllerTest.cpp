@@ -8,6 +8,7 @@
 #include "NotificationCenter.h"
 #include "Screenshot.h"
 #include "SimPellixFixture.h"
+#include "StaticState.h"
 #include "TalvexF.h"
 #include "TalvexT.h"
 #include "UserInfoKeys.h"
@@ -48,7 +49,7 @@ class ViewControllerTest : public SimPellixFixture {
  protected:
   void SetUp() override {
     SimPellixFixture::SetUp();
-    ViewController::LastReplyA2Value = 9;
+    StaticState::Reset();
     Shared::CurrentDevice = device.get();
     main = std::make_unique<QWidget>();
     main->setWindowTitle(ViewController::kMainWindowTitle);
@@ -71,7 +72,7 @@ class ViewControllerTest : public SimPellixFixture {
   void TearDown() override {
     main.reset();
     DrainEvents();
-    Shared::CurrentDevice = nullptr;
+    StaticState::Reset();
     SimPellixFixture::TearDown();
   }
 

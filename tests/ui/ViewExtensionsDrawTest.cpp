@@ -5,6 +5,7 @@
 #include "MQTT.h"
 #include "OSC.h"
 #include "SimTalvexFixture.h"
+#include "StaticState.h"
 #include "ViewExtensionsDraw.h"
 
 #include <QImage>
@@ -28,9 +29,7 @@ class ViewExtensionsDrawTest : public SimTalvexFixture {
     panel.setPalette(palette);
   }
   void TearDown() override {
-    ViewExtensionsDraw::StatusDevice = nullptr;
-    OSC::IsRunning = false;
-    MQTT::IsConnected = false;
+    StaticState::Reset();
     SimTalvexFixture::TearDown();
   }
   // The colour at the centres of the device, OSC and MQTT dots, top to bottom.

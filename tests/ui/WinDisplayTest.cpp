@@ -5,6 +5,7 @@
 #include "Screenshot.h"
 #include "Shared.h"
 #include "SimSurfaceFixture.h"
+#include "StaticState.h"
 #include "TalvexF.h"
 #include "WinDisplay.h"
 
@@ -36,8 +37,7 @@ class WinDisplayTest : public SimSurfaceFixture {
   }
   void TearDown() override {
     window.reset();
-    Presets::SetCurrentPreset(nullptr);
-    Shared::CurrentDevice = nullptr;
+    StaticState::Reset();
     SimSurfaceFixture::TearDown();
   }
 

@@ -10,6 +10,7 @@
 #include "OSC.h"
 #include "OscBytes.h"
 #include "Screenshot.h"
+#include "StaticState.h"
 #include "UdpPeer.h"
 #include "WaitFor.h"
 #include "WinMonitor.h"
@@ -77,7 +78,7 @@ class WinMonitorTest : public ::testing::Test {
   }
   static void Reset() {
     DrainEvents();
-    lsMonitorElements().Clear();
+    StaticState::Reset();
   }
 
   void Send(const QByteArray& address, const QString& text) {

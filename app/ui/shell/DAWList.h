@@ -4,6 +4,7 @@
 // Main thread only.
 
 #include "ProcessProgramElement.h"
+#include "StaticState.h"
 
 #include <QByteArray>
 
@@ -25,3 +26,6 @@ QByteArray EncodeDAWList(const ProcessProgramList& list);
 // Strict: both members required with their types, "PresetID" a whole number; anything else
 // makes the whole array unreadable.
 std::optional<ProcessProgramList> DecodeDAWList(const QByteArray& json);
+
+// An empty workstation list, as at start, for StaticState::Reset().
+inline const bool kDAWListRegistered = StaticState::Register([] { lsDAWProcesses().clear(); });

@@ -11,12 +11,14 @@
 #include "KeyElementType.h"
 #include "MediaKey.h"
 #include "OSCValueMessage.h"
+#include "RoutingRevision.h"
 
 #include <QString>
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class KeyElementPontrel;
@@ -27,7 +29,7 @@ class KeyElementPontrel {
  public:
   // Every field at its default; ReceiveDeadTime is the moment of creation.
   KeyElementPontrel();
-  // A new element with the same fields, made now; texts are shared, not copied.
+  // A new element with the same fields, made now, in no preset; texts are shared, not copied.
   KeyElementPontrelPtr Clone() const;
 
   // The convenience initialisers, one factory each. A group header gets the layer suffix on its
@@ -73,24 +75,24 @@ class KeyElementPontrel {
   KeyElementOperatingMode OperatingMode() const { return _OperatingMode; }
   void SetOperatingMode(KeyElementOperatingMode v) {
     _OperatingMode = v;
-    ++routingRevision_;
+    RoutingChanged();
   }
   const QString& OSCPath() const { return _OSCPath; }
   void SetOSCPath(const QString& v) {
     _OSCPath = v;
-    ++routingRevision_;
+    RoutingChanged();
   }
   const QString& OSCPathReceive() const { return _OSCPathReceive; }
   void SetOSCPathReceive(const QString& v) { _OSCPathReceive = v; }
   const QString& MQTTTopic() const { return _MQTTTopic; }
   void SetMQTTTopic(const QString& v) {
     _MQTTTopic = v;
-    ++routingRevision_;
+    RoutingChanged();
   }
   const QString& MQTTTopicReceive() const { return _MQTTTopicReceive; }
   void SetMQTTTopicReceive(const QString& v) {
     _MQTTTopicReceive = v;
-    ++routingRevision_;
+    RoutingChanged();
   }
   const QString& StartProgramPath() const { return _StartProgramPath; }
   void SetStartProgramPath(const QString& v) { _StartProgramPath = v; }
@@ -132,9 +134,11 @@ class KeyElementPontrel {
     return sentOSCMessages_[onRelease ? 1 : 0];
   }
 
-  // Moves on whenever any element is made or changes its mode, address or topics, so that an
-  // index of received addresses and topics knows when it is out of date.
-  static std::uint64_t RoutingRevision() { return routingRevision_; }
+  // The revision of the preset the element stands in, which its changes of mode, address or
+  // topics move on; set by the preset that takes the element into its lists.
+  void SetRoutingRevision(std::shared_ptr<RoutingRevision> revision) {
+    routingRevision_ = std::move(revision);
+  }
 
  private:
   double _CurrentValue = 0;
@@ -147,6 +151,10 @@ class KeyElementPontrel {
   QString _StartProgramPath;
   bool _AcceptsFeedback = true;
   mutable std::array<OSCValueMessage, 2> sentOSCMessages_;
+  // None while the element stands in no preset.
+  std::shared_ptr<RoutingRevision> routingRevision_;
 
-  static inline std::uint64_t routingRevision_ = 0;
+  void RoutingChanged() {
+    if (routingRevision_) routingRevision_->Advance();
+  }
 };

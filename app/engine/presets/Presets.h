@@ -4,6 +4,7 @@
 // only.
 
 #include "PresetElementPontrel.h"
+#include "StaticState.h"
 
 #include <vector>
 
@@ -20,3 +21,9 @@ class Presets {
  private:
   static PresetElementPontrelPtr& current();
 };
+
+// No presets and none current, as at start, for StaticState::Reset().
+inline const bool kPresetsRegistered = StaticState::Register([] {
+  Presets::lsPresets().clear();
+  Presets::SetCurrentPreset(nullptr);
+});

@@ -12,6 +12,7 @@
 #include "OSCReceiver.h"
 #include "OSCSender.h"
 #include "OSCValueMessage.h"
+#include "StaticState.h"
 
 #include <QString>
 
@@ -30,7 +31,8 @@ class OSC {
 
   // Host (name or address) and port every message goes to; set by StartSender.
   static inline QString SendIP;
-  static inline int SendPort = 8000;
+  static constexpr int kDefaultSendPort = 8000;
+  static inline int SendPort = kDefaultSendPort;
   // The endpoint may send. Main thread only.
   static inline bool IsRunning = false;
 
@@ -63,3 +65,10 @@ class OSC {
   // The one sender, made by the first StartSender and never replaced.
   std::unique_ptr<OSCSender> Sender;
 };
+
+// The statics back to their values at start, for StaticState::Reset().
+inline const bool kOSCStaticsRegistered = StaticState::Register([] {
+  OSC::SendIP.clear();
+  OSC::SendPort = OSC::kDefaultSendPort;
+  OSC::IsRunning = false;
+});

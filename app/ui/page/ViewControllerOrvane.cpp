@@ -8,7 +8,6 @@
 #include "DeviceEventKinds.h"
 #include "DeviceEvents.h"
 #include "DeviceMetaTypes.h"
-#include "EngineEvents.h"
 #include "EventKeys.h"
 #include "IsPontrelActive.h"
 #include "MainThread.h"
@@ -212,22 +211,13 @@ void ViewControllerOrvane::SetPageTexts() {
 }
 
 void ViewControllerOrvane::AddObservers() {
+  // The engine observes the events it handles itself; the page only those that are its own.
+  engine_->AddPresetObservers();
+  engine_->AddDeviceObservers();
+  engine_->AddFeedbackObservers();
   auto& center = NotificationCenter::Default();
-  PontrelEngine* engine = engine_.get();
-  // The engine takes a connection state on any thread and handles it on the main thread in
-  // the order posted; every other handler runs on the main thread through the page.
-  center.AddObserver(
-      DeviceEvents::EventKeyConnectionStateChanged,
-      [engine](const Notification& n) { engine->currentDevice_ConnectionStateChanged(n); }, this);
-  center.AddObserver(
-      DeviceEvents::EventKeyMidiMessageReceived, this,
-      [engine](const Notification& n) { engine->currentDevice_MidiMessageReceived(n); },
-      PontrelEngine::kControlEventKinds);
   center.AddObserver(DeviceEvents::EventKeyDefaultPresetChanged, this,
                      [this](const Notification& n) { currentDevice_DefaultPresetChanged(n); });
-  center.AddObserver(
-      DeviceEvents::EventKeyActivePresetChanged, this,
-      [engine](const Notification& n) { engine->CurrentDevice_ActivePresetChanged(n); });
   center.AddObserver(DeviceEvents::EventKeyConnectedInUpdateMode, this,
                      [this](const Notification& n) { CurrentDevice_ConnectedInUpdateMode(n); });
   // The firmware warning reads frames only.
@@ -237,22 +227,9 @@ void ViewControllerOrvane::AddObservers() {
       DeviceEventKinds::kFrame);
   center.AddObserver(DeviceEvents::EventKeyPresetNameChanged, this,
                      [this](const Notification& n) { CurrentDevice_PresetNameChanged(n); });
-  center.AddObserver(
-      DeviceEvents::EventKeyCurrentPresetOptionsChanged, this,
-      [engine](const Notification& n) { engine->CurrentDevice_CurrentPresetOptionsChanged(n); });
   center.AddObserver(EventKeys::EventRefreshPresetCombo, this,
                      [this](const Notification&) { RefreshPresetComboTrigger(); });
   connect(qApp, &QGuiApplication::focusWindowChanged, this, &ViewControllerOrvane::winBecameKey);
-  // OSC messages come on the receive thread and reach the engine on the main thread in the
-  // order they came.
-  center.AddObserver(EngineEvents::EventKeyOSCMessageReceived, this,
-                     [engine](const Notification& n) { engine->OSC_MessageReceived(n); });
-  center.AddObserver(EngineEvents::EventKeyOSCConnectionStateChanged, this,
-                     [engine](const Notification& n) { engine->OSC_ConnectionStateChanged(n); });
-  center.AddObserver(EngineEvents::EventKeyMQTTMessageReceived, this,
-                     [engine](const Notification& n) { engine->MQTT_MessageReceived(n); });
-  center.AddObserver(EngineEvents::EventKeyMQTTConnectionStateChanged, this,
-                     [engine](const Notification& n) { engine->MQTT_ConnectionStateChanged(n); });
 }
 
 // --- Device state

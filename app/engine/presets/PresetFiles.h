@@ -3,6 +3,8 @@
 // data folder, filled from the default presets on the first run, and preset files the user
 // imports and exports through the panels. Files are written atomically. Main thread only.
 
+#include "StaticState.h"
+
 #include <QString>
 #include <QUrl>
 
@@ -51,3 +53,9 @@ class PresetFiles {
  private:
   static void Save(int index, bool internal, bool evenIfUnchanged);
 };
+
+// No presets folder, as at start, for StaticState::Reset().
+inline const bool kPresetFilesStaticsRegistered = StaticState::Register([] {
+  PresetFiles::PresetsFolderPath.clear();
+  PresetFiles::PresetsFolderURL.clear();
+});

@@ -4,6 +4,7 @@
 // the template list), in KeysAll and, unless it is a template row, in Keys. Main thread only.
 
 #include "KeyElementPontrel.h"
+#include "RoutingRevision.h"
 
 #include <QString>
 
@@ -24,6 +25,10 @@ class PresetElementPontrel {
   // defaults. ID, RawXML, StaticDisplayText and the MQTT password are kept: the password is the
   // credential store's, which a reset never touches, and the copy in memory must say the same.
   void ResetToDefaults();
+
+  // Moves on with a reset and with every change of mode, address or topics of the preset's
+  // elements; another preset's changes leave it as it is.
+  const RoutingRevision& Routing() const { return *routingRevision_; }
 
   KeyElementList KeysTransport;
   KeyElementList Keys1to8;
@@ -47,6 +52,9 @@ class PresetElementPontrel {
   QString MQTTUser;
   QString MQTTIP = QStringLiteral("127.0.0.1");
   int MQTTPort = 1883;
+
+ private:
+  std::shared_ptr<RoutingRevision> routingRevision_ = std::make_shared<RoutingRevision>();
 };
 
 using PresetElementPontrelPtr = std::shared_ptr<PresetElementPontrel>;

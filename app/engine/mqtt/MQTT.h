@@ -11,6 +11,7 @@
 #include "MQTTConnection.h"
 #include "MQTTKeySource.h"
 #include "MQTTMessage.h"
+#include "StaticState.h"
 
 #include <QObject>
 #include <QString>
@@ -32,7 +33,8 @@ class MQTT : public MQTTConnection::Delegate {
 
   // Broker settings of the next start. The password lives in memory only and is never printed.
   static inline QString IP;
-  static inline int Port = 1883;
+  static constexpr int kDefaultPort = 1883;
+  static inline int Port = kDefaultPort;
   static inline QString User;
   static inline QString Password;
   // The last connect succeeded and no disconnection came since; gate of Publish.
@@ -82,3 +84,12 @@ class MQTT : public MQTTConnection::Delegate {
   // The reconnect timers belong to this object and end with it.
   QObject context_;
 };
+
+// The statics back to their values at start, for StaticState::Reset().
+inline const bool kMQTTStaticsRegistered = StaticState::Register([] {
+  MQTT::IP.clear();
+  MQTT::Port = MQTT::kDefaultPort;
+  MQTT::User.clear();
+  MQTT::Password.clear();
+  MQTT::IsConnected = false;
+});

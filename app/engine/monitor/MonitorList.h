@@ -6,6 +6,7 @@
 // under the list's lock.
 
 #include "OSCElement.h"
+#include "StaticState.h"
 
 #include <QHash>
 #include <QString>
@@ -94,3 +95,7 @@ std::vector<OSCElement> FindMonitorElements(const std::vector<OSCElement>& entri
 
 // The one list of the application.
 MonitorList& lsMonitorElements();
+
+// Empty, as at start, for StaticState::Reset().
+inline const bool kMonitorListRegistered =
+    StaticState::Register([] { lsMonitorElements().Clear(); });

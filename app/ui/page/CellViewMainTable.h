@@ -6,6 +6,7 @@
 // own edits do. Main thread only.
 
 #include "KeyElementPontrel.h"
+#include "StaticState.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -78,3 +79,9 @@ class CellViewMainTable : public QWidget {
 
   std::unique_ptr<Ui::CellViewMainTable> ui_;
 };
+
+// No keys and no edited key, as at start, for StaticState::Reset().
+inline const bool kCellViewMainTableStaticsRegistered = StaticState::Register([] {
+  CellViewMainTable::TableKeys.clear();
+  CellViewMainTable::EditedKey.reset();
+});

@@ -8,6 +8,7 @@
 #include "ApplicationHider.h"
 #include "ProcessProgramElement.h"
 #include "RunningApplications.h"
+#include "StaticState.h"
 
 #include <QObject>
 #include <QPointer>
@@ -125,3 +126,9 @@ class AppDelegate : public QObject {
   bool presetsLoaded_ = false;
   std::unique_ptr<QTimer> dtLoadPresets_;
 };
+
+// No help or update window, as at start, for StaticState::Reset(); a window still open stays.
+inline const bool kAppDelegateStaticsRegistered = StaticState::Register([] {
+  AppDelegate::WinHelpInstance.clear();
+  AppDelegate::winUpdateSoftware.clear();
+});

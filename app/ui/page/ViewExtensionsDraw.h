@@ -3,6 +3,8 @@
 // OSC endpoint and the MQTT client, each with its label, lit while its subject is up. It keeps
 // nothing about them: every paint reads them afresh. Drawn in an 81 by 62 area at its lower left.
 
+#include "StaticState.h"
+
 #include <QColor>
 #include <QFont>
 #include <QWidget>
@@ -38,3 +40,7 @@ class ViewExtensionsDraw : public QWidget {
   // Heights are given upwards from the panel's lower edge, as the panel was first drawn.
   double FromBottom(double height) const { return this->height() - height; }
 };
+
+// No device shown, as at start, for StaticState::Reset().
+inline const bool kViewExtensionsDrawStaticsRegistered =
+    StaticState::Register([] { ViewExtensionsDraw::StatusDevice = nullptr; });

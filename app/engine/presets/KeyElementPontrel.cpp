@@ -52,14 +52,12 @@ constexpr auto kNone = EncoderAssignmentMode::None;
 
 }  // namespace
 
-KeyElementPontrel::KeyElementPontrel() : ReceiveDeadTime(Clock::Current().SteadyNow()) {
-  ++routingRevision_;
-}
+KeyElementPontrel::KeyElementPontrel() : ReceiveDeadTime(Clock::Current().SteadyNow()) {}
 
 KeyElementPontrelPtr KeyElementPontrel::Clone() const {
   auto copy = std::make_shared<KeyElementPontrel>(*this);
   copy->ReceiveDeadTime = Clock::Current().SteadyNow();
-  ++routingRevision_;
+  copy->routingRevision_.reset();
   return copy;
 }
 

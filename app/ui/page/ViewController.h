@@ -5,6 +5,7 @@
 // a Pellix that start-up already put into Shared::CurrentDevice, and is made only where that is
 // so (Make gives none otherwise). Main thread only, except where a method says otherwise.
 
+#include "StaticState.h"
 #include "WinConnections.h"
 
 #include <QPointer>
@@ -36,7 +37,8 @@ class ViewController : public QWidget {
   // Set by a surface that connects in update mode, cleared by the update button.
   static inline bool UpdateModeActive = false;
   // The value of the last distinct answer to the 0xA2 status request, for the whole process.
-  static inline int LastReplyA2Value = 9;
+  static constexpr int kInitialReplyA2Value = 9;
+  static inline int LastReplyA2Value = kInitialReplyA2Value;
 
   Pellix* CurrentDevice() const { return CurrentDevice_; }
 
@@ -104,3 +106,9 @@ class ViewController : public QWidget {
   std::unique_ptr<Ui::ViewController> ui_;
   Pellix* const CurrentDevice_;
 };
+
+// No update mode and no answer yet, as at start, for StaticState::Reset().
+inline const bool kViewControllerStaticsRegistered = StaticState::Register([] {
+  ViewController::UpdateModeActive = false;
+  ViewController::LastReplyA2Value = ViewController::kInitialReplyA2Value;
+});

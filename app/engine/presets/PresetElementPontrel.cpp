@@ -26,11 +26,14 @@ const DefaultLists& Defaults() {
   return lists;
 }
 
-void CopyKeys(const KeyElementList& from, KeyElementList& to) {
+void CopyKeys(const KeyElementList& from, KeyElementList& to,
+              const std::shared_ptr<RoutingRevision>& revision) {
   to.clear();
   to.reserve(from.size());
-  for (const auto& key : from)
+  for (const auto& key : from) {
     to.push_back(key->Clone());
+    to.back()->SetRoutingRevision(revision);
+  }
 }
 
 }  // namespace
@@ -42,17 +45,17 @@ void PresetElementPontrel::ResetToDefaults() {
   KeysAll.clear();
   Keys.clear();
 
-  CopyKeys(defaults.transport, KeysTransport);
+  CopyKeys(defaults.transport, KeysTransport, routingRevision_);
   KeysAll.insert(KeysAll.end(), KeysTransport.begin(), KeysTransport.end());
   Keys.insert(Keys.end(), KeysTransport.begin(), KeysTransport.end());
 
-  CopyKeys(defaults.strips1to8, Keys1to8);
+  CopyKeys(defaults.strips1to8, Keys1to8, routingRevision_);
   KeysAll.insert(KeysAll.end(), Keys1to8.begin(), Keys1to8.end());
 
   KeysExtensions.assign(kExtensionCount, {});
   for (int e = 0; e < kExtensionCount; ++e) {
     auto& list = KeysExtensions[static_cast<std::size_t>(e)];
-    CopyKeys(defaults.extensions[static_cast<std::size_t>(e)], list);
+    CopyKeys(defaults.extensions[static_cast<std::size_t>(e)], list, routingRevision_);
     KeysAll.insert(KeysAll.end(), list.begin(), list.end());
     Keys.insert(Keys.end(), list.begin(), list.end());
   }
@@ -67,4 +70,5 @@ void PresetElementPontrel::ResetToDefaults() {
   MQTTUser.clear();
   MQTTIP = QStringLiteral("127.0.0.1");
   MQTTPort = 1883;
+  routingRevision_->Advance();
 }

@@ -7,6 +7,7 @@
 
 #include "KeyTableDataSource.h"
 #include "PageView.h"
+#include "StaticState.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -169,3 +170,7 @@ class ViewControllerOrvane : public QWidget, public PageView, public KeyTableDat
   QPointer<QWidget> currentDialog_;
   bool isWindowDelegate_ = false;
 };
+
+// No page, as at start, for StaticState::Reset().
+inline const bool kViewControllerOrvaneStaticsRegistered =
+    StaticState::Register([] { ViewControllerOrvane::CurrentPage = nullptr; });
