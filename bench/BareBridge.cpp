@@ -29,8 +29,10 @@ bool WaitReadable(int fd, int stop) {
 
 }  // namespace
 
-BareBridge::BareBridge(bool viaMain, std::uint16_t sinkPort)
-    : viaMain_(viaMain), sinkPort_(sinkPort) {
+BareBridge::BareBridge(Shape shape, std::uint16_t sinkPort)
+    : viaMain_(shape != Shape::kSingleThread), sinkPort_(sinkPort) {
+  if (shape == Shape::kViaMainWithWriter)
+    writer_ = std::make_unique<BareReportWriter>(surface_.HostFd());
   sendSocket_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
   listenSocket_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
   const sockaddr_in any = LoopbackIPv4(0);
@@ -104,5 +106,9 @@ void BareBridge::WriteLed(int velocity) const {
   // The report id, then the note-on the application writes for the LED: cable 0 of the
   // Pontrel host (0x80), channel 0.
   const std::uint8_t report[] = {0, 4, 0x80, 0x90, kPlayLed, static_cast<std::uint8_t>(velocity)};
+  if (writer_) {
+    writer_->Queue(report, sizeof report);
+    return;
+  }
   [[maybe_unused]] const ssize_t written = ::write(surface_.HostFd(), report, sizeof report);
 }

@@ -6,10 +6,13 @@
 // - network to surface: an OSC datagram sent to the engine's receive port, to the HID output
 //   report written to the node.
 // Each is compared with a bare program of the same shape (a thread blocked in poll() reads the
-// input and posts it to the Qt main thread, which writes the output; liblo serialises or
-// decodes the OSC message) and with a bare single-threaded forwarder (the limit); all three read
-// and write with the same system calls. One message in flight at a time; the three take turns
-// in short rounds, in an order that rotates, so the machine's other work weighs on all alike.
+// input and posts it to the Qt main thread, which sends the datagram or hands the LED report to
+// a writer thread, since a hidraw write() blocks for a bus transfer; liblo serialises or decodes
+// the OSC message), with the same program writing the LED report on its main thread (for
+// reference: what the hand-off to the writer costs) and with a bare single-threaded forwarder
+// (the limit); all read and write with the same system calls. One message in flight at a time;
+// the programs take turns in short rounds, in an order that rotates, so the machine's other work
+// weighs on all alike.
 // Then the same under real-time priority, the instructions per event under callgrind (which
 // counts the same whatever else the machine does), the CPU time per event under a load of 1,000
 // reports per second in and 1,000 values per second out, and the send queue's drain of a
@@ -84,8 +87,17 @@ constexpr int kPlayLed = BareBridge::kPlayLed;
 constexpr std::uint8_t kPressReport[] = {4, 0, 0x90, kPlayNote, 2};
 constexpr int kWaitMs = 2000;
 
-enum Program { kOurs, kShape, kSingle };
-constexpr std::array<const char*, 3> kProgramNames = {"ours", "shape", "single"};
+enum Program { kOurs, kShapeWriter, kShapeInline, kSingle, kProgramCount };
+template <typename T>
+using PerProgram = std::array<T, kProgramCount>;
+constexpr PerProgram<const char*> kProgramNames = {"ours", "shape-writer", "shape-inline",
+                                                   "single"};
+constexpr PerProgram<const char*> kProgramLabels = {"ours", "bare, same shape, writer thread",
+                                                    "bare, same shape, writing inline",
+                                                    "bare, single thread (the limit)"};
+// The two comparisons printed: ours against each same-shape program.
+constexpr const char* kVsWriter = "ours / same shape with a writer thread (target)";
+constexpr const char* kVsInline = "ours / same shape writing inline (for reference)";
 
 struct Options {
   int count = 4000;
@@ -230,13 +242,14 @@ struct Contender {
   std::uint16_t listenPort;
 };
 
-// The three programs, each with its own surface and sockets.
+// The programs, each with its own surface and sockets.
 class Contenders {
  public:
   bool Start() {
     if (!app_.Start()) return false;
     all_ = {Contender{&app_.Surface(), &app_.Sink(), app_.ListenPort()},
-            Contender{&shape_.Surface(), &shapeSink_, shape_.ListenPort()},
+            Contender{&shapeWriter_.Surface(), &shapeWriterSink_, shapeWriter_.ListenPort()},
+            Contender{&shapeInline_.Surface(), &shapeInlineSink_, shapeInline_.ListenPort()},
             Contender{&single_.Surface(), &singleSink_, single_.ListenPort()}};
     return true;
   }
@@ -245,11 +258,13 @@ class Contenders {
 
  private:
   Application app_;
-  UdpPeer shapeSink_;
+  UdpPeer shapeWriterSink_;
+  UdpPeer shapeInlineSink_;
   UdpPeer singleSink_;
-  BareBridge shape_{true, shapeSink_.Port()};
-  BareBridge single_{false, singleSink_.Port()};
-  std::array<Contender, 3> all_{};
+  BareBridge shapeWriter_{BareBridge::Shape::kViaMainWithWriter, shapeWriterSink_.Port()};
+  BareBridge shapeInline_{BareBridge::Shape::kViaMainInline, shapeInlineSink_.Port()};
+  BareBridge single_{BareBridge::Shape::kSingleThread, singleSink_.Port()};
+  PerProgram<Contender> all_{};
 };
 
 const QByteArray& PlayDatagram() {
@@ -282,16 +297,16 @@ bool DatagramToLed(const Contender& c, const UdpPeer& sender) {
 // Each round runs every program, the first one of the round moving on each time.
 bool TakeTurns(int rounds, const std::function<bool(int program, int round)>& run) {
   for (int round = 0; round < rounds; ++round) {
-    for (int i = 0; i < 3; ++i) {
-      if (!run((round + i) % 3, round)) return false;
+    for (int i = 0; i < kProgramCount; ++i) {
+      if (!run((round + i) % kProgramCount, round)) return false;
     }
   }
   return true;
 }
 
 struct LatencyRun {
-  std::array<LatencyFigures, 3> toNetwork;
-  std::array<LatencyFigures, 3> toSurface;
+  PerProgram<LatencyFigures> toNetwork;
+  PerProgram<LatencyFigures> toSurface;
 };
 
 bool MeasureLatency(const Contenders& programs, int count, LatencyRun& out) {
@@ -318,18 +333,22 @@ bool MeasureLatency(const Contenders& programs, int count, LatencyRun& out) {
   });
 }
 
-void PrintLatency(const char* what, const std::array<LatencyFigures, 3>& f) {
+const char* Verdict(double ratio, double target) { return ratio <= target ? "met" : "MISSED"; }
+
+void PrintLatency(const char* what, const PerProgram<LatencyFigures>& f) {
   std::printf("%s\n", what);
-  const char* labels[] = {"ours", "bare, same shape", "bare, single thread (the limit)"};
-  for (int p = 0; p < 3; ++p) {
+  for (int p = 0; p < kProgramCount; ++p) {
     const auto& figures = f[static_cast<std::size_t>(p)];
-    std::printf("  %-32s median %8.1f us   p99 %8.1f us\n", labels[p], figures.Percentile(0.5),
-                figures.Percentile(0.99));
+    std::printf("  %-32s median %8.1f us   p99 %8.1f us\n", kProgramLabels[p],
+                figures.Percentile(0.5), figures.Percentile(0.99));
   }
-  const double ratio = f[kOurs].Percentile(0.5) / f[kShape].Percentile(0.5);
-  std::printf("  ours / same shape: median %.2fx (p99 %.2fx)   target <= %.2fx: %s\n", ratio,
-              f[kOurs].Percentile(0.99) / f[kShape].Percentile(0.99), kLatencyTarget,
-              ratio <= kLatencyTarget ? "met" : "MISSED");
+  for (const Program shape : {kShapeWriter, kShapeInline}) {
+    const double ratio = f[kOurs].Percentile(0.5) / f[shape].Percentile(0.5);
+    std::printf("  %-49s median %.2fx (p99 %.2fx)   target <= %.2fx: %s\n",
+                shape == kShapeWriter ? kVsWriter : kVsInline, ratio,
+                f[kOurs].Percentile(0.99) / f[shape].Percentile(0.99), kLatencyTarget,
+                Verdict(ratio, kLatencyTarget));
+  }
 }
 
 // SCHED_FIFO for every thread of the process (threads made later inherit it), or back to the
@@ -434,7 +453,7 @@ bool MeasureLoad(const Contenders& programs, double seconds) {
   constexpr int kRate = 1000;
   constexpr double kRoundSeconds = 0.5;
   const int rounds = std::max(1, static_cast<int>(seconds / kRoundSeconds + 0.5));
-  std::array<LoadResult, 3> sums{};
+  PerProgram<LoadResult> sums{};
   const bool ok = WithEventLoop([&] {
     return TakeTurns(rounds, [&](int program, int) {
       const LoadResult r = RunLoad(programs[program], kRate, kRoundSeconds);
@@ -447,36 +466,34 @@ bool MeasureLoad(const Contenders& programs, double seconds) {
   });
   std::printf("Load: %d reports/s in and %d values/s out, %d rounds of %.1f s per program\n", kRate,
               kRate, rounds, kRoundSeconds);
-  const char* labels[] = {"ours", "bare, same shape", "bare, single thread"};
-  std::array<double, 3> perEvent{};
-  for (int p = 0; p < 3; ++p) {
+  PerProgram<double> perEvent{};
+  for (int p = 0; p < kProgramCount; ++p) {
     const auto& s = sums[static_cast<std::size_t>(p)];
     perEvent[static_cast<std::size_t>(p)] =
         static_cast<double>(s.cpuNs) / 1000.0 / std::max(1, s.events);
-    std::printf("  %-22s CPU per event %6.1f us   %d of %d events lost\n", labels[p],
+    std::printf("  %-32s CPU per event %6.1f us   %d of %d events lost\n", kProgramLabels[p],
                 perEvent[static_cast<std::size_t>(p)], s.lost, s.events);
   }
   // What the programs cost while nothing happens, which the figures above include.
-  std::array<double, 3> atRest{};
+  double atRest = 0;
   WithEventLoop([&] {
-    for (int p = 0; p < 3; ++p) {
-      const std::int64_t start = CpuNs(CLOCK_PROCESS_CPUTIME_ID);
-      const std::int64_t self = CpuNs(CLOCK_THREAD_CPUTIME_ID);
-      std::this_thread::sleep_for(std::chrono::milliseconds(500));
-      atRest[static_cast<std::size_t>(p)] =
-          static_cast<double>(CpuNs(CLOCK_PROCESS_CPUTIME_ID) - start -
-                              (CpuNs(CLOCK_THREAD_CPUTIME_ID) - self)) /
-          1e6 / 0.5;
-    }
+    const std::int64_t start = CpuNs(CLOCK_PROCESS_CPUTIME_ID);
+    const std::int64_t self = CpuNs(CLOCK_THREAD_CPUTIME_ID);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    atRest = static_cast<double>(CpuNs(CLOCK_PROCESS_CPUTIME_ID) - start -
+                                 (CpuNs(CLOCK_THREAD_CPUTIME_ID) - self)) /
+             1e6 / 0.5;
     return true;
   });
   std::printf("  the process at rest: %.1f ms of CPU per second (%.1f us per event at this rate)\n",
-              atRest[kOurs], atRest[kOurs] * 1000.0 / (2 * kRate));
-  const double ratio = perEvent[kOurs] / perEvent[kShape];
-  std::printf(
-      "  CPU per event, ours / same shape: %.2fx   target <= %.2fx: %s  (the load's own threads "
-      "not counted)\n",
-      ratio, kCpuTarget, ratio <= kCpuTarget ? "met" : "MISSED");
+              atRest, atRest * 1000.0 / (2 * kRate));
+  std::printf("  CPU per event (the load's own threads not counted):\n");
+  for (const Program shape : {kShapeWriter, kShapeInline}) {
+    const double ratio = perEvent[kOurs] / perEvent[shape];
+    std::printf("  %-49s %.2fx   target <= %.2fx: %s\n",
+                shape == kShapeWriter ? kVsWriter : kVsInline, ratio, kCpuTarget,
+                Verdict(ratio, kCpuTarget));
+  }
   std::fflush(stdout);
   return ok && sums[kOurs].lost == 0;
 }
@@ -537,14 +554,14 @@ std::optional<double> CallgrindTotal(const QString& path) {
 
 // One run of each program under callgrind, with the Qt event dispatcher environment gives.
 struct CountedRun {
-  std::array<std::optional<double>, 3> toNetwork;
-  std::array<std::optional<double>, 3> toSurface;
+  PerProgram<std::optional<double>> toNetwork;
+  PerProgram<std::optional<double>> toSurface;
 };
 
 CountedRun CountInstructions(const QString& valgrind, int count, bool qtOwnDispatcher) {
   CountedRun run;
   QTemporaryDir dir;
-  for (int p = 0; p < 3; ++p) {
+  for (int p = 0; p < kProgramCount; ++p) {
     const QString out = dir.filePath(QStringLiteral("callgrind.%1").arg(p));
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -584,17 +601,16 @@ void MeasureInstructions() {
   }
   const CountedRun glib = CountInstructions(valgrind, kCounted, false);
   const CountedRun own = CountInstructions(valgrind, kCounted, true);
-  const auto print = [](const char* what, const std::array<std::optional<double>, 3>& withGlib,
-                        const std::array<std::optional<double>, 3>& withOwn) {
+  const auto print = [](const char* what, const PerProgram<std::optional<double>>& withGlib,
+                        const PerProgram<std::optional<double>>& withOwn) {
     std::printf("%s\n", what);
-    std::printf("  %-22s %28s %28s\n", "", "Qt on glib (the default)", "Qt's own (QT_NO_GLIB=1)");
-    const char* labels[] = {"ours", "bare, same shape", "bare, single thread"};
-    for (int p = 0; p < 3; ++p) {
+    std::printf("  %-32s %28s %28s\n", "", "Qt on glib (the default)", "Qt's own (QT_NO_GLIB=1)");
+    for (int p = 0; p < kProgramCount; ++p) {
       const auto i = static_cast<std::size_t>(p);
       const auto cell = [](const std::optional<double>& v) {
         return v ? QString::number(*v, 'f', 0) : QStringLiteral("failed");
       };
-      std::printf("  %-22s %28s %28s\n", labels[p], qPrintable(cell(withGlib[i])),
+      std::printf("  %-32s %28s %28s\n", kProgramLabels[p], qPrintable(cell(withGlib[i])),
                   qPrintable(cell(withOwn[i])));
     }
   };
@@ -609,8 +625,9 @@ void MeasureInstructions() {
     std::printf("  ours on Qt's own dispatcher: %.0f   target <= %.0f: %s\n", ours,
                 kInstructionsTarget, ours <= kInstructionsTarget ? "met" : "MISSED");
   }
-  if (glib.toNetwork[kOurs] && glib.toNetwork[kShape]) {
-    const double ratio = *glib.toNetwork[kOurs] / *glib.toNetwork[kShape];
+  // Both same-shape programs take this path alike; the writer thread only writes LED reports.
+  if (glib.toNetwork[kOurs] && glib.toNetwork[kShapeWriter]) {
+    const double ratio = *glib.toNetwork[kOurs] / *glib.toNetwork[kShapeWriter];
     std::printf("  ours / same shape on glib: %.2fx   (the target allows %.2fx)\n", ratio,
                 kInstructionsTarget / kShapeInstructions);
   }

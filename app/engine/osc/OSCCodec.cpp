@@ -126,7 +126,11 @@ std::optional<OSCMessagePtr> DecodeMessage(const char* data, std::size_t size) {
   // liblo 0.31 rejects a type tag string with brackets, and the tag r (an RGBA colour). Array
   // elements are encoded in line, so the same bytes without the brackets decode to the elements
   // one after the other; a colour is four bytes like an integer, so liblo reads it as one.
-  QByteArray bytes(data, static_cast<qsizetype>(size));
+  // liblo copies what it decodes and writes nothing into the bytes it is given, so the datagram
+  // goes to it as it came unless it has to be rewritten.
+  QByteArray rewritten;
+  const char* bytes = data;
+  std::size_t length = size;
   const bool hasArrays = tags.find_first_of("[]") != std::string_view::npos;
   std::string flatTags;
   for (char tag : tags) {
@@ -140,13 +144,14 @@ std::optional<OSCMessagePtr> DecodeMessage(const char* data, std::size_t size) {
         static_cast<qsizetype>(Padded(static_cast<std::size_t>(liblosTags.size()) + 1) -
                                static_cast<std::size_t>(liblosTags.size())),
         '\0');
-    bytes = QByteArray(data, static_cast<qsizetype>(*addressEnd)) + liblosTags +
-            QByteArray(data + *tagsEnd, static_cast<qsizetype>(size - *tagsEnd));
+    rewritten = QByteArray(data, static_cast<qsizetype>(*addressEnd)) + liblosTags +
+                QByteArray(data + *tagsEnd, static_cast<qsizetype>(size - *tagsEnd));
+    bytes = rewritten.constData();
+    length = static_cast<std::size_t>(rewritten.size());
   }
 
   int result = 0;
-  const LoMessage message(
-      lo_message_deserialise(bytes.data(), static_cast<std::size_t>(bytes.size()), &result));
+  const LoMessage message(lo_message_deserialise(const_cast<char*>(bytes), length, &result));
   if (!message) return std::nullopt;
   const int count = lo_message_get_argc(message.get());
   if (count < 0 || static_cast<std::size_t>(count) != flatTags.size()) return std::nullopt;

@@ -24,4 +24,8 @@ class OSCMessage {
 };
 
 using OSCMessagePtr = std::shared_ptr<const OSCMessage>;
+// Nothing in a shared_ptr points into itself, so it may be moved as bytes: a QVariant (the
+// notification of every received message carries one) then keeps it inline instead of on the
+// heap.
+Q_DECLARE_TYPEINFO(OSCMessagePtr, Q_RELOCATABLE_TYPE);
 Q_DECLARE_METATYPE(OSCMessagePtr)
