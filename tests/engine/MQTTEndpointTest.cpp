@@ -70,6 +70,8 @@ class MQTTEndpointTest : public ::testing::Test {
     MQTT::IP = u"127.0.0.1"_s;
     MQTT::Port = broker.Port();
     mqtt = std::make_unique<MQTT>();
+    // Each test runs the reconnect task's handler itself, however slowly the machine runs it.
+    mqtt->restartDelay = std::chrono::hours(1);
     mqtt->SetKeySource(&keys);
   }
   void TearDown() override {

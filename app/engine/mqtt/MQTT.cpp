@@ -118,7 +118,7 @@ void MQTT::Disconnected(const std::optional<QString>& error) {
 
 void MQTT::ScheduleRestart() {
   restartAfterDisconnect = true;
-  QTimer::singleShot(kRestartDelay, &context_, [this] { RestartAfterDisconnect_Tick(); });
+  QTimer::singleShot(restartDelay, &context_, [this] { RestartAfterDisconnect_Tick(); });
 }
 
 void MQTT::RestartAfterDisconnect_Tick() {

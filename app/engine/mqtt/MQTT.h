@@ -72,6 +72,9 @@ class MQTT : public MQTTConnection::Delegate {
   std::unique_ptr<MQTTConnection> brokerConnection;
   // A reconnect is due.
   bool restartAfterDisconnect = false;
+  // How long a reconnect task waits; tests that run the task's handler themselves set it beyond
+  // their own run, so that no task of an earlier disconnection starts in the middle of it.
+  std::chrono::milliseconds restartDelay = kRestartDelay;
 
  private:
   void Start(std::function<void(bool)> finished);
