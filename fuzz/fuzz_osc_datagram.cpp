@@ -8,7 +8,7 @@
 #include "NotificationCenter.h"
 #include "OSC.h"
 #include "OSCCodec.h"
-#include "UserInfoKeys.h"
+#include "OSCMessagePayload.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   FuzzApplication::Ensure();
   NotificationCenter::Default().AddObserver(
       EngineEvents::EventKeyOSCMessageReceived, [](const Notification& n) {
-        const auto message = n.userInfo.value(UserInfoKeys::Msg).value<OSCMessagePtr>();
+        const OSCMessagePtr message = OSCMessagePayload::MessageOf(n);
         if (!message) Fail("event without a message");
         // Recorded before it is announced.
         if (FindMonitorElements(lsMonitorElements().Snapshot(), message->Address()).size() != 1)

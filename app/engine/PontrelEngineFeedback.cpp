@@ -12,6 +12,7 @@
 #include "NotificationCenter.h"
 #include "NumberText.h"
 #include "OSC.h"
+#include "OSCMessagePayload.h"
 #include "Orvane.h"
 #include "OrvaneConsts.h"
 #include "Presets.h"
@@ -112,7 +113,7 @@ bool PontrelEngine::FeedbackGatesOpen() const {
 }
 
 void PontrelEngine::OSC_MessageReceived(const Notification& notification) {
-  const auto message = notification.userInfo.value(UserInfoKeys::Msg).value<OSCMessagePtr>();
+  const OSCMessagePtr message = OSCMessagePayload::MessageOf(notification);
   if (!message || !FeedbackGatesOpen()) return;
   const auto preset = Presets::CurrentPreset();
   if (!preset || message->Arguments().empty()) return;

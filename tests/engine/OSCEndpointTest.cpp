@@ -7,6 +7,7 @@
 #include "FakeClock.h"
 #include "MonitorList.h"
 #include "OSC.h"
+#include "OSCMessagePayload.h"
 #include "OscBytes.h"
 #include "StaticState.h"
 #include "UdpPeer.h"
@@ -77,7 +78,7 @@ TEST_F(OSCEndpointTest, ReceivesFromOscsendRecordsThenAnnouncesOnTheReceiveThrea
   QStringList seenByObserver;
   const auto token = NotificationCenter::Default().AddObserver(
       EventKeyOSCMessageReceived, [&](const Notification& n) {
-        const auto message = n.userInfo.value(UserInfoKeys::Msg).value<OSCMessagePtr>();
+        const auto message = OSCMessagePayload::MessageOf(n);
         seenByObserver << MonitorValue(message->Address());
       });
 

@@ -4,9 +4,9 @@
 #include "MonitorList.h"
 #include "NotificationCenter.h"
 #include "NumberText.h"
+#include "OSCMessagePayload.h"
 #include "PrintLine.h"
 #include "SetFlagAndPostChange.h"
-#include "UserInfoKeys.h"
 
 namespace {
 
@@ -85,7 +85,7 @@ void OSC::OSCMessageReceived(const OSCMessagePtr& message) {
   // Looked up once: every received message is announced.
   static const NotificationCenter::Channel received =
       NotificationCenter::Default().ChannelOf(EngineEvents::EventKeyOSCMessageReceived);
-  NotificationCenter::Default().Post(received, {{UserInfoKeys::Msg, QVariant::fromValue(message)}});
+  NotificationCenter::Default().Post(received, OSCMessagePayload(message));
 }
 
 QString OSC::ValueToString(const OSCArgument& argument) {
