@@ -119,7 +119,7 @@ TEST_F(MonitorListTest, TheOldestEntriesGoWhenTheTextsPassTheByteBound) {
   EXPECT_EQ(entries.back().Address(), address(kSent - 1));
 
   // A longer value in the middle of the list pushes the oldest out, not its own entry; a viewer
-  // sees the top row go and the changed row one higher.
+  // sees the top rows go and the changed row where it now stands.
   MonitorList::Cursor cursor;
   list.ChangesSince(cursor);
   const QString middle = address(kSent - kept / 2);
@@ -139,6 +139,7 @@ TEST_F(MonitorListTest, TheOldestEntriesGoWhenTheTextsPassTheByteBound) {
   // The entry a message is recorded in stays, also when it is the oldest.
   const QString oldest = entries.front().Address();
   list.Record(oldest, longText + longText, At(kSent + 1));
+  EXPECT_GT(list.Bytes(), MonitorList::kMaxBytes) << "over by that entry's growth alone";
   EXPECT_EQ(list.Snapshot().front().Address(), oldest);
   list.Record(u"/short"_s, std::nullopt, At(kSent + 2));
   EXPECT_LE(list.Bytes(), MonitorList::kMaxBytes) << "the next record catches up";
