@@ -95,6 +95,65 @@ TEST_F(MonitorListTest, TheOldestEntryGoesWhenANewAddressComesToAFullList) {
   EXPECT_EQ(FindMonitorElements(entries, u"/n/1"_s).size(), 0u);
 }
 
+// Long addresses and values: the count bound alone would let 10,000 of them hold gigabytes.
+TEST_F(MonitorListTest, TheOldestEntriesGoWhenTheTextsPassTheByteBound) {
+  const auto bytesOf = [](const std::vector<OSCElement>& entries) {
+    std::size_t bytes = 0;
+    for (const auto& e : entries)
+      bytes += static_cast<std::size_t>(e.Address().size() + e.ValueString().size()) * 2;
+    return bytes;
+  };
+  const QString longText(60'000, u'x');
+  const auto address = [&](int i) { return u"/%1/"_s.arg(i, 4, 10, QChar(u'0')) + longText; };
+  // About 120 KB each as stored: over 60 MB offered.
+  constexpr int kSent = 500;
+  for (int i = 0; i < kSent; ++i)
+    list.Record(address(i), std::nullopt, At(i));
+  auto entries = list.Snapshot();
+  const std::size_t entrySize = bytesOf({entries.front()});
+  EXPECT_EQ(list.Bytes(), bytesOf(entries));
+  EXPECT_LE(list.Bytes(), MonitorList::kMaxBytes);
+  EXPECT_GT(list.Bytes() + entrySize, MonitorList::kMaxBytes) << "no more went than had to";
+  const int kept = static_cast<int>(entries.size());
+  EXPECT_EQ(entries.front().Address(), address(kSent - kept)) << "the oldest went first";
+  EXPECT_EQ(entries.back().Address(), address(kSent - 1));
+
+  // A longer value in the middle of the list pushes the oldest out, not its own entry; a viewer
+  // sees the top rows go and the changed row where it now stands.
+  MonitorList::Cursor cursor;
+  list.ChangesSince(cursor);
+  const QString middle = address(kSent - kept / 2);
+  list.Record(middle, longText + longText, At(kSent));
+  entries = list.Snapshot();
+  EXPECT_LE(list.Bytes(), MonitorList::kMaxBytes);
+  EXPECT_EQ(list.Bytes(), bytesOf(entries));
+  const auto changes = list.ChangesSince(cursor);
+  EXPECT_GE(changes.removedFromTop, 2u) << "the value is twice an entry's size";
+  EXPECT_EQ(entries.front().Address(),
+            address(kSent - kept + static_cast<int>(changes.removedFromTop)));
+  ASSERT_EQ(FindMonitorElements(entries, middle).size(), 1u);
+  EXPECT_EQ(FindMonitorElements(entries, middle).front().ValueString().size(), 120'000);
+  ASSERT_EQ(changes.changed.size(), 1u);
+  EXPECT_EQ(entries[changes.changed[0].first].Address(), middle);
+
+  // The entry a message is recorded in stays, also when it is the oldest.
+  const QString oldest = entries.front().Address();
+  list.Record(oldest, longText + longText, At(kSent + 1));
+  EXPECT_GT(list.Bytes(), MonitorList::kMaxBytes) << "over by that entry's growth alone";
+  EXPECT_EQ(list.Snapshot().front().Address(), oldest);
+  list.Record(u"/short"_s, std::nullopt, At(kSent + 2));
+  EXPECT_LE(list.Bytes(), MonitorList::kMaxBytes) << "the next record catches up";
+  EXPECT_EQ(list.Snapshot().back().Address(), u"/short"_s);
+
+  // An address that is not in composed form is held twice: as sent and as its lookup key.
+  list.Clear();
+  EXPECT_EQ(list.Bytes(), 0u);
+  const QString decomposed = u"/cafe\u0301/"_s + longText;
+  list.Record(decomposed, std::nullopt, At(kSent + 3));
+  EXPECT_EQ(list.Bytes(),
+            bytesOf(list.Snapshot()) + static_cast<std::size_t>(decomposed.size() - 1) * 2);
+}
+
 // A viewer follows the list through its changes alone: rows gone from the top, rows changed in
 // place (by row after the removal), rows appended.
 TEST_F(MonitorListTest, AViewerFollowsTheListThroughItsChanges) {

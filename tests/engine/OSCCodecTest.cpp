@@ -110,6 +110,40 @@ TEST(OSCCodec, MalformedDatagramsDecodeToNothing) {
       << "nesting deeper than any sender uses";
 }
 
+// A datagram of little else than brackets once overflowed the receive thread's stack.
+TEST(OSCCodec, ArraysNestNoDeeperThanBundles) {
+  const auto depthOf = [](const OSCArgument& argument) {
+    int depth = 0;
+    const OSCArgument* at = &argument;
+    while (const auto* elements =
+               std::get_if<std::shared_ptr<const OSCArgument::Elements>>(&at->Data())) {
+      ++depth;
+      if ((*elements)->empty()) break;
+      at = &(*elements)->front();
+    }
+    return depth;
+  };
+  const struct {
+    int depth;
+    bool decodes;
+  } cases[] = {{1, true},
+               {OSCCodec::kMaxNesting, true},
+               {OSCCodec::kMaxNesting + 1, false},
+               {32'000, false}};
+  for (const auto& c : cases) {
+    const QByteArray tags = QByteArray(c.depth, '[') + 'i' + QByteArray(c.depth, ']');
+    const QByteArray datagram = Message("/deep", tags, Int32(7));
+    ASSERT_LE(datagram.size(), 65507) << "fits one UDP datagram";
+    const auto messages =
+        OSCCodec::DecodeDatagram(datagram.constData(), static_cast<std::size_t>(datagram.size()));
+    EXPECT_EQ(messages.has_value(), c.decodes) << c.depth;
+    if (!messages || !c.decodes) continue;
+    ASSERT_EQ(messages->size(), 1u);
+    ASSERT_EQ(messages->front()->Arguments().size(), 1u);
+    EXPECT_EQ(depthOf(messages->front()->Arguments().front()), c.depth);
+  }
+}
+
 TEST(OSCCodec, EncodesEveryKindItCanCarryAndReadsItBack) {
   const std::vector<OSCArgument> arguments = {OSCArgument::Int32(-3),
                                               OSCArgument::Float(0.25f),

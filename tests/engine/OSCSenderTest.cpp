@@ -137,6 +137,36 @@ TEST(OSCSender, NumericAddressesNeedNoLookupAndANameOfBothFamiliesGoesOverIPv4) 
   EXPECT_EQ(v6.Receive(), Message("/ping", ""));
 }
 
+// A preset's host name is looked up when the sender starts, at the start and at a switch to
+// another name: once the answer is in, the first message goes out. One sent before the answer
+// is dropped, not kept for later.
+TEST(OSCSender, StartingLooksTheHostUpBeforeAnyMessage) {
+  const auto resolver = std::make_shared<ScriptedResolver>();
+  OSC osc;
+  osc.Sender = std::make_unique<OSCSender>(resolver);
+  QString error;
+  ASSERT_TRUE(osc.Sender->Start(&error)) << error.toStdString();
+  OSC::SetRunning(true);
+  UdpPeer peer;
+
+  for (const QString& host : {u"mixer.test"_s, u"desk.test"_s}) {
+    SCOPED_TRACE(host.toStdString());
+    const int calls = resolver->Calls();
+    resolver->Hold();
+    ASSERT_TRUE(osc.StartSender(peer.Port(), host));
+    ASSERT_TRUE(WaitFor([&] { return resolver->Calls() == calls + 1; }));
+    EXPECT_NE(resolver->Threads().back(), std::this_thread::get_id());
+    osc.SendAddress(u"/early"_s);
+    resolver->Answer({Numeric("127.0.0.1")});
+    ASSERT_TRUE(WaitFor([&] { return !osc.Sender->IsLookingUp(); }));
+    osc.SendAddress(u"/first"_s);
+    EXPECT_EQ(peer.Receive(), Message("/first", ""));
+    EXPECT_EQ(resolver->Calls(), calls + 1);
+  }
+  OSC::ClearRunning();
+  DrainEvents();
+}
+
 // With the system's resolver, as a user's preset names it.
 TEST(OSCSender, LocalhostReachesAPeerListeningOnIPv4Only) {
   const auto addresses = SystemHostResolver::Instance()->Lookup("localhost", SOCK_DGRAM);

@@ -146,6 +146,33 @@ TEST_F(WinMonitorTest, RowsInOrderOfFirstReceptionWithValueTimeAndCount) {
   EXPECT_TRUE(SaveScreenshot(window.get(), u"WinMonitor"_s));
 }
 
+// The page makes its monitor on the first press of its button, long after messages came.
+TEST_F(WinMonitorTest, AWindowOpenedOnAFilledListShowsItWithNothingSentAfter) {
+  Send("/a", u"1"_s);
+  Send("/b", u"2"_s);
+  ASSERT_TRUE(Shows(u"/b"_s, u"2"_s));
+  DrainEvents();
+
+  WinMonitor late;
+  auto* lateTable = late.findChild<QTableView*>(u"tableMonitor"_s);
+  auto* lateCount = late.findChild<QLineEdit*>(u"TxBEntriesCnt"_s);
+  ASSERT_TRUE(lateTable && lateCount);
+  const auto cell = [&](int row, int column) {
+    return lateTable->model()->index(row, column).data().toString();
+  };
+  ASSERT_EQ(lateTable->model()->rowCount(), 2);
+  EXPECT_EQ(cell(0, MonitorTableModel::TableColPath), u"/a"_s);
+  EXPECT_EQ(cell(1, MonitorTableModel::TableColPath), u"/b"_s);
+  EXPECT_EQ(cell(1, MonitorTableModel::TableColVal), u"2"_s);
+  EXPECT_EQ(lateCount->text(), u"2"_s);
+
+  // The next message changes its row in place; nothing is shown twice.
+  Send("/a", u"3"_s);
+  ASSERT_TRUE(WaitFor([&] { return cell(0, MonitorTableModel::TableColVal) == u"3"_s; }));
+  EXPECT_EQ(lateTable->model()->rowCount(), 2);
+  EXPECT_EQ(lateCount->text(), u"2"_s);
+}
+
 TEST_F(WinMonitorTest, TimeTextIsLocalWithFourFractionDigits) {
   const std::pair<TimePoint, const char*> cases[] = {
       {LocalTime(0, 0, 0, 0), "00:00:00.0000"},

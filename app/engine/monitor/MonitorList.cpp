@@ -22,13 +22,22 @@ void MonitorList::Record(const QString& address, const std::optional<QString>& v
     sequence = first_ + slots_.size();
     index_.insert(key, sequence);
     slots_.push_back(Slot{OSCElement(address, now), std::move(key)});
+    bytes_ += BytesOf(slots_.back());
   } else {
     sequence = *it;
   }
-  OSCElement& element = At(sequence).element;
-  if (value) element.SetValueString(*value);
-  element.SetLastActivity(now);
+  Slot& slot = At(sequence);
+  if (value) {
+    bytes_ -= BytesOf(slot);
+    slot.element.SetValueString(*value);
+    bytes_ += BytesOf(slot);
+  }
+  slot.element.SetLastActivity(now);
   MarkChanged(sequence);
+  // The entry of this message stays, so that whoever it is announced to finds it; it is at
+  // most a datagram's or a publication's size.
+  while (bytes_ > kMaxBytes && first_ != sequence)
+    RemoveOldest();
 }
 
 void MonitorList::Clear() {
@@ -37,6 +46,7 @@ void MonitorList::Clear() {
   first_ += slots_.size();
   slots_.clear();
   index_.clear();
+  bytes_ = 0;
   newestChange_ = kNone;
 }
 
@@ -52,6 +62,11 @@ std::vector<OSCElement> MonitorList::Snapshot() const {
 std::size_t MonitorList::Count() const {
   std::lock_guard lock(mutex_);
   return slots_.size();
+}
+
+std::size_t MonitorList::Bytes() const {
+  std::lock_guard lock(mutex_);
+  return bytes_;
 }
 
 MonitorList::Changes MonitorList::ChangesSince(Cursor& cursor) const {
@@ -95,9 +110,18 @@ void MonitorList::MarkChanged(std::uint64_t sequence) {
 
 void MonitorList::RemoveOldest() {
   Unlink(first_);
+  bytes_ -= BytesOf(slots_.front());
   index_.remove(slots_.front().key);
   slots_.pop_front();
   ++first_;
+}
+
+std::size_t MonitorList::BytesOf(const Slot& slot) {
+  const OSCElement& e = slot.element;
+  // Normalising shares the address's text when it changes nothing.
+  const qsizetype key = slot.key.constData() == e.Address().constData() ? 0 : slot.key.size();
+  return static_cast<std::size_t>(e.Address().size() + key + e.ValueString().size()) *
+         sizeof(QChar);
 }
 
 std::vector<OSCElement> FindMonitorElements(const std::vector<OSCElement>& entries,

@@ -1,9 +1,10 @@
 #pragma once
 // The application-wide record of what arrived from the network: one entry per OSC address or
-// MQTT topic, in order of first arrival, at most kMaxEntries of them (a new address beyond that
-// pushes the oldest entry out). Written from the OSC receive thread and the main thread, read on
-// the main thread. Callers post their events after Record returns, so no observer ever runs
-// under the list's lock.
+// MQTT topic, in order of first arrival, at most kMaxEntries of them holding at most kMaxBytes
+// of text (a new address beyond either, or a longer value past kMaxBytes, pushes the oldest
+// entries out). Written from the OSC receive thread and the main thread, read on the main
+// thread. Callers post their events after Record returns, so no observer ever runs under the
+// list's lock.
 
 #include "OSCElement.h"
 #include "StaticState.h"
@@ -23,6 +24,8 @@ class MonitorList {
   // A peer that sends a new address with every message would otherwise grow the list, and the
   // time to show it, without end.
   static constexpr std::size_t kMaxEntries = 10'000;
+  // Addresses and values of up to 64 KB each would let the count alone hold over a gigabyte.
+  static constexpr std::size_t kMaxBytes = std::size_t{16} << 20;
 
   // Where a viewer stands: the rows it holds and the last change it has seen. A default cursor
   // holds nothing.
@@ -54,6 +57,10 @@ class MonitorList {
   // Copies of every entry, in list order, taken under the lock.
   std::vector<OSCElement> Snapshot() const;
   std::size_t Count() const;
+  // The text the entries hold, as stored (UTF-16, an address's lookup key included when it is
+  // not the address itself). At most kMaxBytes, except that the entry recorded last stays
+  // whatever its size, so it can be over by that entry until the next record.
+  std::size_t Bytes() const;
   // The changes since cursor, copying only the entries that changed, and the cursor moved on.
   Changes ChangesSince(Cursor& cursor) const;
 
@@ -74,11 +81,13 @@ class MonitorList {
   void Unlink(std::uint64_t sequence);
   void MarkChanged(std::uint64_t sequence);
   void RemoveOldest();
+  static std::size_t BytesOf(const Slot& slot);
 
   mutable std::mutex mutex_;
   // Entries in list order; each has a sequence number that never changes: first_ for the front.
   std::deque<Slot> slots_;
   std::uint64_t first_ = 0;
+  std::size_t bytes_ = 0;
   // Sequence number of each entry by the NFC form of its address: the same text in another
   // Unicode composition is the same address, and a peer sending many addresses costs O(1) per
   // message.

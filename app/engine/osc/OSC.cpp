@@ -52,10 +52,16 @@ bool OSC::StartListener(int port) {
 bool OSC::StartSender(int port, const QString& ip) {
   SendIP = ip;
   SendPort = port;
-  if (Sender) return true;
-  Sender = std::make_unique<OSCSender>();
-  QString error;
-  return Sender->Start(&error);
+  bool started = true;
+  if (!Sender) {
+    Sender = std::make_unique<OSCSender>();
+    QString error;
+    started = Sender->Start(&error);
+  }
+  // A name is looked up now, not at the first message, which would be dropped however long
+  // the user had waited.
+  Sender->LookUp(ip);
+  return started;
 }
 
 void OSC::SetRunning(bool value) {

@@ -39,8 +39,8 @@ class OSC {
   // Listens on port: true when the receiver for it receives. Another port stops the receiver
   // before anything else; a port out of range or that cannot be bound prints one line.
   bool StartListener(int port);
-  // Stores the target; creates and starts the sender the first time. False only when this call
-  // created the sender and its start failed.
+  // Stores the target; creates and starts the sender the first time, and begins looking the
+  // host up. False only when this call created the sender and its start failed.
   bool StartSender(int port, const QString& ip);
   // A change of IsRunning posts "mvk.EventKeyOSCConnectionStateChanged" later on the main
   // thread.

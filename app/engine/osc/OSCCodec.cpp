@@ -14,9 +14,6 @@ namespace {
 constexpr std::string_view kBundleTag{"#bundle\0", 8};
 // Header of a bundle: the tag and the 8-byte time tag.
 constexpr std::size_t kBundleHeader = 16;
-// Deeper nesting than any sender uses; the bound keeps the decoder's stack small whatever a
-// datagram holds.
-constexpr int kMaxBundleDepth = 32;
 
 std::size_t Padded(std::size_t n) { return (n + 3) & ~std::size_t{3}; }
 
@@ -107,10 +104,11 @@ std::vector<OSCArgument> Nest(std::string_view tags, std::vector<OSCArgument> fl
   return std::move(open.front());
 }
 
-bool BracketsBalanced(std::string_view tags) {
+// Brackets that pair up and nest no deeper than the bound.
+bool ArraysWellFormed(std::string_view tags) {
   int depth = 0;
   for (char tag : tags) {
-    if (tag == '[') ++depth;
+    if (tag == '[' && ++depth > OSCCodec::kMaxNesting) return false;
     if (tag == ']' && --depth < 0) return false;
   }
   return depth == 0;
@@ -136,7 +134,7 @@ std::optional<OSCMessagePtr> DecodeMessage(const char* data, std::size_t size) {
   for (char tag : tags) {
     if (tag != '[' && tag != ']') flatTags.push_back(tag);
   }
-  if (hasArrays && !BracketsBalanced(tags)) return std::nullopt;
+  if (hasArrays && !ArraysWellFormed(tags)) return std::nullopt;
   if (hasArrays || flatTags.find('r') != std::string::npos) {
     QByteArray liblosTags = ',' + QByteArray::fromStdString(flatTags);
     liblosTags.replace('r', 'i');
@@ -175,7 +173,7 @@ bool DecodeElement(const char* data, std::size_t size, int depth, std::vector<OS
     out.push_back(std::move(*message));
     return true;
   }
-  if (depth >= kMaxBundleDepth || size < kBundleHeader) return false;
+  if (depth >= OSCCodec::kMaxNesting || size < kBundleHeader) return false;
   std::size_t offset = kBundleHeader;
   while (offset < size) {
     if (size - offset < 4) return false;

@@ -13,10 +13,16 @@
 
 class OSCCodec {
  public:
+  // Bundles in bundles and arrays in arrays nest at most this deep, deeper than any sender
+  // uses: decoding a bundle, and walking or freeing an array, recurse once per level, so the
+  // bound keeps those stacks small whatever a datagram holds.
+  static constexpr int kMaxNesting = 32;
+
   OSCCodec() = delete;
 
   // Every message of a datagram in order: a message alone, or the messages of a bundle and of
-  // the bundles nested in it, time tags ignored. Nothing when any part does not decode.
+  // the bundles nested in it, time tags ignored. Nothing when any part does not decode or
+  // nests deeper than kMaxNesting.
   static std::optional<std::vector<OSCMessagePtr>> DecodeDatagram(const char* data,
                                                                   std::size_t size);
   // One datagram holding the message; nothing for an argument OSC cannot carry here (arrays).

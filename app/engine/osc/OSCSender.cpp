@@ -12,6 +12,10 @@ OSCSender::OSCSender(std::shared_ptr<HostResolver> resolver)
 
 bool OSCSender::Start(QString* error) { return socket_.Bind(0, error); }
 
+void OSCSender::LookUp(const QString& host) {
+  if (socket_.IsOpen()) Resolve(host);
+}
+
 bool OSCSender::Send(const OSCMessage& message, const QString& host, std::uint16_t port) {
   if (!socket_.IsOpen() || !Resolve(host)) return false;
   const auto datagram = OSCCodec::EncodeMessage(message.Address(), message.Arguments());

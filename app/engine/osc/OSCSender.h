@@ -3,10 +3,11 @@
 // IPv4 or IPv6 host. Encoding and sending errors are dropped.
 //
 // A host name is never looked up on the sending thread (the thread of the control events): the
-// lookup runs in the background and sends are dropped until it has an answer. A failed lookup
-// is tried again at the first send kRetryDelay after it failed, not at every send. A name with
-// addresses of both families is sent to over IPv4, as the common OSC tools do: most peers
-// listen on IPv4 only, and sending to both would give a dual-stack peer every message twice.
+// lookup runs in the background, begun by LookUp or else by the first send, and sends are
+// dropped until it has an answer. A failed lookup is tried again at the first send kRetryDelay
+// after it failed, not at every send. A name with addresses of both families is sent to over
+// IPv4, as the common OSC tools do: most peers listen on IPv4 only, and sending to both would
+// give a dual-stack peer every message twice.
 
 #include "HostLookup.h"
 #include "HostResolver.h"
@@ -42,6 +43,9 @@ class OSCSender {
   bool Send(const OSCMessage& message, const QString& host, std::uint16_t port);
   // A message encoded already.
   bool SendDatagram(const QByteArray& datagram, const QString& host, std::uint16_t port);
+
+  // Begins looking host up as a send would, so that the first send after the answer goes out.
+  void LookUp(const QString& host);
 
   // A lookup of a name is under way.
   bool IsLookingUp() const { return lookup_ && !lookup_->IsDone(); }

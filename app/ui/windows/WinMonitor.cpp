@@ -23,7 +23,6 @@ WinMonitor::WinMonitor(QWidget* parent)
   //% "Entries:"
   ui_->LblEntriesCnt->setText(qtTrId("cEntries"));
   connect(ui_->BtnClear, &QPushButton::clicked, this, &WinMonitor::BtnClear_Click);
-  RefreshEntriesCount();
   auto& center = NotificationCenter::Default();
   center.AddObserver(
       EngineEvents::EventKeyOSCMessageReceived,
@@ -31,6 +30,9 @@ WinMonitor::WinMonitor(QWidget* parent)
   center.AddObserver(
       EngineEvents::EventKeyMQTTMessageReceived,
       [this](const Notification&) { MQTT_MessageReceived(); }, this);
+  // The list may hold entries already, and no message may come for a long time. Read after the
+  // observers are in, so that a message recorded after the read queues a reload.
+  ShowList();
 }
 
 WinMonitor::~WinMonitor() {
@@ -73,6 +75,10 @@ void WinMonitor::Reload() {
   // Cleared before the list is read: a message recorded after the read queues anew.
   reloadPending_ = false;
   lastReload_ = Clock::Current().SteadyNow();
+  ShowList();
+}
+
+void WinMonitor::ShowList() {
   model_->Reload(lsMonitorElements());
   RefreshEntriesCount();
 }

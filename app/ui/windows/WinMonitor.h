@@ -47,6 +47,7 @@ class WinMonitor : public QWidget {
  private:
   void ReloadWhenDue();
   void Reload();
+  void ShowList();
 
   std::unique_ptr<Ui::WinMonitor> ui_;
   MonitorTableModel* model_;
