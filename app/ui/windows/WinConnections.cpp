@@ -1,6 +1,7 @@
 #include "WinConnections.h"
 
 #include "Alerts.h"
+#include "DialogKeys.h"
 #include "MQTT.h"
 #include "NumberText.h"
 #include "OSC.h"
@@ -26,6 +27,7 @@ const QString kMQTTError = QStringLiteral("MQTT Error");
 WinConnections::WinConnections(QWidget* parent)
     : QWidget(parent, Qt::Window), ui_(new Ui::WinConnections) {
   ui_->setupUi(this);
+  DialogKeys::Install(this, ui_->BtnSave);
   setAttribute(Qt::WA_DeleteOnClose);
   //% "Connections"
   setWindowTitle(qtTrId("cConnections"));
