@@ -46,9 +46,17 @@ std::optional<int> ProgramArguments::EndBeforeStart(int argc, char** argv) {
     // without a display, so that a mistake is told as one.
     if (arguments.size() > 1) {
       qputenv("QT_QPA_PLATFORM", "offscreen");
-      int qtArgc = argc;
-      const QApplication offscreen(qtArgc, argv);
-      if (const auto status = EndOnMistake(QCoreApplication::arguments())) return status;
+      // Qt's notes about a session it does not run in (no runtime folder) would only confuse.
+      const QtMessageHandler previous =
+          qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+      std::optional<int> status;
+      {
+        int qtArgc = argc;
+        const QApplication offscreen(qtArgc, argv);
+        status = EndOnMistake(QCoreApplication::arguments());
+      }
+      qInstallMessageHandler(previous);
+      if (status) return status;
     }
     // Under make the program's path is the Makefile's business, and the target builds it first.
     const QString command =
