@@ -59,16 +59,20 @@ TEST_F(DialogKeysTest, EscapeClosesEveryWindowAndEnterSavesTheConnections) {
        },
        nullptr},
   };
+  const auto preset = Presets::CurrentPreset();
   for (const auto& w : windows) {
     QPointer<QWidget> window = Open(w.open, w.field);
     ASSERT_TRUE(window) << w.name;
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr) << w.name;
+    if (auto* edit = qobject_cast<QLineEdit*>(focus)) edit->setText(QStringLiteral("escaped"));
+    QTest::keyClick(focus, Qt::Key_Escape);
     EXPECT_TRUE(WaitFor([&] { return window.isNull() || window->isHidden(); })) << w.name;
     SettleWindows();
   }
+  EXPECT_NE(preset->MQTTUser, QStringLiteral("escaped")) << "Escape saves nothing";
 
-  // Enter in a field saves: the user typed into the connections window is the preset's.
-  const auto preset = Presets::CurrentPreset();
+  // Enter in a field saves what the window holds.
   QPointer<QWidget> window = Open([&] { page->BtnConnectionsClick(); }, "TxBMQTTUser");
   ASSERT_TRUE(window);
   auto* user = ::Outlet<QLineEdit>(window.data(), "TxBMQTTUser");
