@@ -20,9 +20,11 @@ int main(int argc, char** argv) {
   QCoreApplication::setOrganizationName(QStringLiteral("pontrel"));
   QCoreApplication::setApplicationName(QStringLiteral("pontrel"));
   QCoreApplication::setApplicationVersion(QStringLiteral(PONTREL_VERSION));
-  ProgramArguments arguments(QStringLiteral(
-      "The desktop companion of the Orvane control surface: a tray application with one main "
-      "window. It needs a graphical session; without a screen, run it under xvfb-run -a."));
+  ProgramArguments arguments(
+      QStringLiteral(
+          "The desktop companion of the Orvane control surface: a tray application with one main "
+          "window. It needs a graphical session; without a screen, run it under xvfb-run -a."),
+      QStringLiteral("run"));
   if (const auto status = arguments.EndBeforeStart(argc, argv)) return *status;
   QApplication app(argc, argv);
   if (const auto status = arguments.EndOnMistake(QCoreApplication::arguments())) return *status;

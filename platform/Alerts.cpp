@@ -8,10 +8,12 @@ namespace {
 // learns what went wrong from standard output.
 class PrintedAlerts final : public Alerts {
  public:
-  void Show(QWidget*, Style, const QString& message, const QString& informativeText,
-            const QStringList&, Answer) override {
+  Id Show(QWidget*, Style, const QString& message, const QString& informativeText,
+          const QStringList&, Answer) override {
     PrintLine("%s: %s", qUtf8Printable(message), qUtf8Printable(informativeText));
+    return 0;
   }
+  void Close(Id) override {}
 };
 
 Alerts* installed = nullptr;

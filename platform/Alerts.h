@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 
 class QWidget;
@@ -18,13 +19,18 @@ class Alerts {
   enum class Style { Warning, Critical };
   // The index of the chosen button among those given.
   using Answer = std::function<void(int button)>;
+  // Names a shown alert; 0 names none.
+  using Id = std::uint64_t;
 
   virtual ~Alerts() = default;
   // window: the window the alert belongs to; none: the application's main window. The message
   // is the alert's headline, the informative text its sentence.
-  virtual void Show(QWidget* window, Style style, const QString& message,
-                    const QString& informativeText, const QStringList& buttons,
-                    Answer answer = {}) = 0;
+  virtual Id Show(QWidget* window, Style style, const QString& message,
+                  const QString& informativeText, const QStringList& buttons,
+                  Answer answer = {}) = 0;
+  // Takes back a question whose subject has gone: the alert closes and its answer comes at once
+  // with no button (-1). An alert already answered or gone is left alone.
+  virtual void Close(Id id) = 0;
   // An alert with the one button "OK", which needs no answer.
   void ShowOK(QWidget* window, Style style, const QString& message, const QString& informativeText);
 

@@ -1,9 +1,9 @@
 #pragma once
 // The desktop's store for secrets, one secret per key. Writes and removals return at once and
 // report later, from the event loop, so a window that saves a password never waits in a nested
-// loop. The one blocking call is Read, for start-up before any window exists. Real by default
-// (the Secret Service through QtKeychain); tests install an InMemoryCredentialStore. Main thread
-// only.
+// loop. The one blocking call is Read, which start-up makes once the main window is up. Real by
+// default (the Secret Service through QtKeychain); tests install an InMemoryCredentialStore.
+// Main thread only.
 
 #include <QString>
 
@@ -24,8 +24,9 @@ class CredentialStore {
   using Done = std::function<void(Result)>;
 
   virtual ~CredentialStore() = default;
-  // Blocks until the store answers or gives up; it may run a local event loop that takes no
-  // user input meanwhile. For start-up only, before any window exists.
+  // Blocks until the store answers or gives up; it may run a local event loop meanwhile, which
+  // takes no user input but runs timers and posted work (the surface's reports among them).
+  // For start-up only.
   virtual Result Read(const QString& key, QString& secret) = 0;
   // Writes in the order called.
   virtual void Write(const QString& key, const QString& secret, const QObject* receiver,

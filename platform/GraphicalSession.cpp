@@ -11,9 +11,9 @@ bool GraphicalSession::IsAvailable(const QStringList& arguments) {
          arguments.contains(QStringLiteral("--platform"));
 }
 
-QString GraphicalSession::MissingText(const QString& program) {
+QString GraphicalSession::MissingText(const QString& program, const QString& command) {
   return QStringLiteral(
              "%1: needs a graphical session (neither DISPLAY nor WAYLAND_DISPLAY is set); "
-             "start it from the desktop, or without a screen under a virtual one: xvfb-run -a %1")
-      .arg(program);
+             "start it from the desktop, or without a screen under a virtual one: xvfb-run -a %2")
+      .arg(program, command);
 }

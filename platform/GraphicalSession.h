@@ -12,6 +12,6 @@ class GraphicalSession {
   // True when the environment names an X11 or Wayland display, or a Qt platform is chosen
   // explicitly (QT_QPA_PLATFORM, or -platform among the arguments).
   static bool IsAvailable(const QStringList& arguments);
-  // The one line to print when there is none.
-  static QString MissingText(const QString& program);
+  // The one line to print when there is none; command starts the program again.
+  static QString MissingText(const QString& program, const QString& command);
 };

@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -78,10 +79,13 @@ void DemoConsole::CheckReady() {
 void DemoConsole::PrintEndpoints() const {
   const auto preset = Presets::CurrentPreset();
   if (preset->OSCEnabled) {
-    Say(QStringLiteral("OSC goes to %1:%2 and comes in on port %3")
-            .arg(preset->OSCSendIP)
-            .arg(preset->OSCSendPort)
-            .arg(preset->OSCReceivePort));
+    const auto& listener = OSC::Instance().OSCListener;
+    const std::uint16_t bound = listener ? listener->BoundPort() : 0;
+    const QString sending =
+        QStringLiteral("OSC goes to %1:%2").arg(preset->OSCSendIP).arg(preset->OSCSendPort);
+    Say(bound != 0 ? sending + QStringLiteral(" and comes in on port %1").arg(bound)
+                   : sending + QStringLiteral("; nothing comes in, port %1 could not be bound")
+                                   .arg(preset->OSCReceivePort));
   }
   if (preset->MQTTEnabled) {
     Say(QStringLiteral("MQTT goes to the broker at %1:%2")

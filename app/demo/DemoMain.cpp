@@ -47,13 +47,15 @@ int main(int argc, char** argv) {
   QCoreApplication::setOrganizationName(QStringLiteral("pontrel"));
   QCoreApplication::setApplicationName(QStringLiteral("pontrel"));
   QCoreApplication::setApplicationVersion(QStringLiteral(PONTREL_VERSION));
-  ProgramArguments arguments(QStringLiteral(
-      "The pontrel application with a simulated Orvane connected in Pontrel mode. Lines on "
-      "standard input press "
-      "keys, turn encoders and move faders (type help); lines starting \"surface:\" tell what "
-      "the application sets on the surface. Settings and presets live in a temporary folder "
-      "unless --data names one. It needs a graphical session; without a screen, run it under "
-      "xvfb-run -a."));
+  ProgramArguments arguments(
+      QStringLiteral(
+          "The pontrel application with a simulated Orvane connected in Pontrel mode. Lines on "
+          "standard input press "
+          "keys, turn encoders and move faders (type help); lines starting \"surface:\" tell what "
+          "the application sets on the surface. Settings and presets live in a temporary folder "
+          "unless --data names one. It needs a graphical session; without a screen, run it under "
+          "xvfb-run -a."),
+      QStringLiteral("demo"));
   QCommandLineParser& parser = arguments.Parser();
   const QCommandLineOption data(QStringLiteral("data"),
                                 QStringLiteral("Keeps settings and presets in <folder>."),

@@ -8,7 +8,8 @@ class PageView {
  public:
   virtual ~PageView() = default;
 
-  // Closes the dialog window that is open over the page, if any.
+  // Closes the dialog window that is open over the page, if any. Called whenever the current
+  // preset changes or the surface goes, so nothing open still acts on the preset left.
   virtual void CloseCurrentDialog() = 0;
   virtual void SetToolbarButtonsEnabled(bool enabled) = 0;
   // The overlay that covers the page while no surface is connected.

@@ -16,6 +16,7 @@
 #include "PostToMain.h"
 #include "PresetElement.h"
 #include "PresetFiles.h"
+#include "PresetPasswords.h"
 #include "Presets.h"
 #include "UserInfoKeys.h"
 
@@ -125,12 +126,16 @@ void PontrelEngine::ActivatePreset(const PresetElement& preset) {
   lsMonitorElements().Clear();
   if (next->OSCEnabled) StartOSC(*next);
   if (next->MQTTEnabled) {
-    MQTT::IP = next->MQTTIP;
-    MQTT::Port = next->MQTTPort;
-    MQTT::User = next->MQTTUser;
-    MQTT::Password = next->MQTTPassword;
-    MQTT::Instance().SetKeySource(&CurrentPresetMQTTKeys::Instance());
-    PostToMain([] { MQTT::Instance().StartMQTT(); });
+    // A broker refuses a login without the stored password for good, and start-up may still be
+    // reading it.
+    PresetPasswords::AfterLoading([next] {
+      MQTT::IP = next->MQTTIP;
+      MQTT::Port = next->MQTTPort;
+      MQTT::User = next->MQTTUser;
+      MQTT::Password = next->MQTTPassword;
+      MQTT::Instance().SetKeySource(&CurrentPresetMQTTKeys::Instance());
+      PostToMain([] { MQTT::Instance().StartMQTT(); });
+    });
   }
 
   View().SelectTableContent(kTransportTableContent);

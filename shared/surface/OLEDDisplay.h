@@ -4,7 +4,8 @@
 // surface; a setter stores a changed value, raises its flag and has the owning unit refresh.
 // The underscore setters store without flag or refresh, for values that must not go out yet.
 //
-// Threads: set on the main thread and on the OSC receive thread; every field is guarded.
+// Threads: the application sets it on the main thread; every field is guarded, so any thread
+// may.
 
 #include "Clock.h"
 

@@ -68,8 +68,9 @@ void TalvexF::InitDisplays() {
 
 void TalvexF::RefreshDisplays(bool force) {
   dtRefreshDisplayNeeded_ = false;
-  // One refresh at a time per unit: the main thread and the OSC receive thread both enter here,
-  // and each must see the other's cleared flags and time stamps.
+  // One refresh at a time per unit: a display's setters may run on any thread (the application
+  // sets them on the main thread), and each refresh must see the other's cleared flags and time
+  // stamps.
   std::lock_guard lock(UnitMutex());
   if (Displays_.empty() || Main() == nullptr || !Main()->IsInPontrelMode()) return;
   const SteadyPoint now = Clock::Current().SteadyNow();

@@ -119,12 +119,17 @@ TEST(DemoTest, AScriptedSessionWorksTheSurfaceWithAnOscPeerAndABroker) {
   EXPECT_FALSE(QFileInfo::exists(folder));
 }
 
+// Its receive port is held by another program, which the demo then says instead of a port it
+// does not listen on.
 TEST(DemoTest, WithStandardInputClosedItRunsOnUntilASignalAndKeepsItsFolder) {
   QTemporaryDir data;
   ASSERT_TRUE(data.isValid());
   // Free ports, so that no other program's traffic meets this demo.
-  const QStringList ports{u"--osc-send-port"_s,    QString::number(UdpPeer::FreePort()),
-                          u"--osc-receive-port"_s, QString::number(UdpPeer::FreePort()),
+  const std::uint16_t sendPort = UdpPeer::FreePort();
+  const UdpPeer holder;
+  ASSERT_TRUE(holder.IsBound());
+  const QStringList ports{u"--osc-send-port"_s,    QString::number(sendPort),
+                          u"--osc-receive-port"_s, QString::number(holder.Port()),
                           u"--mqtt-port"_s,        QString::number(UdpPeer::FreePort())};
   const auto demo = StartDemo(QStringList{u"--data"_s, data.path()} + ports, true);
   ASSERT_TRUE(demo->IsStarted());
@@ -132,6 +137,11 @@ TEST(DemoTest, WithStandardInputClosedItRunsOnUntilASignalAndKeepsItsFolder) {
       << demo->Lines().join(u'\n').toStdString();
   EXPECT_TRUE(demo->IsRunning());
   EXPECT_EQ(FolderOf(demo->Lines()), data.path());
+  EXPECT_TRUE(demo->Lines().contains(
+      u"demo: OSC goes to 127.0.0.1:%1; nothing comes in, port %2 could not be bound"_s
+          .arg(sendPort)
+          .arg(holder.Port())))
+      << demo->Lines().join(u'\n').toStdString();
 
   demo->Signal(SIGTERM);
   EXPECT_EQ(demo->WaitForExit(kReply), 0);

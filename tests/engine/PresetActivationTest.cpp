@@ -19,6 +19,7 @@
 #include "PontrelEngine.h"
 #include "PresetElement.h"
 #include "PresetFiles.h"
+#include "PresetPasswords.h"
 #include "PresetXML.h"
 #include "Presets.h"
 #include "QStringPrinter.h"
@@ -198,6 +199,33 @@ TEST_F(PresetActivationTest, SwitchSavesThePresetLeftAndStartsTheNewOnesEndpoint
   EXPECT_EQ(CurrentID(), 9);
   EXPECT_EQ(OSC::Instance().OSCListener->BoundPort(), port7);
   EXPECT_TRUE(MQTT::IsConnected);
+}
+
+// Start-up reads the stored passwords while the surface's reports are handled (a locked keyring
+// holds the read open): a preset the surface switches to meanwhile logs in with its stored
+// password once the read has ended, at a broker that takes no other.
+TEST_F(PresetActivationTest, ASwitchDuringThePasswordReadLogsInWithTheStoredPassword) {
+  const QString password = QStringLiteral("seven's secret");
+  MosquittoBroker broker(QStringLiteral("ann"), password);
+  ASSERT_TRUE(broker.Start());
+  auto& p7 = Preset(7);
+  p7.MQTTEnabled = true;
+  p7.MQTTIP = QStringLiteral("127.0.0.1");
+  p7.MQTTPort = broker.Port();
+  p7.MQTTUser = QStringLiteral("ann");
+  store.secrets.insert(PresetPasswords::Key(7), password);
+  store.duringNextRead = [&] {
+    auto status = firmware->GetStatus();
+    status.defaultPreset = 7;
+    firmware->SetStatus(status);
+    firmware->SendStatus(*sim);
+    EXPECT_TRUE(WaitFor([] { return CurrentID() == 7; }));
+    DrainEvents();
+  };
+
+  PresetPasswords::LoadAll();
+  EXPECT_EQ(p7.MQTTPassword, password);
+  EXPECT_TRUE(WaitFor([] { return MQTT::IsConnected; })) << broker.Log().toStdString();
 }
 
 TEST_F(PresetActivationTest, SameReceivePortKeepsTheReceiverAndMovesTheSender) {

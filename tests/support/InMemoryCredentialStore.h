@@ -1,7 +1,7 @@
 #pragma once
 // A credential store in memory, for tests and pontrel-demo: it keeps what is written at once,
 // counts the writes, reports from the event loop as a real store does, and can play a desktop
-// without a Secret Service.
+// without a Secret Service or a read held open, as a locked keyring holds it.
 
 #include "CredentialStore.h"
 
@@ -9,9 +9,13 @@
 #include <QHash>
 #include <QPointer>
 
+#include <functional>
+#include <utility>
+
 class InMemoryCredentialStore final : public CredentialStore {
  public:
   Result Read(const QString& key, QString& secret) override {
+    if (duringNextRead) std::exchange(duringNextRead, {})();
     if (!available) return Result::Unavailable;
     const auto it = secrets.constFind(key);
     if (it == secrets.constEnd()) return Result::NotFound;
@@ -37,6 +41,8 @@ class InMemoryCredentialStore final : public CredentialStore {
   QHash<QString, QString> secrets;
   int writes = 0;
   bool available = true;
+  // Runs inside the next read before it answers, where a real store runs its local event loop.
+  std::function<void()> duringNextRead;
 
  private:
   void Report(const QObject* receiver, Done done) {

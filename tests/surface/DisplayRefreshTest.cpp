@@ -126,8 +126,8 @@ TEST_F(DisplayRefresh, SecondChangeWithinTheThrottleWaitsForTheTimer) {
   EXPECT_FALSE(unit->dtRefreshDisplayNeeded());
   EXPECT_FALSE(unit->RefreshTimerIsRunning()) << "it rests once nothing is held back";
 
-  // Held back on another thread (the OSC receive thread sets display texts too): the timer is
-  // started on its own thread.
+  // Held back on another thread (a setter may run on any thread): the timer is started on its
+  // own thread.
   std::thread([&] { Live(3)->SetTextLineTop(QStringLiteral("Three")); }).join();
   EXPECT_TRUE(unit->dtRefreshDisplayNeeded());
   DrainEvents();

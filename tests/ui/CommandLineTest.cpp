@@ -42,6 +42,12 @@ Finished Pontrel(const QStringList& arguments, const QProcessEnvironment& extra 
   return run;
 }
 
+QProcessEnvironment With(const QString& name, const QString& value) {
+  QProcessEnvironment environment;
+  environment.insert(name, value);
+  return environment;
+}
+
 TEST(CommandLineTest, HelpAndVersionPrintAndEndWithoutDisplayOrLock) {
   // Another instance holds the lock in the same runtime folder.
   const SingleInstance other(u"pontrel.lock"_s);
@@ -62,19 +68,29 @@ TEST(CommandLineTest, HelpAndVersionPrintAndEndWithoutDisplayOrLock) {
   }
 }
 
+// The line names a command that starts the program: the one called, or make's target under make.
 TEST(CommandLineTest, WithoutAGraphicalSessionOneLineAndStatus1) {
-  const Finished run = Pontrel({});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, QString());
-  EXPECT_EQ(run.err.count(u'\n'), 1) << run.err.toStdString();
-  EXPECT_TRUE(run.err.startsWith(u"pontrel: needs a graphical session"_s)) << run.err.toStdString();
-  EXPECT_TRUE(run.err.contains(u"xvfb-run -a pontrel"_s)) << run.err.toStdString();
+  const struct {
+    QProcessEnvironment environment;
+    QString command;
+  } cases[] = {
+      {{}, QStringLiteral(PONTREL_BINARY)},
+      {With(u"MAKELEVEL"_s, u"1"_s), u"make run"_s},
+  };
+  for (const auto& c : cases) {
+    const Finished run = Pontrel({}, c.environment);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, QString());
+    EXPECT_EQ(run.err.count(u'\n'), 1) << run.err.toStdString();
+    EXPECT_TRUE(run.err.startsWith(u"pontrel: needs a graphical session"_s))
+        << run.err.toStdString();
+    EXPECT_TRUE(run.err.endsWith(u"xvfb-run -a "_s + c.command + u'\n')) << run.err.toStdString();
+  }
 }
 
+// With a display or without one: the mistake is what the user needs to hear first.
 TEST(CommandLineTest, AMistakeEndsWithItsMessageBeforeTheLock) {
   const SingleInstance other(u"pontrel.lock"_s);
-  QProcessEnvironment offscreen;
-  offscreen.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
   const struct {
     QStringList arguments;
     QString message;
@@ -83,11 +99,18 @@ TEST(CommandLineTest, AMistakeEndsWithItsMessageBeforeTheLock) {
       // Qt's own options are Qt's; what is left must still be right.
       {{u"-style"_s, u"fusion"_s, u"stray"_s}, u"Unexpected argument: stray"_s},
   };
-  for (const auto& c : cases) {
-    const Finished run = Pontrel(c.arguments, offscreen);
-    EXPECT_EQ(run.status, 1) << c.arguments.join(u' ').toStdString();
-    EXPECT_TRUE(run.err.startsWith(u"pontrel: "_s + c.message + u'\n')) << run.err.toStdString();
-    EXPECT_FALSE(run.out.contains(u"another instance"_s)) << run.out.toStdString();
+  for (const QProcessEnvironment& environment :
+       {With(u"QT_QPA_PLATFORM"_s, u"offscreen"_s), QProcessEnvironment()}) {
+    for (const auto& c : cases) {
+      const Finished run = Pontrel(c.arguments, environment);
+      const std::string trace = c.arguments.join(u' ').toStdString() +
+                                (environment.isEmpty() ? " without a display" : " offscreen");
+      EXPECT_EQ(run.status, 1) << trace;
+      EXPECT_EQ(run.err, u"pontrel: "_s + c.message + u"\nTry '"_s +
+                             QStringLiteral(PONTREL_BINARY) + u" --help'.\n"_s)
+          << trace << ": " << run.err.toStdString();
+      EXPECT_FALSE(run.out.contains(u"another instance"_s)) << run.out.toStdString();
+    }
   }
 }
 

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 class MainPageWindowsTest : public MainPageFixture {
@@ -237,6 +239,44 @@ TEST_F(MainPageWindowsTest, ResetAsksAndOnlyOKResetsThePreset) {
   EXPECT_FALSE(unit3->isChecked());
   EXPECT_FALSE(transport->isChecked()) << "the transport button keeps its state";
   EXPECT_TRUE(page->currentlyDisplayedIsTransport);
+}
+
+// The question is about the preset on screen: when the surface switches to another one or goes
+// before the user answers, the question goes unanswered and no preset is reset.
+TEST_F(MainPageWindowsTest, TheResetQuestionGoesWithThePresetItAsksAbout) {
+  const auto surfaceSwitchesTo = [this](std::uint8_t id) {
+    auto status = firmware->GetStatus();
+    status.defaultPreset = id;
+    firmware->SetStatus(status);
+    firmware->SendStatus(*sim);
+  };
+  const struct {
+    const char* what;
+    std::function<void()> happen;
+  } cases[] = {
+      {"the surface switches preset", [&] { surfaceSwitchesTo(4); }},
+      {"the surface goes", [this] { sim->Detach(); }},
+  };
+  Connect();
+  surfaceSwitchesTo(3);
+  ASSERT_TRUE(WaitFor([] { return Presets::CurrentPreset() == Presets::lsPresets().at(3); }));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto asked = Presets::CurrentPreset();
+    ASSERT_NE(asked, nullptr);
+    const auto edited = asked->KeysTransport.at(1);
+    edited->SetOSCPath(QStringLiteral("/edited"));
+    page->BtnHamburgerMenuResetClick();
+    DrainEvents();
+    ASSERT_FALSE(alerts.shown.empty());
+    const std::size_t question = alerts.shown.size() - 1;
+    ASSERT_FALSE(alerts.shown[question].answered);
+
+    c.happen();
+    ASSERT_TRUE(WaitFor([&] { return alerts.shown[question].closed; }));
+    EXPECT_EQ(asked->KeysTransport.at(1), edited);
+    EXPECT_EQ(edited->OSCPath(), "/edited");
+  }
 }
 
 TEST_F(MainPageWindowsTest, ImportAndExportNeedTheSurfacesPreset) {

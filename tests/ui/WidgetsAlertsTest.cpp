@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -109,6 +110,43 @@ TEST_F(WidgetsAlertsTest, AWindowThatGoesTakesItsAlertAndItsAnswerAlong) {
   EXPECT_EQ(OpenBox(), nullptr);
   DrainEvents();
   EXPECT_FALSE(answered);
+}
+
+TEST_F(WidgetsAlertsTest, AQuestionTakenBackClosesWithNoButtonAndOnlyOnce) {
+  QWidget window;
+  window.show();
+  std::vector<int> answers;
+  const Alerts::Id id = alerts.Show(&window, Alerts::Style::Warning, QStringLiteral("?"),
+                                    QStringLiteral("This will reset your Preset."),
+                                    {QStringLiteral("OK"), QStringLiteral("Cancel")},
+                                    [&](int button) { answers.push_back(button); });
+  const QPointer<QMessageBox> box = OpenBox();
+  ASSERT_FALSE(box.isNull());
+  alerts.Close(id);
+  EXPECT_EQ(answers, std::vector<int>{-1});
+  EXPECT_EQ(OpenBox(), nullptr);
+  alerts.Close(id);
+  EXPECT_EQ(answers.size(), 1u);
+  EXPECT_TRUE(WaitFor([&] {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return box.isNull();
+  })) << "the box goes as an answered one does";
+
+  // One the user answered, and one whose window went, are left alone.
+  const Alerts::Id answered =
+      alerts.Show(&window, Alerts::Style::Warning, QStringLiteral("?"), QString(),
+                  {QStringLiteral("OK")}, [&](int button) { answers.push_back(button); });
+  Button(OpenBox(), QStringLiteral("OK"))->click();
+  alerts.Close(answered);
+  EXPECT_EQ(answers, (std::vector<int>{-1, 0}));
+  auto other = std::make_unique<QWidget>();
+  other->show();
+  const Alerts::Id orphan =
+      alerts.Show(other.get(), Alerts::Style::Warning, QStringLiteral("?"), QString(),
+                  {QStringLiteral("OK")}, [&](int button) { answers.push_back(button); });
+  other.reset();
+  alerts.Close(orphan);
+  EXPECT_EQ(answers.size(), 2u);
 }
 
 TEST_F(WidgetsAlertsTest, WithoutAnyWindowTheAlertIsModalToTheApplication) {

@@ -4,7 +4,16 @@
 #include "Presets.h"
 #include "PrintLine.h"
 
+#include <utility>
+#include <vector>
+
 namespace {
+
+bool loading = false;
+std::vector<std::function<void()>>& WaitingForLoad() {
+  static std::vector<std::function<void()>> waiting;
+  return waiting;
+}
 
 // One line for the whole run: the user learns it once, and the log does not fill.
 void SayNotKept() {
@@ -35,6 +44,7 @@ void PresetPasswords::Set(PresetElementPontrel& preset, const QString& password)
 }
 
 void PresetPasswords::LoadAll() {
+  loading = true;
   auto& store = CredentialStore::Current();
   for (const auto& preset : Presets::lsPresets()) {
     QString secret;
@@ -42,7 +52,18 @@ void PresetPasswords::LoadAll() {
     if (result == CredentialStore::Result::Ok) preset->MQTTPassword = secret;
     if (result == CredentialStore::Result::Unavailable) {
       SayNotKept();
-      return;
+      break;
     }
+  }
+  loading = false;
+  for (const auto& then : std::exchange(WaitingForLoad(), {}))
+    then();
+}
+
+void PresetPasswords::AfterLoading(std::function<void()> then) {
+  if (loading) {
+    WaitingForLoad().push_back(std::move(then));
+  } else {
+    then();
   }
 }

@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class PresetPasswords {
  public:
   PresetPasswords() = delete;
@@ -19,7 +21,11 @@ class PresetPasswords {
   // at once, then the store, which answers later (an empty password removes the entry).
   static void Set(PresetElementPontrel& preset, const QString& password);
   // Reads the stored password of every preset of Presets::lsPresets into its copy; a preset with
-  // no entry keeps its copy. Blocks on the store: start-up calls it once, after the presets were
-  // loaded and before any window exists.
+  // no entry keeps its copy. Start-up calls it once, after the presets were loaded and once the
+  // main window is up. It blocks on the store, whose read may run a local event loop meanwhile
+  // (a locked keyring waits for the user) in which the surface's reports are still handled.
   static void LoadAll();
+  // Runs then at once, or, while LoadAll is reading, once it has read every password, in the
+  // order asked: for whatever must not use a password before it is back.
+  static void AfterLoading(std::function<void()> then);
 };

@@ -42,6 +42,8 @@
 #include <QMenu>
 #include <QWindow>
 
+#include <utility>
+
 namespace {
 
 // The device a page made, shared by every page built while it lives.
@@ -381,8 +383,8 @@ void ViewControllerOrvane::BtnHamburgerMenuResetClick() {
   const auto preset = Presets::CurrentPreset();
   if (!preset) return;
   // The question resets the preset it was asked about, and the answer comes later: only while
-  // the page lives.
-  Alerts::Current().Show(
+  // the page lives, and the question goes with the preset (CloseCurrentDialog).
+  resetQuestion_ = Alerts::Current().Show(
       window(), Alerts::Style::Warning, QStringLiteral("?"),
       QStringLiteral("This will reset your Preset. All settings will be lost. Are you sure?"),
       {QStringLiteral("OK"), QStringLiteral("Cancel")},
@@ -410,6 +412,7 @@ void ViewControllerOrvane::ShowDialog(QWidget* dialog) {
 
 void ViewControllerOrvane::CloseCurrentDialog() {
   OnMain(this, [this] {
+    Alerts::Current().Close(std::exchange(resetQuestion_, 0));
     QPointer<QWidget> dialog = currentDialog_;
     currentDialog_ = nullptr;
     if (dialog) dialog->close();

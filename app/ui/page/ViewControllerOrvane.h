@@ -5,6 +5,7 @@
 // (import, export, reset of the current Pontrel preset) and the toolbar windows, of which at
 // most one dialog is open at a time. Main thread only, except where a method says otherwise.
 
+#include "Alerts.h"
 #include "KeyTableDataSource.h"
 #include "PageView.h"
 #include "StaticState.h"
@@ -93,7 +94,8 @@ class ViewControllerOrvane : public QWidget, public PageView, public KeyTableDat
 
   // --- Windows. A dialog is forgotten as soon as its window closes.
   void ShowDialog(QWidget* dialog);
-  // May be called from any thread; off the main thread it closes the dialog a moment later.
+  // Also takes back an unanswered reset question, whose preset may be about to go. May be
+  // called from any thread; off the main thread it closes the dialog a moment later.
   void CloseCurrentDialog() override;
   void ShowWindowCentered(QWidget* window, bool centre);
   QWidget* currentDialog() const { return currentDialog_; }
@@ -168,6 +170,7 @@ class ViewControllerOrvane : public QWidget, public PageView, public KeyTableDat
   std::unique_ptr<PontrelEngine> engine_;
   std::unique_ptr<WidgetsPresetFileUi> presetFileUi_;
   QPointer<QWidget> currentDialog_;
+  Alerts::Id resetQuestion_ = 0;
   bool isWindowDelegate_ = false;
 };
 

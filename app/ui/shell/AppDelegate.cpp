@@ -89,9 +89,10 @@ AppDelegate::AppDelegate(PresetLoading loading)
 void AppDelegate::LoadPresets() {
   if (std::exchange(presetsLoaded_, true)) return;
   dtLoadPresets_->stop();
-  // No connection, and so no preset with its MQTT connection, starts before the presets and
-  // their passwords are back: a read of the secret store may wait for the user (an unlock
-  // prompt) in a loop that runs timers, the surface's watchdog among them.
+  // No connection starts while the presets and their passwords are read: a read of the secret
+  // store may wait for the user (an unlock prompt) in a loop that runs timers, the surface's
+  // watchdog among them. A surface connected already still reports, and a preset it switches to
+  // starts its MQTT connection once the passwords are back.
   Talvex* device = Shared::CurrentDevice;
   const bool pauseWatchdog = device != nullptr && device->IsConnectionStateTimerRunning();
   if (pauseWatchdog) device->DeactivateDevice();

@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <vector>
 
-void WidgetsAlerts::Show(QWidget* window, Style style, const QString& message,
-                         const QString& informativeText, const QStringList& buttons,
-                         Answer answer) {
+Alerts::Id WidgetsAlerts::Show(QWidget* window, Style style, const QString& message,
+                               const QString& informativeText, const QStringList& buttons,
+                               Answer answer) {
   QWidget* owner = window != nullptr ? window : AppDelegate::MainWindow();
   const auto icon = style == Style::Critical ? QMessageBox::Critical : QMessageBox::Warning;
   auto* box = new QMessageBox(icon, message, message, QMessageBox::NoButton, owner);
@@ -29,6 +29,20 @@ void WidgetsAlerts::Show(QWidget* window, Style style, const QString& message,
       answer(chosen == added.end() ? -1 : static_cast<int>(chosen - added.begin()));
     });
   }
+  // Boxes that went since the last one are forgotten here, so the list holds those still up.
+  std::erase_if(boxes_, [](const auto& entry) { return entry.second.isNull(); });
+  const Id id = ++lastId_;
+  boxes_.emplace(id, box);
   box->setWindowModality(owner != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
   box->show();
+  return id;
+}
+
+void WidgetsAlerts::Close(Id id) {
+  const auto it = boxes_.find(id);
+  if (it == boxes_.end()) return;
+  const QPointer<QMessageBox> box = it->second;
+  boxes_.erase(it);
+  // Finished without a clicked button: the answer is -1.
+  if (box && box->isVisible()) box->done(QDialog::Rejected);
 }

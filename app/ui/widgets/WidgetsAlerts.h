@@ -5,8 +5,20 @@
 
 #include "Alerts.h"
 
+#include <QPointer>
+
+#include <unordered_map>
+
+class QMessageBox;
+
 class WidgetsAlerts final : public Alerts {
  public:
-  void Show(QWidget* window, Style style, const QString& message, const QString& informativeText,
-            const QStringList& buttons, Answer answer) override;
+  Id Show(QWidget* window, Style style, const QString& message, const QString& informativeText,
+          const QStringList& buttons, Answer answer) override;
+  void Close(Id id) override;
+
+ private:
+  // The boxes still up, by their ids.
+  std::unordered_map<Id, QPointer<QMessageBox>> boxes_;
+  Id lastId_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "WinConnections.h"
 
 #include "Alerts.h"
+#include "DialogKeys.h"
 #include "MQTT.h"
 #include "NumberText.h"
 #include "OSC.h"
@@ -26,6 +27,7 @@ const QString kMQTTError = QStringLiteral("MQTT Error");
 WinConnections::WinConnections(QWidget* parent)
     : QWidget(parent, Qt::Window), ui_(new Ui::WinConnections) {
   ui_->setupUi(this);
+  DialogKeys::Install(this, ui_->BtnSave);
   setAttribute(Qt::WA_DeleteOnClose);
   //% "Connections"
   setWindowTitle(qtTrId("cConnections"));
@@ -174,12 +176,8 @@ void WinConnections::ApplyMQTTSettings(PresetElementPontrel& preset) {
   const QString password = ui_->TxBMQTTPw->text();
   const QString user = ui_->TxBMQTTUser->text();
   // The credential store is asked only when the password changed: an unchanged one is stored.
-  // A store may answer in a local event loop, in which the page can close and delete this
-  // window: nothing of it is read after the call until it is known to live.
-  const QPointer<WinConnections> self(this);
   if (password != preset.MQTTPassword) PresetPasswords::Set(preset, password);
   preset.MQTTUser = user;
-  if (!self) return;
   if (!preset.MQTTEnabled) {
     MQTT::ClearConnected();
     close();
@@ -212,10 +210,10 @@ void WinConnections::ApplyMQTTSettings(PresetElementPontrel& preset) {
   // The page may close and delete this window while the attempt runs.
   awaitingMQTT_ = true;
   MQTT& mqtt = MQTT::Instance();
-  mqtt.StartMQTT([self](bool connected) {
+  mqtt.StartMQTT([self = QPointer<WinConnections>(this)](bool connected) {
     if (self) self->MQTTStartFinished(connected);
   });
-  if (self && mqtt.brokerConnection) awaitedGeneration_ = mqtt.brokerConnection->Generation();
+  if (mqtt.brokerConnection) awaitedGeneration_ = mqtt.brokerConnection->Generation();
 }
 
 void WinConnections::MQTTStartFinished(bool connected) {

@@ -1,6 +1,7 @@
 #include "WinDisplay.h"
 
 #include "CellViewStaticText.h"
+#include "DialogKeys.h"
 #include "Orvane.h"
 #include "Presets.h"
 #include "Shared.h"
@@ -30,6 +31,7 @@ OLEDDisplayPtr SavedCopy(const OLEDDisplay& display) {
 
 WinDisplay::WinDisplay(QWidget* parent) : QWidget(parent, Qt::Window), ui_(new Ui::WinDisplay) {
   ui_->setupUi(this);
+  DialogKeys::Install(this, ui_->BtnSave);
   windowDidLoad();
   setWindowTitle(QStringLiteral("Display"));
   //% "Show static texts"

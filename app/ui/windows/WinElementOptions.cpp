@@ -1,6 +1,7 @@
 #include "WinElementOptions.h"
 
 #include "Alerts.h"
+#include "DialogKeys.h"
 #include "MQTT.h"
 #include "NumberText.h"
 #include "ui_WinElementOptions.h"
@@ -23,6 +24,7 @@ WinElementOptions::WinElementOptions(KeyElementPontrelPtr editedKey, QWidget* pa
       CurrentElement(std::move(editedKey)),
       ui_(new Ui::WinElementOptions) {
   ui_->setupUi(this);
+  DialogKeys::Install(this, ui_->BtnSave);
   setAttribute(Qt::WA_DeleteOnClose);
   connect(ui_->BtnSave, &QPushButton::clicked, this, &WinElementOptions::BtnSaveClick);
   connect(ui_->BtnDiscard, &QPushButton::clicked, this, &WinElementOptions::BtnDiscardClick);

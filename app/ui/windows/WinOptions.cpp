@@ -2,6 +2,7 @@
 
 #include "CellViewOptionsDAWProg.h"
 #include "DAWList.h"
+#include "DialogKeys.h"
 #include "DoWhenNoPresetIsActive.h"
 #include "PresetElement.h"
 #include "SessionAutostart.h"
@@ -48,6 +49,7 @@ const QStringList WinOptions::kProgramSuggestions = {
 
 WinOptions::WinOptions(QWidget* parent) : QWidget(parent, Qt::Window), ui_(new Ui::WinOptions) {
   ui_->setupUi(this);
+  DialogKeys::Install(this, ui_->BtnSave);
   setAttribute(Qt::WA_DeleteOnClose);
   //% "Options"
   setWindowTitle(qtTrId("sOptions"));
