@@ -277,6 +277,9 @@ class Talvex : public Device {
   // Refuses a report too long for the surface with one line; false then.
   static bool Fill(HidReport& report, const char* data, std::size_t size);
   void Queue(QueuedMessage&& queued);
+  // With bufferQueue held: false when nothing waits or the surface is detached; empties the
+  // buffer unwritten while HIDAppOutputDisabled is set.
+  bool Releasable();
   // With bufferQueue held: moves what waits, in the order of the rule, behind what is already
   // released for writing; appends what it released to announce when that is given. False when
   // nothing was released.
@@ -284,7 +287,7 @@ class Talvex : public Device {
   void AppendForWriting(QueuedMessage&& queued);
   // With bufferQueue held: removes the first released message into out.
   bool PopForWriting(QueuedMessage& out);
-  // Releases and removes the next message to write in one locked step, so two threads draining
+  // Chooses and removes the next message to write in one locked step, so two threads draining
   // at once never write one message twice.
   bool TakeNextMessage(QueuedMessage& out);
   static ComMessagePtr AnnouncedMessage(QueuedMessage& queued);

@@ -146,12 +146,17 @@ std::size_t Talvex::SendBufferSize() const {
   return HIDSendBuffer.size() + (writeOrder_.size() - writeHead_);
 }
 
-bool Talvex::ReleaseWaiting(std::vector<ComMessagePtr>* announce) {
+bool Talvex::Releasable() {
   if (HIDSendBuffer.empty() || !IsAttached()) return false;
   if (HIDAppOutputDisabled()) {
     HIDSendBuffer.clear();
     return false;
   }
+  return true;
+}
+
+bool Talvex::ReleaseWaiting(std::vector<ComMessagePtr>* announce) {
+  if (!Releasable()) return false;
   // Newest first: the latest time stamp among the messages of the highest count, the earliest
   // queued on a tie. Ranking time within the count means some message always qualifies,
   // however counts and times are mixed.
@@ -199,8 +204,11 @@ bool Talvex::PopForWriting(QueuedMessage& out) {
 
 bool Talvex::TakeNextMessage(QueuedMessage& out) {
   std::lock_guard lock(bufferQueue);
-  ReleaseWaiting(nullptr);
-  return PopForWriting(out);
+  if (PopForWriting(out)) return true;  // released to a connection replaced since
+  if (!Releasable()) return false;
+  out = std::move(HIDSendBuffer.back());
+  HIDSendBuffer.pop_back();
+  return true;
 }
 
 bool Talvex::TakeReport(HidReport& report) {
