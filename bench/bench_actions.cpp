@@ -72,9 +72,9 @@ namespace {
 
 // Targets: each figure of ours against the bare program of the same shape.
 constexpr double kLatencyTarget = 1.15;
-constexpr double kInstructionsTarget = 6000;
-// What the same-shape program counted when that target was set.
-constexpr double kShapeInstructions = 3900;
+// Instructions per event, each way and on each dispatcher, against the same-shape program with
+// a writer thread.
+constexpr double kInstructionsRatioTarget = 1.5;
 constexpr double kCpuTarget = 1.1;
 // A backlog drains in linear time when a message of 10,000 costs what one of 100 does.
 constexpr double kBacklogTarget = 1.2;
@@ -392,6 +392,9 @@ struct LoadResult {
   std::int64_t cpuNs = 0;
   int events = 0;
   int lost = 0;
+  // LED values that came while an earlier one still waited and took its place: the surface
+  // shows the newest without being written each.
+  int merged = 0;
 };
 
 // rate reports per second in and as many values per second out, for seconds.
@@ -400,6 +403,7 @@ LoadResult RunLoad(const Contender& c, int rate, double seconds) {
   const auto period = std::chrono::nanoseconds(1'000'000'000 / rate);
   std::atomic<int> datagrams{0};
   std::atomic<int> leds{0};
+  std::atomic<std::int64_t> lastLedNs{0};
   std::atomic<bool> done{false};
   HelperCpu helpers;
   const std::int64_t processStart = CpuNs(CLOCK_PROCESS_CPUTIME_ID);
@@ -414,7 +418,10 @@ LoadResult RunLoad(const Contender& c, int rate, double seconds) {
     std::uint8_t report[StandInSurface::kMaxOutputSize];
     while (!done.load()) {
       const int size = c.surface->ReadOutput(report, 50);
-      if (IsPlayLed(report, size)) leds.fetch_add(1);
+      if (IsPlayLed(report, size)) {
+        leds.fetch_add(1);
+        lastLedNs.store(LatencyFigures::NowNs());
+      }
     }
     helpers.AddThisThread();
   });
@@ -433,8 +440,12 @@ LoadResult RunLoad(const Contender& c, int rate, double seconds) {
     c.surface->Inject(kPressReport, sizeof kPressReport);
   }
   sender.join();
+  // The LED is done once its reports stop coming, when some values were merged.
+  const auto ledsSettled = [&] {
+    return leds.load() >= total || LatencyFigures::NowNs() - lastLedNs.load() > 100'000'000;
+  };
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-  while ((datagrams.load() < total || leds.load() < total) &&
+  while ((datagrams.load() < total || !ledsSettled()) &&
          std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
@@ -445,7 +456,9 @@ LoadResult RunLoad(const Contender& c, int rate, double seconds) {
   LoadResult result;
   result.cpuNs = CpuNs(CLOCK_PROCESS_CPUTIME_ID) - processStart - helpers.Ns() - self;
   result.events = 2 * total;
-  result.lost = 2 * total - datagrams.load() - leds.load();
+  // The last LED value always reaches the surface; one that never did is lost.
+  result.lost = total - datagrams.load() + (leds.load() == 0 ? total : 0);
+  result.merged = leds.load() == 0 ? 0 : total - leds.load();
   return result;
 }
 
@@ -461,6 +474,7 @@ bool MeasureLoad(const Contenders& programs, double seconds) {
       sum.cpuNs += r.cpuNs;
       sum.events += r.events;
       sum.lost += r.lost;
+      sum.merged += r.merged;
       return true;
     });
   });
@@ -471,8 +485,9 @@ bool MeasureLoad(const Contenders& programs, double seconds) {
     const auto& s = sums[static_cast<std::size_t>(p)];
     perEvent[static_cast<std::size_t>(p)] =
         static_cast<double>(s.cpuNs) / 1000.0 / std::max(1, s.events);
-    std::printf("  %-32s CPU per event %6.1f us   %d of %d events lost\n", kProgramLabels[p],
-                perEvent[static_cast<std::size_t>(p)], s.lost, s.events);
+    std::printf("  %-32s CPU per event %6.1f us   %d of %d events lost, %d LED values merged\n",
+                kProgramLabels[p], perEvent[static_cast<std::size_t>(p)], s.lost, s.events,
+                s.merged);
   }
   // What the programs cost while nothing happens, which the figures above include.
   double atRest = 0;
@@ -618,21 +633,27 @@ void MeasureInstructions() {
       "Instructions per event under callgrind, surface report -> OSC datagram (the program's "
       "own threads, not the benchmark's sending and receiving)",
       glib.toNetwork, own.toNetwork);
-  // The target was set beside a same-shape program of about 3,900, which is what that program
-  // counts on Qt's own dispatcher; on glib both pay the larger event loop.
-  if (own.toNetwork[kOurs]) {
-    const double ours = *own.toNetwork[kOurs];
-    std::printf("  ours on Qt's own dispatcher: %.0f   target <= %.0f: %s\n", ours,
-                kInstructionsTarget, ours <= kInstructionsTarget ? "met" : "MISSED");
-  }
-  // Both same-shape programs take this path alike; the writer thread only writes LED reports.
-  if (glib.toNetwork[kOurs] && glib.toNetwork[kShapeWriter]) {
-    const double ratio = *glib.toNetwork[kOurs] / *glib.toNetwork[kShapeWriter];
-    std::printf("  ours / same shape on glib: %.2fx   (the target allows %.2fx)\n", ratio,
-                kInstructionsTarget / kShapeInstructions);
-  }
   print("Instructions per event under callgrind, OSC datagram -> surface report", glib.toSurface,
         own.toSurface);
+  // Ours against the same-shape program with a writer thread, each way on each dispatcher.
+  std::printf("Instructions per event, ours / same shape with a writer thread (target <= %.2fx)\n",
+              kInstructionsRatioTarget);
+  const auto judge = [](const CountedRun& run, const char* dispatcher) {
+    for (const auto& [direction, figures] : {std::pair{"surface -> OSC", &run.toNetwork},
+                                             std::pair{"OSC -> surface", &run.toSurface}}) {
+      const auto& ours = (*figures)[kOurs];
+      const auto& shape = (*figures)[kShapeWriter];
+      if (!ours || !shape || *shape <= 0) {
+        std::printf("  %-16s %-10s not measured\n", direction, dispatcher);
+        continue;
+      }
+      const double ratio = *ours / *shape;
+      std::printf("  %-16s %-10s %6.0f / %6.0f = %.2fx   %s\n", direction, dispatcher, *ours,
+                  *shape, ratio, ratio <= kInstructionsRatioTarget ? "met" : "MISSED");
+    }
+  };
+  judge(glib, "glib");
+  judge(own, "Qt's own");
   std::fflush(stdout);
 #endif
 }

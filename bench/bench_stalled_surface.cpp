@@ -3,7 +3,10 @@
 // and the Orvane switches its encoder layer (the new layer's 64 rings and 64 displays) and
 // takes a burst of feedback (all 64 faders moved). For each it prints how long the call held
 // the calling thread and how long until the surface had the last report, medians of three runs,
-// beside the 16 ms of one frame at 60 frames per second.
+// beside the 16 ms of one frame at 60 frames per second. Then a sustained feed, one fader moved
+// 2,000 times a second for 5 s on the surface that takes a report each 1 ms (faster than it
+// takes them): how many reports the surface still had to take when the feed stopped, and how
+// long until its last one, beside a target of 50 ms.
 //
 // Usage: bench_stalled_surface
 // Google Benchmark's own flags (--benchmark_*) are accepted and ignored, so one runner can
@@ -23,6 +26,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -32,6 +36,7 @@ using Milliseconds = std::chrono::duration<double, std::milli>;
 
 constexpr int kRuns = 3;
 constexpr double kFrameMs = 16.0;
+constexpr double kFeedTargetMs = 50.0;
 
 struct Figures {
   double heldMs = 0;
@@ -82,6 +87,29 @@ class StalledSurfaceRig {
     f.heldMs = Milliseconds(returned - start).count();
     f.doneMs = Milliseconds(lastChange_ - start).count();
     f.reports = sim_.FrameCount();
+    return f;
+  }
+
+  // Feeds fader 1 of the first unit a new position every period for duration; returns how many
+  // reports the surface took after the feed stopped and how long until the last of them.
+  Figures Feed(std::chrono::microseconds period, std::chrono::seconds duration) {
+    WaitQuiet();
+    sim_.ClearFrames();
+    const auto& unit = device_->Extensions().front();
+    const auto start = SteadyClock::now();
+    auto next = start;
+    for (int i = 0; next - start < duration; ++i) {
+      unit->SetFaderPosition(1, i % 4096);
+      next += period;
+      std::this_thread::sleep_until(next);
+    }
+    const auto stopped = SteadyClock::now();
+    const std::size_t atStop = sim_.FrameCount();
+    WaitQuiet();
+    Figures f;
+    f.heldMs = Milliseconds(stopped - start).count();
+    f.doneMs = std::max(0.0, Milliseconds(lastChange_ - stopped).count());
+    f.reports = sim_.FrameCount() - atStop;
     return f;
   }
 
@@ -155,5 +183,25 @@ int main(int argc, char** argv) {
     Print("layer switch", delay, switches);
     Print("feedback burst", delay, bursts);
   }
+
+  if (!rig.Open(std::chrono::milliseconds(1))) {
+    std::printf("bench_stalled_surface: the simulated surface did not attach\n");
+    return 1;
+  }
+  std::vector<double> behind, last;
+  for (int run = 0; run < kRuns; ++run) {
+    const Figures f = rig.Feed(std::chrono::microseconds(500), std::chrono::seconds(5));
+    behind.push_back(static_cast<double>(f.reports));
+    last.push_back(f.doneMs);
+    std::printf(
+        "  sustained feed run %d: %.0f ms of feed, %zu reports taken after it stopped, "
+        "last one %.2f ms after it\n",
+        run + 1, f.heldMs, f.reports, f.doneMs);
+  }
+  const double lastMedian = Median(last);
+  std::printf(
+      "  sustained feed, 2,000 values/s for 5 s, delay 1 ms: %.0f reports behind when the feed "
+      "stopped, last report %.2f ms after it (target < %.0f ms: %s)\n",
+      Median(behind), lastMedian, kFeedTargetMs, lastMedian < kFeedTargetMs ? "met" : "MISSED");
   return 0;
 }

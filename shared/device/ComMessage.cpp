@@ -16,12 +16,21 @@ void ComMessage::SetTimeStamp(TimePoint t) {
 }
 
 QByteArray ComMessage::EncodeMidiReport(const MidiMessage& midi) {
-  std::uint8_t cable = static_cast<std::uint8_t>(midi.Cable());
-  if (IsPontrelHost()) cable |= 0x80;
-  const auto status = static_cast<std::uint8_t>((RawValue(midi.Type()) << 4) | midi.Channel());
-  const char bytes[5] = {4, static_cast<char>(cable), static_cast<char>(status),
-                         static_cast<char>(midi.Data1()), static_cast<char>(midi.Data2())};
-  return QByteArray(bytes, 5);
+  HidReport report;
+  EncodeMidiReport(midi.Type(), midi.Channel(), midi.Data1(), midi.Data2(), midi.Cable(), report);
+  return QByteArray(reinterpret_cast<const char*>(report.bytes.data()), report.size);
+}
+
+void ComMessage::EncodeMidiReport(MidiMessageType type, int channel, int data1, int data2,
+                                  int cable, HidReport& report) {
+  std::uint8_t cableByte = static_cast<std::uint8_t>(cable);
+  if (IsPontrelHost()) cableByte |= 0x80;
+  report.bytes[0] = 4;
+  report.bytes[1] = cableByte;
+  report.bytes[2] = static_cast<std::uint8_t>((RawValue(type) << 4) | channel);
+  report.bytes[3] = static_cast<std::uint8_t>(data1);
+  report.bytes[4] = static_cast<std::uint8_t>(data2);
+  report.size = 5;
 }
 
 void ComMessage::EncodeMidiMessage(const MidiMessagePtr& midi) {

@@ -3,6 +3,7 @@
 // messages are equal only when they are the same object.
 
 #include "Clock.h"
+#include "HidReport.h"
 #include "MidiMessage.h"
 
 #include <QByteArray>
@@ -39,6 +40,8 @@ class ComMessage {
   // The five-byte MIDI report of an event: [4, cable (| 0x80 for the Pontrel host),
   // status | channel, data1, data2]. Fields must lie in 0..255.
   static QByteArray EncodeMidiReport(const MidiMessage& midi);
+  static void EncodeMidiReport(MidiMessageType type, int channel, int data1, int data2, int cable,
+                               HidReport& report);
 
  private:
   void EncodeMidiMessage(const MidiMessagePtr& midi);

@@ -72,6 +72,7 @@ bool Device::IsSenderOf(const Notification& n) const {
 void Device::OpenUsb(int vendorId, int productId) {
   auto dev = std::make_shared<HIDDevice>(vendorId, productId);
   dev->SetDelegate(this);
+  dev->SetReportSource(this);
   std::shared_ptr<HIDDevice> previous;
   {
     std::lock_guard lock(mutex_);

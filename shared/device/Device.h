@@ -5,6 +5,7 @@
 
 #include "HIDDevice.h"
 #include "HIDDeviceEvents.h"
+#include "HidReportSource.h"
 #include "NotificationCenter.h"
 
 #include <QByteArray>
@@ -17,7 +18,7 @@
 #include <memory>
 #include <mutex>
 
-class Device : public HIDDeviceEvents {
+class Device : public HIDDeviceEvents, public HidReportSource {
  public:
   Device();
   ~Device() override;
@@ -46,13 +47,18 @@ class Device : public HIDDeviceEvents {
   void SetIsAttached(bool v);
   QString SerialText() const { return QStringLiteral("SN: ") + DeviceSerial(); }
 
-  // Any thread. Writes one output report, or hands it to the connection's writer where writes
-  // may block; false when there is no connection or a write made at once failed.
+  // Any thread. Writes one output report in the caller's thread; false when there is no
+  // connection or the write failed.
   bool SendReport(const QByteArray& bytes);
   // Drops the reports handed to the connection and not yet being written.
   void DiscardQueuedReports();
   // True once every report handed to the connection has been written, false after timeout.
   bool WaitUntilReportsWritten(std::chrono::milliseconds timeout);
+
+  // HidReportSource, for a connection that writes on its own thread (UsbDev()->
+  // WritesOnItsOwnThread()): a device that queues nothing has nothing to give.
+  bool TakeReport(HidReport&) override { return false; }
+  void DiscardReports() override {}
   // Creates the HID connection and starts its thread. Models call it at the end of their
   // set-up, so that no report or removal reaches units that do not exist yet.
   void OpenUsb(int vendorId, int productId);

@@ -24,14 +24,24 @@ void HIDDevice::Start() {
   thread_ = std::thread([this] { initUsb(); });
 }
 
+void HIDDevice::SetReportSource(HidReportSource* source) {
+  reportSource_.store(source);
+  if (writer_) writer_->SetSource(source);
+}
+
 void HIDDevice::Stop() {
-  if (writer_ && !writer_->WaitUntilWritten(kWriteOnStop)) {
-    PrintLine("The surface took too long; reports still queued are dropped");
-    writer_->Discard();
+  if (writer_) {
+    if (!writer_->WaitUntilWritten(kWriteOnStop)) {
+      PrintLine("The surface took too long; reports still queued are dropped");
+      DiscardQueuedReports();
+    }
+    // The source may be gone once this returns.
+    writer_->Stop();
   }
   std::lock_guard lock(threadMutex_);
   transport_->Stop();
   if (thread_.joinable()) thread_.join();
+  reportSource_.store(nullptr);
 }
 
 bool HIDDevice::IsRunning() const {
@@ -73,10 +83,6 @@ bool HIDDevice::sendReport(const QByteArray& report) {
     PrintLine("output data too large for USB report");
     return false;
   }
-  if (writer_) {
-    writer_->Queue(report);
-    return true;
-  }
   if (!WriteToTransport(report)) {
     PrintLine("HID write failed; report dropped");
     return false;
@@ -89,8 +95,12 @@ bool HIDDevice::WriteToTransport(const QByteArray& report) {
                            static_cast<std::size_t>(report.size()));
 }
 
+void HIDDevice::ReportsWaiting() {
+  if (writer_) writer_->Wake();
+}
+
 void HIDDevice::DiscardQueuedReports() {
-  if (writer_) writer_->Discard();
+  if (HidReportSource* source = reportSource_.load()) source->DiscardReports();
 }
 
 bool HIDDevice::WaitUntilWritten(std::chrono::milliseconds timeout) {

@@ -1,11 +1,12 @@
 #pragma once
 // The USB HID connection to one surface: a thread of its own (the HID thread) that finds the
 // surface by vendor and product id through a HidTransport, delivers attach, removal and every
-// input report to its delegate, and takes output reports of at most 65 bytes from any thread.
-// Where the transport's writes may block (a real surface can stall its bus), they are written
-// by a HidReportWriter in the order taken, and the sender never waits for the surface.
+// input report to its delegate, and writes output reports of at most 65 bytes. Where the
+// transport's writes may block (a real surface can stall its bus), a HidReportWriter takes them
+// from the owner's HidReportSource one at a time, and no sender ever waits for the surface.
 
 #include "HIDDeviceEvents.h"
+#include "HidReportSource.h"
 #include "HidReportWriter.h"
 #include "HidTransport.h"
 
@@ -38,6 +39,8 @@ class HIDDevice final : private HidTransportEvents {
 
   // The delegate is not owned; it must outlive the HID thread (the owner stops it first).
   void SetDelegate(HIDDeviceEvents* delegate) { delHIDDeviceEvents_.store(delegate); }
+  // Where the writer takes its reports; not owned, set before Start() and kept until Stop().
+  void SetReportSource(HidReportSource* source);
 
   // Starts the HID thread, which runs initUsb(). Returns at once; a second call does nothing.
   void Start();
@@ -47,12 +50,17 @@ class HIDDevice final : private HidTransportEvents {
   // True between Start() and Stop().
   bool IsRunning() const;
 
-  // False, with one line saying why, when the report was refused or, written at once, failed.
-  // Queued for the writer it is true; a failure there is a line of the writer's.
+  // True when reports go through the writer's thread (taken from the report source) rather
+  // than being written in the sender's call with sendReport().
+  bool WritesOnItsOwnThread() const { return writer_ != nullptr; }
+  // Tells the writer that the report source has reports for it; returns at once.
+  void ReportsWaiting();
+  // Writes one report in the caller's thread; false, with one line saying why, when it was
+  // refused or failed.
   bool sendReport(const QByteArray& report);
-  // Drops the reports queued and not yet being written.
+  // Drops the reports handed to the connection and not yet being written.
   void DiscardQueuedReports();
-  // True once every report taken has been written, or false after timeout.
+  // True once the writer has written every report the source had, or false after timeout.
   bool WaitUntilWritten(std::chrono::milliseconds timeout);
 
   QString SerialNo() const;
@@ -71,6 +79,7 @@ class HIDDevice final : private HidTransportEvents {
   // Declared after the transport it writes to, so it ends first.
   std::unique_ptr<HidReportWriter> writer_;
   std::atomic<HIDDeviceEvents*> delHIDDeviceEvents_{nullptr};
+  std::atomic<HidReportSource*> reportSource_{nullptr};
   mutable std::mutex identityMutex_;
   QString serialNo_;
   QString deviceName_;

@@ -6,45 +6,51 @@ HidReportWriter::HidReportWriter(WriteFunction write)
     : write_(std::move(write)), thread_([this] { Run(); }) {}
 
 HidReportWriter::~HidReportWriter() {
-  {
-    std::lock_guard lock(mutex_);
-    stop_ = true;
-    queue_.clear();
-  }
-  changed_.notify_all();
+  Stop();
   thread_.join();
 }
 
-void HidReportWriter::Queue(QByteArray report) {
+void HidReportWriter::SetSource(HidReportSource* source) {
+  std::lock_guard lock(mutex_);
+  source_ = source;
+}
+
+void HidReportWriter::Wake() {
   {
     std::lock_guard lock(mutex_);
-    queue_.push_back(std::move(report));
+    woken_ = true;
   }
   changed_.notify_all();
 }
 
-void HidReportWriter::Discard() {
-  std::lock_guard lock(mutex_);
-  queue_.clear();
+void HidReportWriter::Stop() {
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  changed_.notify_all();
 }
 
 bool HidReportWriter::WaitUntilWritten(std::chrono::milliseconds timeout) {
   std::unique_lock lock(mutex_);
-  return changed_.wait_for(lock, timeout, [&] { return queue_.empty() && !writing_; });
+  return changed_.wait_for(lock, timeout, [&] { return stop_ || (!woken_ && !draining_); });
 }
 
 void HidReportWriter::Run() {
   std::unique_lock lock(mutex_);
+  HidReport report;
   while (true) {
-    changed_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+    changed_.wait(lock, [&] { return stop_ || (woken_ && source_ != nullptr); });
     if (stop_) return;
-    const QByteArray report = std::move(queue_.front());
-    queue_.pop_front();
-    writing_ = true;
-    lock.unlock();
-    if (!write_(report)) PrintLine("HID write failed; report dropped");
-    lock.lock();
-    writing_ = false;
+    woken_ = false;
+    draining_ = true;
+    // Taken under the lock, so Stop() returning means the source is never called again.
+    while (!stop_ && source_->TakeReport(report)) {
+      lock.unlock();
+      if (!write_(report.View())) PrintLine("HID write failed; report dropped");
+      lock.lock();
+    }
+    draining_ = false;
     changed_.notify_all();
   }
 }

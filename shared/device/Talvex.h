@@ -12,6 +12,7 @@
 #include "ConnectionState.h"
 #include "DataBank.h"
 #include "Device.h"
+#include "HidReport.h"
 #include "MidiMessageType.h"
 #include "PresetElement.h"
 #include "TalvexX.h"
@@ -79,10 +80,14 @@ class Talvex : public Device {
   void SendLongCommand(const QByteArray& payload);
   void SendRaw(const QByteArray& bytes);
   void EnqueueMessage(const ComMessagePtr& message);
-  // Writes what is queued, newest first, while the surface is attached.
+  // Writes what is queued, newest first, while the surface is attached. Where the connection
+  // writes on its own thread, it releases them to it instead, in the same order; a newer value
+  // of a control (ReportControlKey) then takes the place of one still waiting, so a surface
+  // that takes reports slower than they come stays one value per control behind at most.
   void ProcessSendBuffer();
-  // Drops every queued message unwritten, those already handed to the connection included.
+  // Drops every queued message unwritten, those already released to the connection included.
   void ClearSendBuffer();
+  // Waiting and released, not counting the one being written.
   std::size_t SendBufferSize() const;
 
   // --- Command set. Int arguments outside 0..255 are refused (nothing sent).
@@ -250,18 +255,17 @@ class Talvex : public Device {
   void SendKeepAlive();
   void ScheduleBankReadTimer();
   void SendChunkRequest(const DataBank& bank, int cellIndex);
-  // Chooses and removes the next message to write in one locked step, so two threads draining
-  // at once never write one message twice. Null when nothing is to be written.
-  ComMessagePtr TakeNextMessage();
-
   // The send buffer, kept in the order of writing from its end: the next message to write is
   // the last (highest count, then the latest time stamp, then the earliest queued). A message
-  // queued now is usually the next, so queueing appends and writing takes the last: a backlog
+  // queued now is usually the next, so queueing appends and releasing takes the last: a backlog
   // drains in linear time, without a node per message.
   struct QueuedMessage {
-    int count;
+    int count = 1;
     SteadyPoint time;
-    std::uint64_t sequence;
+    std::uint64_t sequence = 0;
+    std::uint64_t control = 0;  // ReportControlKey
+    HidReport report;
+    // Only for "mvk.EventKeyMessageSent": made when someone observes it, or given by the caller.
     ComMessagePtr message;
   };
   // a is written after b.
@@ -270,11 +274,40 @@ class Talvex : public Device {
     if (a.time != b.time) return a.time < b.time;
     return a.sequence > b.sequence;
   }
-  mutable std::mutex bufferQueue;  // guards HIDSendBuffer and nextSequence_
-  // One drain at a time: a message taken is handed to the connection before the next is taken,
-  // so senders on several threads never swap the order of two reports.
+  // Refuses a report too long for the surface with one line; false then.
+  static bool Fill(HidReport& report, const char* data, std::size_t size);
+  void Queue(QueuedMessage&& queued);
+  // With bufferQueue held: false when nothing waits or the surface is detached; empties the
+  // buffer unwritten while HIDAppOutputDisabled is set.
+  bool Releasable();
+  // With bufferQueue held: moves what waits, in the order of the rule, behind what is already
+  // released for writing; appends what it released to announce when that is given. False when
+  // nothing was released.
+  bool ReleaseWaiting(std::vector<ComMessagePtr>* announce);
+  void AppendForWriting(QueuedMessage&& queued);
+  // With bufferQueue held: removes the first released message into out.
+  bool PopForWriting(QueuedMessage& out);
+  // Chooses and removes the next message to write in one locked step, so two threads draining
+  // at once never write one message twice.
+  bool TakeNextMessage(QueuedMessage& out);
+  static ComMessagePtr AnnouncedMessage(QueuedMessage& queued);
+  // HidReportSource, for a connection that writes on its own thread.
+  bool TakeReport(HidReport& report) override;
+  void DiscardReports() override;
+
+  // One drain at a time where the sender writes: a message taken is written before the next is
+  // taken, so senders on several threads never swap the order of two reports.
   std::mutex drainOrder_;
+  mutable std::mutex bufferQueue;  // guards the members down to nextSequence_
+  // Waiting to be released: while the surface is detached, or for the instant between queueing
+  // and the drain.
   std::vector<QueuedMessage> HIDSendBuffer;
+  // Released, in the order of writing from writeHead_. Only here does a newer value of a control
+  // take the place of an older one, and only behind the last command (from valuesFrom_): a value
+  // never overtakes a command queued before it.
+  std::vector<QueuedMessage> writeOrder_;
+  std::size_t writeHead_ = 0;
+  std::size_t valuesFrom_ = 0;
   std::uint64_t nextSequence_ = 0;
 
   std::vector<PresetElementPtr> lsPresets_;

@@ -5,15 +5,18 @@
 #include "DeviceEvents.h"
 #include "NotificationCenter.h"
 #include "PrintLine.h"
+#include "ReportControlKey.h"
 #include "UserInfoKeys.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr char kFrameClass = 0x2A;  // '*'
+constexpr std::uint8_t kFrameClass = 0x2A;  // '*'
 constexpr int kLongFramePayload = 31;
-constexpr int kLongFrameSize = 33;
+constexpr std::size_t kLongFrameSize = 33;
+// Past this many written messages at the front, the released list moves its rest down.
+constexpr std::size_t kCompactAfter = 64;
 
 // A call outside the frame limits is a programming error: queue nothing and say so.
 void RefuseCall(const char* what) { PrintLine("%s; nothing queued", what); }
@@ -21,6 +24,12 @@ void RefuseCall(const char* what) { PrintLine("%s; nothing queued", what); }
 bool IsByte(int v) { return v >= 0 && v <= 255; }
 
 }  // namespace
+
+bool Talvex::Fill(HidReport& report, const char* data, std::size_t size) {
+  if (report.Assign(data, size)) return true;
+  PrintLine("output data too large for USB report");
+  return false;
+}
 
 void Talvex::SendMidi(MidiMessageType type, int value, int data2, int channel, int cable) {
   if (MidiAppOutputDisabled()) return;
@@ -33,54 +42,79 @@ void Talvex::SendMidi(MidiMessageType type, int value, int data2, int channel, i
   if (!IsByte(data1) || !IsByte(data2) || !IsByte(channel) || !IsByte(cable)) {
     return RefuseCall("SendMidi: channel, cable or data byte outside 0..255");
   }
-  auto midi = std::make_shared<MidiMessage>();
-  midi->SetChannel(channel);
-  midi->SetData1(data1);
-  midi->SetData2(data2);
-  midi->SetType(type);
-  midi->SetIsIncoming(false);
-  midi->SetCable(cable);
-  auto message = std::make_shared<ComMessage>();
-  message->SetMidiMsg(midi);
-  EnqueueMessage(message);
+  QueuedMessage queued;
+  if (NotificationCenter::Default().Observes(messageSent_, Notification::kAllKinds)) {
+    auto midi = std::make_shared<MidiMessage>();
+    midi->SetChannel(channel);
+    midi->SetData1(data1);
+    midi->SetData2(data2);
+    midi->SetType(type);
+    midi->SetIsIncoming(false);
+    midi->SetCable(cable);
+    queued.message = std::make_shared<ComMessage>();
+    queued.message->SetMidiMsg(midi);
+    queued.time = queued.message->OrderStamp();
+  } else {
+    queued.time = Clock::Current().SteadyNow();
+  }
+  ComMessage::EncodeMidiReport(type, channel, data1, data2, cable, queued.report);
+  Queue(std::move(queued));
 }
 
 void Talvex::SendCommand(const QByteArray& payload, bool longHeader) {
   if (payload.isEmpty()) return RefuseCall("SendCommand: empty payload");
-  QByteArray frame;
-  frame.reserve(payload.size() + 2);
-  frame.append(static_cast<char>(longHeader ? 16 : 8));
-  frame.append(kFrameClass);
-  frame.append(payload);
-  auto message = std::make_shared<ComMessage>();
-  message->SetData(frame);
-  EnqueueMessage(message);
+  QueuedMessage queued;
+  queued.time = Clock::Current().SteadyNow();
+  const auto size = static_cast<std::size_t>(payload.size());
+  if (size + 2 > HidReport::kMaxSize) {
+    PrintLine("output data too large for USB report");
+    return;
+  }
+  auto& bytes = queued.report.bytes;
+  bytes[0] = longHeader ? 16 : 8;
+  bytes[1] = kFrameClass;
+  std::copy(payload.cbegin(), payload.cend(), bytes.begin() + 2);
+  queued.report.size = static_cast<std::uint8_t>(size + 2);
+  Queue(std::move(queued));
 }
 
 void Talvex::SendLongCommand(const QByteArray& payload) {
   if (payload.isEmpty() || payload.size() > kLongFramePayload) {
     return RefuseCall("SendLongCommand: payload outside 1..31 bytes");
   }
-  QByteArray frame(kLongFrameSize, '\0');
-  frame[0] = 0x20;
-  frame[1] = kFrameClass;
-  std::copy(payload.cbegin(), payload.cend(), frame.begin() + 2);
-  auto message = std::make_shared<ComMessage>();
-  message->SetData(frame);
-  EnqueueMessage(message);
+  QueuedMessage queued;
+  queued.time = Clock::Current().SteadyNow();
+  auto& bytes = queued.report.bytes;
+  bytes[0] = 0x20;
+  bytes[1] = kFrameClass;
+  std::copy(payload.cbegin(), payload.cend(), bytes.begin() + 2);
+  queued.report.size = kLongFrameSize;
+  Queue(std::move(queued));
 }
 
 void Talvex::SendRaw(const QByteArray& bytes) {
-  auto message = std::make_shared<ComMessage>();
-  message->SetData(bytes);
-  EnqueueMessage(message);
+  QueuedMessage queued;
+  queued.time = Clock::Current().SteadyNow();
+  if (!Fill(queued.report, bytes.constData(), static_cast<std::size_t>(bytes.size()))) return;
+  Queue(std::move(queued));
 }
 
 void Talvex::EnqueueMessage(const ComMessagePtr& message) {
   if (!message) return;
+  QueuedMessage queued;
+  const QByteArray& data = message->Data();
+  if (!Fill(queued.report, data.constData(), static_cast<std::size_t>(data.size()))) return;
+  queued.count = message->MsgCount();
+  queued.time = message->OrderStamp();
+  queued.message = message;
+  Queue(std::move(queued));
+}
+
+void Talvex::Queue(QueuedMessage&& queued) {
+  queued.control = ReportControlKey(queued.report);
   {
     std::lock_guard lock(bufferQueue);
-    QueuedMessage queued{message->MsgCount(), message->OrderStamp(), nextSequence_++, message};
+    queued.sequence = nextSequence_++;
     if (HIDSendBuffer.empty() || !WrittenAfter(queued, HIDSendBuffer.back())) {
       HIDSendBuffer.push_back(std::move(queued));
     } else {
@@ -93,49 +127,135 @@ void Talvex::EnqueueMessage(const ComMessagePtr& message) {
 }
 
 void Talvex::ClearSendBuffer() {
-  {
-    std::lock_guard lock(bufferQueue);
-    HIDSendBuffer.clear();
-  }
-  // Reports already handed to the connection belong to the queue as much as those waiting.
-  DiscardQueuedReports();
+  std::lock_guard lock(bufferQueue);
+  HIDSendBuffer.clear();
+  writeOrder_.clear();
+  writeHead_ = 0;
+  valuesFrom_ = 0;
+}
+
+void Talvex::DiscardReports() {
+  std::lock_guard lock(bufferQueue);
+  writeOrder_.clear();
+  writeHead_ = 0;
+  valuesFrom_ = 0;
 }
 
 std::size_t Talvex::SendBufferSize() const {
   std::lock_guard lock(bufferQueue);
-  return HIDSendBuffer.size();
+  return HIDSendBuffer.size() + (writeOrder_.size() - writeHead_);
 }
 
-ComMessagePtr Talvex::TakeNextMessage() {
-  std::lock_guard lock(bufferQueue);
-  if (HIDSendBuffer.empty() || !IsAttached()) return nullptr;
+bool Talvex::Releasable() {
+  if (HIDSendBuffer.empty() || !IsAttached()) return false;
   if (HIDAppOutputDisabled()) {
     HIDSendBuffer.clear();
-    return nullptr;
+    return false;
   }
+  return true;
+}
+
+bool Talvex::ReleaseWaiting(std::vector<ComMessagePtr>* announce) {
+  if (!Releasable()) return false;
   // Newest first: the latest time stamp among the messages of the highest count, the earliest
   // queued on a tie. Ranking time within the count means some message always qualifies,
   // however counts and times are mixed.
-  ComMessagePtr message = std::move(HIDSendBuffer.back().message);
+  for (auto it = HIDSendBuffer.rbegin(); it != HIDSendBuffer.rend(); ++it) {
+    if (announce != nullptr) announce->push_back(AnnouncedMessage(*it));
+    AppendForWriting(std::move(*it));
+  }
+  HIDSendBuffer.clear();
+  return true;
+}
+
+void Talvex::AppendForWriting(QueuedMessage&& queued) {
+  if (queued.control != 0) {
+    // Only a newer value replaces: a backlog released newest first keeps every value.
+    const std::size_t from = std::max(writeHead_, valuesFrom_);
+    for (std::size_t i = writeOrder_.size(); i > from; --i) {
+      QueuedMessage& waiting = writeOrder_[i - 1];
+      if (waiting.control != queued.control) continue;
+      if (waiting.sequence > queued.sequence) break;
+      waiting = std::move(queued);
+      return;
+    }
+    writeOrder_.push_back(std::move(queued));
+    return;
+  }
+  writeOrder_.push_back(std::move(queued));
+  valuesFrom_ = writeOrder_.size();
+}
+
+bool Talvex::PopForWriting(QueuedMessage& out) {
+  if (writeHead_ == writeOrder_.size()) return false;
+  out = std::move(writeOrder_[writeHead_++]);
+  if (writeHead_ == writeOrder_.size()) {
+    writeOrder_.clear();
+    writeHead_ = 0;
+    valuesFrom_ = 0;
+  } else if (writeHead_ >= kCompactAfter && writeHead_ * 2 >= writeOrder_.size()) {
+    const auto head = static_cast<std::ptrdiff_t>(writeHead_);
+    writeOrder_.erase(writeOrder_.begin(), writeOrder_.begin() + head);
+    valuesFrom_ = valuesFrom_ > writeHead_ ? valuesFrom_ - writeHead_ : 0;
+    writeHead_ = 0;
+  }
+  return true;
+}
+
+bool Talvex::TakeNextMessage(QueuedMessage& out) {
+  std::lock_guard lock(bufferQueue);
+  if (PopForWriting(out)) return true;  // released to a connection replaced since
+  if (!Releasable()) return false;
+  out = std::move(HIDSendBuffer.back());
   HIDSendBuffer.pop_back();
-  return message;
+  return true;
+}
+
+bool Talvex::TakeReport(HidReport& report) {
+  QueuedMessage next;
+  {
+    std::lock_guard lock(bufferQueue);
+    if (!PopForWriting(next)) return false;
+  }
+  report = next.report;
+  return true;
+}
+
+ComMessagePtr Talvex::AnnouncedMessage(QueuedMessage& queued) {
+  if (!queued.message) {
+    queued.message = std::make_shared<ComMessage>();
+    queued.message->SetData(
+        QByteArray(reinterpret_cast<const char*>(queued.report.bytes.data()), queued.report.size));
+  }
+  return queued.message;
 }
 
 void Talvex::ProcessSendBuffer() {
-  // A loop instead of recursion, so a long backlog cannot exhaust the stack. Each message's
-  // event follows every later write of the same drain: events come in reverse write order.
-  // The messages are kept for their events only when something observes them.
+  // Each message's event follows every later write (or release) of the same drain: events come
+  // in reverse write order. Messages are kept for their events only when something observes
+  // them.
   auto& center = NotificationCenter::Default();
   const bool announced = center.Observes(messageSent_, Notification::kAllKinds);
-  std::vector<ComMessagePtr> written;
-  {
+  std::vector<ComMessagePtr> sent;
+  const auto dev = UsbDev();
+  if (dev && dev->WritesOnItsOwnThread()) {
+    // The writer takes them when the surface is ready; this thread never waits for it. What is
+    // released counts as sent: handed to the connection, as a direct write is.
+    bool released = false;
+    {
+      std::lock_guard lock(bufferQueue);
+      released = ReleaseWaiting(announced ? &sent : nullptr);
+    }
+    if (released) dev->ReportsWaiting();
+  } else {
     std::lock_guard drain(drainOrder_);
-    while (ComMessagePtr message = TakeNextMessage()) {
+    QueuedMessage next;
+    while (TakeNextMessage(next)) {
       if (!IsAttached()) break;  // detached between choice and write: dropped, no event
       // A failed write said so in one line; it is dropped and not announced as sent.
-      if (SendReport(message->Data()) && announced) written.push_back(std::move(message));
+      if (SendReport(next.report.View()) && announced) sent.push_back(AnnouncedMessage(next));
     }
   }
-  for (auto it = written.rbegin(); it != written.rend(); ++it)
+  for (auto it = sent.rbegin(); it != sent.rend(); ++it)
     center.Post(messageSent_, {{UserInfoKeys::Msg, QVariant::fromValue(*it)}});
 }

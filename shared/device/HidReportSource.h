@@ -1,0 +1,15 @@
+#pragma once
+// Where a connection that writes on a thread of its own takes its output reports from: the
+// owner's send queue, which stays the only place reports wait, so a report is chosen only when
+// the surface is ready for it.
+
+#include "HidReport.h"
+
+class HidReportSource {
+ public:
+  virtual ~HidReportSource() = default;
+  // The writer's thread: removes the next report to write into report; false when none waits.
+  virtual bool TakeReport(HidReport& report) = 0;
+  // Drops every report handed to the connection and not yet being written.
+  virtual void DiscardReports() = 0;
+};
