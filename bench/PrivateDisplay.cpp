@@ -9,6 +9,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
+
+std::unique_ptr<PrivateDisplay> PrivateDisplay::Open(const char* existing) {
+  // Xvfb now and then gives up on the display number it picked when another server (of another
+  // build on the machine) starts at the same moment: it is tried again after a pause.
+  constexpr int kAttempts = 5;
+  for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+    auto display = std::make_unique<PrivateDisplay>();
+    if (display->Start(existing)) return display;
+    if (attempt < kAttempts) std::this_thread::sleep_for(std::chrono::seconds(attempt));
+  }
+  return nullptr;
+}
 
 bool PrivateDisplay::Start(const char* existing) {
   if (existing != nullptr) {

@@ -6,6 +6,7 @@
 
 #include <sys/types.h>
 #include <chrono>
+#include <memory>
 #include <string>
 
 class PrivateDisplay {
@@ -15,8 +16,9 @@ class PrivateDisplay {
   PrivateDisplay& operator=(const PrivateDisplay&) = delete;
   ~PrivateDisplay();
 
-  // The server named existing when there is one (a second pass runs on it), else a new Xvfb.
-  bool Start(const char* existing);
+  // The server named existing when there is one (a second pass runs on it), else a new Xvfb;
+  // none when neither can be had.
+  static std::unique_ptr<PrivateDisplay> Open(const char* existing);
   const std::string& Name() const { return name_; }
 
   // Waits for a top-level window of a client to be mapped; false after the deadline.
@@ -24,6 +26,7 @@ class PrivateDisplay {
   void DropEvents();
 
  private:
+  bool Start(const char* existing);
   bool Connect();
 
   pid_t pid_ = -1;

@@ -101,13 +101,7 @@ bool Measure(PrivateDisplay& display, const char* title, const char* program, do
 int main(int argc, char** argv) {
   double seconds = 120.0;
   if (!ParseSecondsOption(argc, argv, "bench_idle [--seconds=120]", seconds)) return 2;
-  // Xvfb now and then gives up on the display number it picked when another server starts at the
-  // same moment: it is tried again.
-  std::unique_ptr<PrivateDisplay> display;
-  for (int attempt = 0; attempt < 3 && !display; ++attempt) {
-    display = std::make_unique<PrivateDisplay>();
-    if (!display->Start(nullptr)) display.reset();
-  }
+  const std::unique_ptr<PrivateDisplay> display = PrivateDisplay::Open(nullptr);
   if (!display) {
     std::printf("  Xvfb did not start; no idle figures\n");
     return 1;

@@ -168,14 +168,8 @@ int main(int argc, char** argv) {
   int runs = 5;
   bool withKeyring = false;
   if (!ParseRuns(argc, argv, runs, withKeyring)) return 2;
-  // Xvfb now and then gives up on the display number it picked when another server starts at the
-  // same moment: it is tried again.
-  std::unique_ptr<PrivateDisplay> display;
-  for (int attempt = 0; attempt < 3 && !display; ++attempt) {
-    display = std::make_unique<PrivateDisplay>();
-    if (!display->Start(withKeyring ? std::getenv("PONTREL_BENCH_DISPLAY") : nullptr))
-      display.reset();
-  }
+  const std::unique_ptr<PrivateDisplay> display =
+      PrivateDisplay::Open(withKeyring ? std::getenv("PONTREL_BENCH_DISPLAY") : nullptr);
   if (!display) {
     std::printf("  Xvfb did not start; no start-up figures\n");
     return 1;
