@@ -1,33 +1,34 @@
 // The application at rest, measured from outside as a user's system sees it: the real
 // `pontrel` (no surface can exist here) and `pontrel-demo`, the same application with the
 // simulated surface plugged in and its console on an empty standard input, each started in a
-// fresh home on the offscreen platform, left 4 s to settle, then watched for 10 s: CPU of all its
-// threads (from the scheduler's own accounting) and wake-ups of its main thread (its voluntary
-// context switches: each is a sleep that ended).
+// fresh home on a private Xvfb, as users run it on a real X server (the offscreen platform hides
+// what a repaint costs there), left 4 s after its window maps to settle, then watched: CPU of all
+// its threads (from the scheduler's own accounting) and wake-ups of its main thread (its
+// voluntary context switches: each is a sleep that ended).
 //
-// Usage: bench_idle [--seconds=10]
+// Usage: bench_idle [--seconds=120]
 // Google Benchmark's own flags (--benchmark_*) are accepted and ignored.
+
+#include "PrivateDisplay.h"
+#include "ProgramInHome.h"
+#include "SecondsOption.h"
 
 #include <dirent.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
-#include <unistd.h>
-#include "SecondsOption.h"
 
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
+#include <memory>
 #include <string>
 #include <thread>
-#include <vector>
 
 namespace {
 
-constexpr double kTargetCpuPercent = 0.2;
+constexpr double kTargetCpuPercent = 0.15;
 constexpr double kTargetWakeUps = 5.0;
 constexpr auto kSettle = std::chrono::seconds(4);
 
@@ -56,35 +57,21 @@ std::uint64_t VoluntarySwitches(pid_t pid) {
   return 0;
 }
 
-pid_t Start(const std::string& program, const std::string& home) {
-  const pid_t pid = fork();
-  if (pid != 0) return pid;
-  const std::string runtime = home + "/runtime";
-  setenv("HOME", home.c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
-  setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
-  setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
-  setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  const std::string out = home + "/output.txt";
-  if (FILE* f = std::freopen("/dev/null", "r", stdin)) (void)f;
-  if (FILE* f = std::freopen(out.c_str(), "w", stdout)) (void)f;
-  if (FILE* f = std::freopen(out.c_str(), "a", stderr)) (void)f;
-  execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-  _exit(127);
-}
-
-bool Measure(const char* title, const std::string& program, double seconds) {
-  char folder[] = "/tmp/pontrel-idle-XXXXXX";
-  if (mkdtemp(folder) == nullptr) return false;
-  const std::string home = folder;
-  mkdir((home + "/runtime").c_str(), 0700);
-  const pid_t pid = Start(program, home);
+bool Measure(PrivateDisplay& display, const char* title, const char* program, double seconds) {
+  const std::string home = FreshHome("pontrel-idle");
+  if (home.empty()) return false;
+  display.DropEvents();
+  const pid_t pid = StartInHome(program, home, display.Name());
+  const bool shown =
+      display.WaitForMappedWindow(std::chrono::steady_clock::now() + std::chrono::seconds(20));
   std::this_thread::sleep_for(kSettle);
   int status = 0;
-  if (waitpid(pid, &status, WNOHANG) != 0) {
-    std::printf("  %s: the program ended during start-up (see %s/output.txt)\n", title,
+  if (!shown || waitpid(pid, &status, WNOHANG) != 0) {
+    std::printf("  %s: %s (see %s/output.txt)\n", title,
+                shown ? "the program ended during start-up" : "no window within 20 s",
                 home.c_str());
+    kill(pid, SIGTERM);
+    waitpid(pid, &status, 0);
     return false;
   }
   const std::uint64_t cpu0 = CpuNs(pid);
@@ -101,7 +88,7 @@ bool Measure(const char* title, const std::string& program, double seconds) {
   const double cpuPercent = 100.0 * static_cast<double>(cpu1 - cpu0) / 1e9 / wall;
   const double wakeUps = static_cast<double>(wake1 - wake0) / wall;
   std::printf(
-      "  %-38s CPU %6.3f %% of a core (target <= %.1f %%)   main-thread wake-ups %6.1f /s "
+      "  %-38s CPU %6.3f %% of a core (target <= %.2f %%)   main-thread wake-ups %6.1f /s "
       "(target <= %.0f)  %s\n",
       title, cpuPercent, kTargetCpuPercent, wakeUps, kTargetWakeUps,
       cpuPercent <= kTargetCpuPercent && wakeUps <= kTargetWakeUps ? "met" : "MISSED");
@@ -112,12 +99,17 @@ bool Measure(const char* title, const std::string& program, double seconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  double seconds = 10.0;
-  if (!ParseSecondsOption(argc, argv, "bench_idle [--seconds=10]", seconds)) return 2;
-  std::printf("  idle for %.0f s after %lld s of start-up, main window open, offscreen:\n", seconds,
+  double seconds = 120.0;
+  if (!ParseSecondsOption(argc, argv, "bench_idle [--seconds=120]", seconds)) return 2;
+  const std::unique_ptr<PrivateDisplay> display = PrivateDisplay::Open(nullptr);
+  if (!display) {
+    std::printf("  Xvfb did not start; no idle figures\n");
+    return 1;
+  }
+  std::printf("  idle for %.0f s, %lld s after the main window maps, on a private Xvfb:\n", seconds,
               static_cast<long long>(kSettle.count()));
   std::fflush(stdout);
-  bool ok = Measure("pontrel, no surface", PONTREL_PROGRAM, seconds);
-  ok = Measure("pontrel-demo, simulated surface", PONTREL_DEMO_PROGRAM, seconds) && ok;
+  bool ok = Measure(*display, "pontrel, no surface", PONTREL_PROGRAM, seconds);
+  ok = Measure(*display, "pontrel-demo, simulated surface", PONTREL_DEMO_PROGRAM, seconds) && ok;
   return ok ? 0 : 1;
 }

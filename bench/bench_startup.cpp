@@ -1,6 +1,7 @@
 // Time from starting `pontrel` to its first window on the screen (the window manager's view:
 // the X server's MapNotify of a top-level window), on a private Xvfb, beside a Qt program that
-// shows one empty window, measured the same way. The first run in a fresh home copies the
+// shows one empty window, measured the same way, and the resident memory of each 2 s after its
+// window maps (the presets are read by then). The first run in a fresh home copies the
 // default presets (the first start of a new user); the later runs find them. Then the same on a
 // private session bus with an unlocked GNOME Keyring, where the secret store answers, with the
 // time of 20 reads of it (one a preset) made in this process.
@@ -9,26 +10,25 @@
 // Google Benchmark's own flags (--benchmark_*) are accepted and ignored.
 
 #include "KeychainCredentialStore.h"
+#include "PrivateDisplay.h"
+#include "ProgramInHome.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 
-#include <poll.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -36,6 +36,8 @@ namespace {
 using SteadyClock = std::chrono::steady_clock;
 
 constexpr double kTargetLaterMs = 250.0;
+constexpr double kTargetResidentMb = 72.0;
+constexpr auto kSettleForMemory = std::chrono::seconds(2);
 constexpr int kSecretReads = 20;
 
 double Ms(SteadyClock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
@@ -46,142 +48,65 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-// A private X server for the whole run.
-class PrivateDisplay {
- public:
-  // The server of the calling process when it has one (the second pass runs on it).
-  bool Start(const char* existing) {
-    if (existing != nullptr) {
-      name_ = existing;
-      return Connect();
-    }
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(fds[0]);
-      const std::string fd = std::to_string(fds[1]);
-      if (FILE* f = std::freopen("/dev/null", "w", stderr)) (void)f;
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0",
-             "1280x1024x24", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    char buffer[32] = {};
-    pollfd p{fds[0], POLLIN, 0};
-    if (poll(&p, 1, 10'000) <= 0 || read(fds[0], buffer, sizeof buffer - 1) <= 0) {
-      close(fds[0]);
-      return false;
-    }
-    close(fds[0]);
-    // snprintf rather than string concatenation, which GCC 12 at -O3 takes for an overlap.
-    char name[40];
-    std::snprintf(name, sizeof name, ":%.*s", static_cast<int>(std::strcspn(buffer, "\n")), buffer);
-    name_ = name;
-    return Connect();
-  }
-  bool Connect() {
-    connection_ = xcb_connect(name_.c_str(), nullptr);
-    if (xcb_connection_has_error(connection_)) return false;
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
-    const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-    xcb_change_window_attributes(connection_, screen->root, XCB_CW_EVENT_MASK, &mask);
-    xcb_flush(connection_);
-    return true;
-  }
-  ~PrivateDisplay() {
-    if (connection_ != nullptr) xcb_disconnect(connection_);
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  const std::string& Name() const { return name_; }
-
-  // Waits for a top-level window of the client to be mapped; false after the deadline.
-  bool WaitForMappedWindow(SteadyClock::time_point deadline) {
-    const int fd = xcb_get_file_descriptor(connection_);
-    while (SteadyClock::now() < deadline) {
-      while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
-        const bool mapped = (event->response_type & 0x7f) == XCB_MAP_NOTIFY &&
-                            !reinterpret_cast<xcb_map_notify_event_t*>(event)->override_redirect;
-        std::free(event);
-        if (mapped) return true;
-      }
-      pollfd p{fd, POLLIN, 0};
-      poll(&p, 1, 5);
-    }
-    return false;
-  }
-  void DropEvents() {
-    while (xcb_generic_event_t* event = xcb_poll_for_event(connection_))
-      std::free(event);
-  }
-
- private:
-  pid_t pid_ = -1;
-  std::string name_;
-  xcb_connection_t* connection_ = nullptr;
+// A run of a program: milliseconds from fork to its first window (negative when none came in
+// 20 s), and its resident memory a while after.
+struct Run {
+  double ms = -1;
+  double residentMb = -1;
 };
 
-// Milliseconds from fork to the first window of program run in home; negative when none came.
-double TimeToFirstWindow(PrivateDisplay& display, const char* program, const std::string& home) {
+Run FirstWindow(PrivateDisplay& display, const char* program, const std::string& home) {
   display.DropEvents();
-  std::fflush(stdout);
   const auto start = SteadyClock::now();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", (home + "/runtime").c_str(), 1);
-    setenv("DISPLAY", display.Name().c_str(), 1);
-    unsetenv("QT_QPA_PLATFORM");
-    const std::string out = home + "/output.txt";
-    if (FILE* f = std::freopen(out.c_str(), "a", stdout)) (void)f;
-    if (FILE* f = std::freopen(out.c_str(), "a", stderr)) (void)f;
-    execl(program, program, static_cast<char*>(nullptr));
-    _exit(127);
+  const pid_t pid = StartInHome(program, home, display.Name());
+  Run run;
+  if (display.WaitForMappedWindow(start + std::chrono::seconds(20))) {
+    run.ms = Ms(SteadyClock::now() - start);
+    // What the program keeps once it has settled: the presets are read after the first paint.
+    std::this_thread::sleep_for(kSettleForMemory);
+    run.residentMb = ResidentMegabytes(pid);
   }
-  const bool shown = display.WaitForMappedWindow(start + std::chrono::seconds(20));
-  const double ms = Ms(SteadyClock::now() - start);
   kill(pid, SIGTERM);
   waitpid(pid, nullptr, 0);
-  return shown ? ms : -1;
-}
-
-std::string FreshHome() {
-  char folder[] = "/tmp/pontrel-startup-XXXXXX";
-  if (mkdtemp(folder) == nullptr) return {};
-  mkdir((std::string(folder) + "/runtime").c_str(), 0700);
-  return folder;
+  return run;
 }
 
 void Measure(PrivateDisplay& display, int runs) {
-  const std::string home = FreshHome();
-  const double fresh = TimeToFirstWindow(display, PONTREL_PROGRAM, home);
-  std::vector<double> later;
-  std::vector<double> bare;
+  const std::string home = FreshHome("pontrel-startup");
+  const Run fresh = FirstWindow(display, PONTREL_PROGRAM, home);
+  std::vector<Run> later;
+  std::vector<Run> bare;
   // Interleaved, so that a change in the machine's load falls on both alike.
   for (int i = 0; i < runs; ++i) {
-    later.push_back(TimeToFirstWindow(display, PONTREL_PROGRAM, home));
-    bare.push_back(TimeToFirstWindow(display, BARE_QT_WINDOW, home));
+    later.push_back(FirstWindow(display, PONTREL_PROGRAM, home));
+    bare.push_back(FirstWindow(display, BARE_QT_WINDOW, home));
   }
   std::system(("rm -rf '" + home + "'").c_str());
-  const bool failed = fresh < 0 || std::ranges::any_of(later, [](double v) { return v < 0; }) ||
-                      std::ranges::any_of(bare, [](double v) { return v < 0; });
-  if (failed) {
+  const auto failed = [](const Run& r) { return r.ms < 0 || r.residentMb < 0; };
+  if (failed(fresh) || std::ranges::any_of(later, failed) || std::ranges::any_of(bare, failed)) {
     std::printf("    a program showed no window within 20 s\n");
     return;
   }
-  const double laterMs = Median(later);
-  const double bareMs = Median(bare);
-  std::printf("    first run in a fresh home     %7.0f ms\n", fresh);
+  const auto median = [](const std::vector<Run>& v, double Run::*figure) {
+    std::vector<double> values;
+    for (const Run& r : v)
+      values.push_back(r.*figure);
+    return Median(values);
+  };
+  const double laterMs = median(later, &Run::ms);
+  const double bareMs = median(bare, &Run::ms);
+  const double laterMb = median(later, &Run::residentMb);
+  const double bareMb = median(bare, &Run::residentMb);
+  std::printf("    first run in a fresh home     %7.0f ms\n", fresh.ms);
   std::printf("    later runs (median of %d)      %7.0f ms   target <= %.0f ms  %s\n", runs,
               laterMs, kTargetLaterMs, laterMs <= kTargetLaterMs ? "met" : "MISSED");
   std::printf("    a bare Qt window (median)     %7.0f ms   pontrel / bare %.2f\n", bareMs,
               laterMs / bareMs);
+  std::printf(
+      "    resident %.0f s after the window maps (median): pontrel %.1f MB   target <= %.0f MB"
+      "  %s;  bare Qt window %.1f MB\n",
+      std::chrono::duration<double>(kSettleForMemory).count(), laterMb, kTargetResidentMb,
+      laterMb <= kTargetResidentMb ? "met" : "MISSED", bareMb);
   std::fflush(stdout);
 }
 
@@ -243,14 +168,8 @@ int main(int argc, char** argv) {
   int runs = 5;
   bool withKeyring = false;
   if (!ParseRuns(argc, argv, runs, withKeyring)) return 2;
-  // Xvfb now and then gives up on the display number it picked when another server starts at the
-  // same moment: it is tried again.
-  std::unique_ptr<PrivateDisplay> display;
-  for (int attempt = 0; attempt < 3 && !display; ++attempt) {
-    display = std::make_unique<PrivateDisplay>();
-    if (!display->Start(withKeyring ? std::getenv("PONTREL_BENCH_DISPLAY") : nullptr))
-      display.reset();
-  }
+  const std::unique_ptr<PrivateDisplay> display =
+      PrivateDisplay::Open(withKeyring ? std::getenv("PONTREL_BENCH_DISPLAY") : nullptr);
   if (!display) {
     std::printf("  Xvfb did not start; no start-up figures\n");
     return 1;

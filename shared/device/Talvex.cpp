@@ -155,11 +155,13 @@ void Talvex::UpdateConnectionState() {
 void Talvex::SendKeepAlive() { SendCommand(QByteArray("\x2D", 1)); }
 
 void Talvex::Reconnect() {
-  SetConnectionState(ConnectionState::connecting);
+  // With nothing attached there is nothing to connect to: passing through connecting would post
+  // two changes every second for as long as no surface is plugged in, and wake every observer.
   if (!IsAttached()) {
     SetConnectionState(ConnectionState::connectionLost);
     return;
   }
+  SetConnectionState(ConnectionState::connecting);
   ResetUsbHook();
   // Messages still waiting from the lost link must never reach the surface after the handshake.
   ClearSendBuffer();

@@ -119,14 +119,35 @@ TEST_F(WatchdogTest, EverySeventhPingIsFollowedByAKeepAlive) {
   EXPECT_EQ(device->everyFewTimesCnt(), 0);
 }
 
-TEST_F(WatchdogTest, DetachedTicksPostConnectingThenLost) {
+TEST_F(WatchdogTest, DetachedTicksPostNothingOnceTheLossIsKnown) {
   sim->Detach();
   ASSERT_TRUE(WaitFor([&] { return !device->IsAttached(); }));
-  EventRecorder rec({DeviceEvents::EventKeyConnectionStateChanged});
-  device->UpdateConnectionState();
-  device->UpdateConnectionState();
-  EXPECT_EQ(States(rec), (std::vector<int>{2, 4, 2, 4}));
+  DrainEvents();
+  {
+    // Lost by the removal already: the ticks that find nothing attached change nothing.
+    EventRecorder rec({DeviceEvents::EventKeyConnectionStateChanged});
+    for (int i = 0; i < 3; ++i)
+      device->UpdateConnectionState();
+    EXPECT_TRUE(States(rec).empty());
+    EXPECT_EQ(device->connectionState(), ConnectionState::connectionLost);
+  }
+  {
+    // Started with no surface (or its handshake timed out as it went): one change, then none.
+    device->SetConnectionState(ConnectionState::potentiallyConnected);
+    EventRecorder rec({DeviceEvents::EventKeyConnectionStateChanged});
+    for (int i = 0; i < 3; ++i)
+      device->UpdateConnectionState();
+    EXPECT_EQ(States(rec), std::vector<int>{4});
+  }
   EXPECT_TRUE(TakeFrames().empty());
+  EXPECT_TRUE(device->IsConnectionStateTimerRunning());
+
+  EventRecorder rec({DeviceEvents::EventKeyConnectionStateChanged});
+  sim->Attach();
+  ASSERT_TRUE(WaitFor([&] { return device->IsAttached(); }));
+  device->UpdateConnectionState();
+  EXPECT_EQ(States(rec), (std::vector<int>{2, 1}));
+  EXPECT_EQ(TakeFrames(), std::vector<QByteArray>{kHandshake});
 }
 
 TEST_F(WatchdogTest, RemovalDisconnectsEveryUnitOnce) {

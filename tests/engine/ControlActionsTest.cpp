@@ -3,15 +3,13 @@
 // simulated surface, and the start rules against a recording workspace.
 
 #include "DesktopWorkspace.h"
-#include "EngineFixture.h"
 #include "LedRingElement.h"
-#include "OSC.h"
 #include "OSCCodec.h"
+#include "OscPeerEngineFixture.h"
 #include "RecordingAlerts.h"
 #include "RecordingMediaKeyPoster.h"
 #include "RecordingWorkspace.h"
 #include "TalvexF.h"
-#include "UdpPeer.h"
 
 #include <gtest/gtest.h>
 
@@ -34,20 +32,11 @@ constexpr int kPressed = 2;
 constexpr int kReleased = 0;
 constexpr int kPlay = 76;
 
-class ControlActionsTest : public EngineFixture {
+class ControlActionsTest : public OscPeerEngineFixture {
  protected:
   void SetUp() override {
-    EngineFixture::SetUp();
-    ASSERT_TRUE(peer.IsBound());
-    ASSERT_TRUE(osc.StartSender(peer.Port(), u"127.0.0.1"_s));
-    OSC::SetRunning(true);
-    engine->SetOSC(&osc);
+    OscPeerEngineFixture::SetUp();
     engine->SetMediaKeyPoster(&poster);
-  }
-  void TearDown() override {
-    OSC::ClearRunning();
-    DrainEvents();
-    EngineFixture::TearDown();
   }
 
   // What the peer got since the last call: the message sent, or nothing. A marker sent after
@@ -73,12 +62,6 @@ class ControlActionsTest : public EngineFixture {
     }
   }
 
-  KeyElementPontrelPtr OscKey(int ext, int id, Type type, const QString& path) {
-    auto key = Key(ext, id, type);
-    key->SetOperatingMode(Mode::OSC);
-    key->SetOSCPath(path);
-    return key;
-  }
   double Ring(int ext, int index) const {
     return device->Extensions().at(ext)->Encoders().at(index)->CurrentValue();
   }
@@ -90,8 +73,6 @@ class ControlActionsTest : public EngineFixture {
     return out;
   }
 
-  UdpPeer peer;
-  OSC osc;
   RecordingMediaKeyPoster poster;
   RecordingWorkspace workspace;
   RecordingAlerts alerts;

@@ -5,6 +5,7 @@
 #include "DeviceEvents.h"
 #include "EngineEvents.h"
 #include "EventKeys.h"
+#include "EventRecorder.h"
 #include "InfoButton.h"
 #include "MainPageFixture.h"
 #include "NotificationCenter.h"
@@ -72,8 +73,6 @@ TEST_F(ViewControllerOrvaneTest, LoadsWithItsTitlesTextsAndHiddenViews) {
                              "InfoBtn1to8", "TxBPontrelMode"}) {
     EXPECT_TRUE(Outlet(hidden)->isHidden()) << hidden;
   }
-  // The waiting sign has no timer: each request for the overlay (once a second while no surface
-  // is connected) moves it a step.
   auto* spinner = Outlet<WaitingIndicator>("PrBRingDisconnected");
   EXPECT_EQ(spinner->value(), 0);
 
@@ -82,15 +81,22 @@ TEST_F(ViewControllerOrvaneTest, LoadsWithItsTitlesTextsAndHiddenViews) {
   EXPECT_TRUE(device->IsConnectionStateTimerRunning());
   main->show();
   EXPECT_TRUE(SaveScreenshot(main.get(), QStringLiteral("ViewControllerOrvane")));
+  // The waiting sign steps on its own timer, and only while it is on the screen.
+  EXPECT_FALSE(spinner->IsStepping());
+  page->ShowOverlayNow(true);
+  EXPECT_TRUE(spinner->IsStepping());
   std::vector<int> steps;
   for (int i = 0; i <= WaitingIndicator::kSteps; ++i) {
-    page->ShowOverlayNow(true);
+    spinner->Step();
     steps.push_back(spinner->value());
   }
   EXPECT_EQ(steps, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 0})) << "fills, then starts again";
+  spinner->Step();
+  spinner->Step();
   EXPECT_TRUE(SaveScreenshot(main.get(), QStringLiteral("ViewControllerOrvaneOverlay")));
   page->ShowOverlayNow(false);
-  EXPECT_EQ(spinner->value(), 0) << "hiding moves nothing";
+  EXPECT_FALSE(spinner->IsStepping());
+  EXPECT_EQ(spinner->value(), 2) << "hiding moves nothing";
 }
 
 TEST_F(ViewControllerOrvaneTest, ObservesTheDeviceAndEndpointEventsUntilItGoes) {
@@ -215,6 +221,39 @@ TEST_F(ViewControllerOrvaneTest, StatusPanelRedrawsOnEachStateEvent) {
         name, {{UserInfoKeys::State, static_cast<int>(ConnectionState::waitingForDevice)}});
     EXPECT_TRUE(WaitFor([&] { return counter.paints > 0; })) << name.toStdString();
   }
+}
+
+// At rest without a surface the program repaints only what moves: the waiting sign, from the
+// event loop and never during the call that steps it; the watchdog's ticks post nothing and so
+// repaint nothing.
+TEST_F(ViewControllerOrvaneTest, WithNoSurfaceOnlyTheWaitingSignRepaints) {
+  ShowMain();
+  sim->Detach();
+  auto* overlay = Outlet("OverlayCon");
+  ASSERT_TRUE(WaitFor([&] { return !overlay->isHidden(); }));
+  auto* sign = Outlet<WaitingIndicator>("PrBRingDisconnected");
+  ASSERT_TRUE(WaitFor([&] { return sign->isVisible(); }));
+  DrainEvents();
+
+  PaintCounter signPaints;
+  sign->installEventFilter(&signPaints);
+  PaintCounter otherPaints;
+  for (QWidget* w : main->findChildren<QWidget*>())
+    if (w != sign) w->installEventFilter(&otherPaints);
+  main->installEventFilter(&otherPaints);
+  EventRecorder states({DeviceEvents::EventKeyConnectionStateChanged});
+
+  for (int second = 1; second <= 3; ++second) {
+    device->UpdateConnectionState();
+    sign->Step();
+    EXPECT_EQ(signPaints.paints, second - 1) << "repainted inside Step()";
+    DrainEvents();
+    ASSERT_TRUE(WaitFor([&] { return signPaints.paints == second; }));
+  }
+  DrainEvents();
+  EXPECT_EQ(states.Count(DeviceEvents::EventKeyConnectionStateChanged), 0u);
+  EXPECT_EQ(otherPaints.paints, 0);
+  EXPECT_EQ(signPaints.paints, 3);
 }
 
 TEST_F(ViewControllerOrvaneTest, OverlayShownAfterHiddenKeepsItsTexts) {

@@ -1,13 +1,19 @@
 // The three-second workstation scan against a fake list of running programs: which entry
 // matches, when Pontrel mode switches, and which preset the surface is asked for.
 
+#include "DialogWindow.h"
 #include "DoWhenNoPresetIsActive.h"
 #include "ShellSurfaceTest.h"
 #include "UserDefaults.h"
+#include "WinOptions.h"
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QPointer>
+#include <QPushButton>
 #include <QSettings>
+#include <QTimer>
 
 namespace {
 
@@ -30,6 +36,7 @@ class WorkstationScanTest : public ShellSurfaceTest {
     settings.setValue(UserDefaults::AutomaticallySwitchPresets, autoSwitch);
     settings.setValue(UserDefaults::WhenNoDAWIsActiveDo, static_cast<int>(choice));
     settings.setValue(UserDefaults::WhenNoDAWIsActivePreset, fallbackPreset);
+    delegate->SetAutomaticallySwitchPresets(autoSwitch);
   }
 
   void List(const std::vector<std::pair<int, QString>>& entries) {
@@ -94,6 +101,40 @@ TEST_F(WorkstationScanTest, OffOrChoiceNothingLooksAtNothing) {
   EXPECT_EQ(scans, 0);
   EXPECT_FALSE(IsPontrelActive());
   EXPECT_TRUE(delegate->currentlyActiveProcess.isEmpty());
+}
+
+// The switch lives in memory from start-up on and changes as the options window saves it; while
+// it is off the scan's timer rests.
+TEST_F(WorkstationScanTest, TheScanRestsWhileTheSwitchIsOffAndFollowsTheOptionsWindow) {
+  Settings(false, DoWhenNoPresetIsActive::Deactivate);
+  List({{-1, "Live"}});
+  running = {"Live 12"};
+  const auto saveOptions = [](bool autoSwitch) {
+    QPointer<WinOptions> options = new WinOptions;
+    options->show();
+    Outlet<QCheckBox>(options, "ChkAutoSwitchPresets")->setChecked(autoSwitch);
+    Outlet<QPushButton>(options, "BtnSave")->click();
+    SettleWindows();
+    EXPECT_TRUE(options.isNull() || !options->isVisible());
+  };
+  // A fresh user: off by default.
+  EXPECT_FALSE(delegate->AutomaticallySwitchPresets());
+  EXPECT_FALSE(delegate->dtCheckForPrograms->isActive());
+
+  saveOptions(true);
+  EXPECT_TRUE(delegate->AutomaticallySwitchPresets());
+  EXPECT_TRUE(delegate->dtCheckForPrograms->isActive());
+  EXPECT_EQ(delegate->dtCheckForPrograms->interval(), AppDelegate::kScanIntervalMs);
+  // The settings are not read again at each tick.
+  QSettings().setValue(UserDefaults::AutomaticallySwitchPresets, false);
+  Tick();
+  EXPECT_EQ(scans, 1);
+  EXPECT_TRUE(IsPontrelActive());
+
+  saveOptions(false);
+  EXPECT_FALSE(delegate->dtCheckForPrograms->isActive());
+  Tick();
+  EXPECT_EQ(scans, 1);
 }
 
 TEST_F(WorkstationScanTest, DeactivateSwitchesOnWithTheWorkstationAndOffOnceAfterIt) {

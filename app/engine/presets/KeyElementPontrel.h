@@ -10,12 +10,11 @@
 #include "KeyElementOperatingMode.h"
 #include "KeyElementType.h"
 #include "MediaKey.h"
-#include "OSCValueMessage.h"
 #include "RoutingRevision.h"
+#include "SentOSCMessages.h"
 
 #include <QString>
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -75,11 +74,13 @@ class KeyElementPontrel {
   KeyElementOperatingMode OperatingMode() const { return _OperatingMode; }
   void SetOperatingMode(KeyElementOperatingMode v) {
     _OperatingMode = v;
+    sentOSCMessages_.Drop();
     RoutingChanged();
   }
   const QString& OSCPath() const { return _OSCPath; }
   void SetOSCPath(const QString& v) {
     _OSCPath = v;
+    sentOSCMessages_.Drop();
     RoutingChanged();
   }
   const QString& OSCPathReceive() const { return _OSCPathReceive; }
@@ -129,10 +130,12 @@ class KeyElementPontrel {
   static constexpr std::uint8_t kTemplateExtension = 88;
 
   // The OSC message the control sends, kept encoded from one send to the next: the key's press
-  // and the value of an encoder or fader, or the key's release.
+  // and the value of an encoder or fader, or the key's release. Made by the first call; another
+  // mode or address lets it go.
   OSCValueMessage& SentOSCMessage(bool onRelease = false) const {
-    return sentOSCMessages_[onRelease ? 1 : 0];
+    return sentOSCMessages_.Of(onRelease);
   }
+  bool HoldsSentOSCMessages() const { return sentOSCMessages_.IsBuilt(); }
 
   // The revision of the preset the element stands in, which its changes of mode, address or
   // topics move on; set by the preset that takes the element into its lists.
@@ -150,7 +153,7 @@ class KeyElementPontrel {
   QString _MQTTTopicReceive;
   QString _StartProgramPath;
   bool _AcceptsFeedback = true;
-  mutable std::array<OSCValueMessage, 2> sentOSCMessages_;
+  mutable SentOSCMessages sentOSCMessages_;
   // None while the element stands in no preset.
   std::shared_ptr<RoutingRevision> routingRevision_;
 

@@ -253,12 +253,10 @@ void ViewControllerOrvane::ShowOverlay(bool visible) {
 
 void ViewControllerOrvane::ShowOverlayNow(bool visible) {
   ui_->OverlayCon->setGeometry(rect());
-  // The watchdog asks for the overlay every second while no surface is connected; raising
-  // repaints all of it, and once it is on top there is nothing to raise.
+  // Each loss of the surface asks for the overlay again; raising repaints all of it, and once it
+  // is on top there is nothing to raise.
   if (children().constLast() != ui_->OverlayCon) ui_->OverlayCon->raise();
   ui_->OverlayCon->setVisible(visible);
-  // Each search for the surface moves the waiting sign a step, at no extra wake-up.
-  if (visible) ui_->PrBRingDisconnected->Step();
   ui_->LblDeviceNotFound->show();
   ui_->LblMakeSureConnected->show();
 }

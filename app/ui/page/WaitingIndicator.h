@@ -1,17 +1,41 @@
 #pragma once
-// The sign that the application waits for the surface: a bar that fills one step each time the
-// application looks for the surface again (once a second while none is connected) and then
-// starts again. It has no timer of its own: an indeterminate bar would repaint about 60 times a
-// second for as long as no surface is connected, which is most of an idle desktop's day.
+// The sign that the application waits for the surface: a bar that fills one step a second while
+// it is on the screen, then starts again. A step asks for a repaint of this small widget alone,
+// done from the event loop; a QProgressBar repaints at once and waits for the display server,
+// which was most of what the program did at rest while no surface was plugged in. It paints
+// every pixel of itself, so the overlay beneath is not repainted with it.
 
-#include <QProgressBar>
+#include <QTimer>
+#include <QWidget>
 
-class WaitingIndicator : public QProgressBar {
+#include <chrono>
+
+class QStyleOptionProgressBar;
+
+class WaitingIndicator : public QWidget {
  public:
   static constexpr int kSteps = 8;
+  // As often as the application looks for the surface again.
+  static constexpr std::chrono::milliseconds kStepInterval{1000};
 
   explicit WaitingIndicator(QWidget* parent = nullptr);
 
-  // One step on, or back to empty after the last.
+  // Steps filled, 0 to kSteps.
+  int value() const { return value_; }
+  // One step on, or back to empty after the last; the step timer's tick handler.
   void Step();
+  bool IsStepping() const { return stepTimer_.isActive(); }
+
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
+ private:
+  void InitStyleOption(QStyleOptionProgressBar& option) const;
+
+  int value_ = 0;
+  QTimer stepTimer_;
 };

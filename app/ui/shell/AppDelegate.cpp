@@ -81,7 +81,8 @@ AppDelegate::AppDelegate(PresetLoading loading)
 
   dtCheckForPrograms->setInterval(kScanIntervalMs);
   connect(dtCheckForPrograms.get(), &QTimer::timeout, this, &AppDelegate::DtCheckForPrograms_Tick);
-  dtCheckForPrograms->start();
+  SetAutomaticallySwitchPresets(
+      settings.value(UserDefaults::AutomaticallySwitchPresets, false).toBool());
 
   connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate);
 }

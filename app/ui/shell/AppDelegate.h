@@ -86,6 +86,10 @@ class AppDelegate : public QObject {
   QMenu* StatusMenu() const { return statusMenu_.get(); }
 
   // --- The workstation scan.
+  // Whether the scan runs: read from the settings at start, then set by the options window as it
+  // saves them. Its timer rests while the switch is off.
+  bool AutomaticallySwitchPresets() const { return automaticallySwitchPresets_; }
+  void SetAutomaticallySwitchPresets(bool on);
   void DtCheckForPrograms_Tick();
   void DoWhenNoDAWIsActive();
   std::vector<RunningApplication> FindRunningAppsNamed(
@@ -124,6 +128,7 @@ class AppDelegate : public QObject {
   std::unique_ptr<QMenu> statusMenu_;
   ApplicationHider hider_;
   bool presetsLoaded_ = false;
+  bool automaticallySwitchPresets_ = false;
   std::unique_ptr<QTimer> dtLoadPresets_;
 };
 

@@ -13,6 +13,7 @@
 #include "UserDefaults.h"
 
 #include <QSettings>
+#include <QTimer>
 
 namespace {
 
@@ -22,8 +23,18 @@ constexpr int Raw(DoWhenNoPresetIsActive choice) { return static_cast<int>(choic
 
 }  // namespace
 
+void AppDelegate::SetAutomaticallySwitchPresets(bool on) {
+  automaticallySwitchPresets_ = on;
+  if (!on) {
+    dtCheckForPrograms->stop();
+  } else if (!dtCheckForPrograms->isActive()) {
+    // A save that leaves the switch on keeps the scan's rhythm.
+    dtCheckForPrograms->start();
+  }
+}
+
 void AppDelegate::DtCheckForPrograms_Tick() {
-  if (!QSettings().value(UserDefaults::AutomaticallySwitchPresets, false).toBool()) return;
+  if (!automaticallySwitchPresets_) return;
   if (!currentlyActiveProcess.isEmpty()) {
     if (!FindRunningAppsNamed(runningApplications()).empty()) return;
     currentlyActiveProcess.clear();

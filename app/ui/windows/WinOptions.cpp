@@ -1,5 +1,6 @@
 #include "WinOptions.h"
 
+#include "AppDelegate.h"
 #include "CellViewOptionsDAWProg.h"
 #include "DAWList.h"
 #include "DialogKeys.h"
@@ -163,6 +164,8 @@ void WinOptions::BtnSaveClick() {
   settings.setValue(UserDefaults::StartMinimized, ui_->ChkStartMinimized->isChecked());
   settings.setValue(UserDefaults::AutomaticallySwitchPresets,
                     ui_->ChkAutoSwitchPresets->isChecked());
+  if (AppDelegate* delegate = AppDelegate::Instance())
+    delegate->SetAutomaticallySwitchPresets(ui_->ChkAutoSwitchPresets->isChecked());
   // A stored list this program cannot read (damaged, or from another version) stays until the
   // user saves a list of their own.
   if (!IsStandInForUnreadableDAWList(lsDAWProcesses())) SaveDAWList(lsDAWProcesses());
