@@ -5,6 +5,7 @@
 #include "NumberText.h"
 #include "OSC.h"
 #include "PresetPasswords.h"
+#include "PresetXML.h"
 #include "Presets.h"
 #include "ui_WinConnections.h"
 
@@ -27,6 +28,9 @@ WinConnections::WinConnections(QWidget* parent)
     : QWidget(parent, Qt::Window), ui_(new Ui::WinConnections) {
   ui_->setupUi(this);
   setAttribute(Qt::WA_DeleteOnClose);
+  // The preset file reads back no longer texts.
+  for (QLineEdit* field : {ui_->TxBOSCSendIP, ui_->TxBMQTTIP, ui_->TxBMQTTUser, ui_->TxBMQTTPw})
+    field->setMaxLength(PresetXML::kMaxTextLength);
   //% "Connections"
   setWindowTitle(qtTrId("cConnections"));
   ui_->LblTitle->setText(qtTrId("cConnections"));

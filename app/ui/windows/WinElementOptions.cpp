@@ -3,6 +3,7 @@
 #include "Alerts.h"
 #include "MQTT.h"
 #include "NumberText.h"
+#include "PresetXML.h"
 #include "ui_WinElementOptions.h"
 
 #include <cmath>
@@ -24,6 +25,10 @@ WinElementOptions::WinElementOptions(KeyElementPontrelPtr editedKey, QWidget* pa
       ui_(new Ui::WinElementOptions) {
   ui_->setupUi(this);
   setAttribute(Qt::WA_DeleteOnClose);
+  // The preset file reads back no longer texts.
+  for (QLineEdit* field :
+       {ui_->CobSendValueOn->lineEdit(), ui_->CobSendValueOff->lineEdit(), ui_->TxBReceiveAddress})
+    field->setMaxLength(PresetXML::kMaxTextLength);
   connect(ui_->BtnSave, &QPushButton::clicked, this, &WinElementOptions::BtnSaveClick);
   connect(ui_->BtnDiscard, &QPushButton::clicked, this, &WinElementOptions::BtnDiscardClick);
   Fill();
