@@ -207,7 +207,8 @@ void PresetFiles::LoadPresetXML(int index, bool internal) {
     path = *chosen;
     Print(path);
   }
-  if (!QFile::exists(path)) return;
+  // A link to nothing is something there, to be moved aside: a save would fail on it forever.
+  if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) return;
 
   const RegularFile file = RegularFile::Read(path);
   QString why = file.error;
@@ -220,6 +221,12 @@ void PresetFiles::LoadPresetXML(int index, bool internal) {
     } else {
       SavePresetXML(index, true);
     }
+    return;
+  }
+  // Any other document would be read as the defaults, and the next save would write them over
+  // it. An import refuses it below for its missing model.
+  if (internal && !PresetXML::HoldsPreset(*document)) {
+    SetAside(path, QStringLiteral("no preset in it"));
     return;
   }
   const auto preset = PresetWithID(index);

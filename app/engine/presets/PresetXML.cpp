@@ -355,6 +355,10 @@ QString PresetXML::Write(const PresetElementPontrel& preset) {
   return out;
 }
 
+bool PresetXML::HoldsPreset(const XMLNodeList& document) {
+  return !XMLNodesNamed(document, kRoot).empty();
+}
+
 PresetXML::ReadResult PresetXML::Read(const XMLNodeList& document, PresetElementPontrel& preset) {
   ReadResult result;
   preset.ResetToDefaults();

@@ -39,6 +39,8 @@ class PresetXML {
     // The password of a file that carries one; it is also in the preset's MQTTPassword.
     std::optional<QString> password;
   };
+  // Whether the document's root is a preset: a document of anything else gives nothing to read.
+  static bool HoldsPreset(const XMLNodeList& document);
   // Resets the preset, then applies the document. ID and RawXML are the caller's. A port
   // outside 0..65535 keeps its default.
   static ReadResult Read(const XMLNodeList& document, PresetElementPontrel& preset);
