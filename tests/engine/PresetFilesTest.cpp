@@ -331,6 +331,16 @@ class NoPresetFileTest : public PresetFilesTest {
          [](const QString& path) {
            return QFileInfo(path).symLinkTarget() == QStringLiteral("/dev/zero");
          }},
+        {"more elements than a preset holds",
+         [](const QString& path) {
+           QFile file(path);
+           ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+           ASSERT_TRUE(file.write("<Preset><Eles>" + QByteArray("<a/>").repeated(kXMLMaxElements) +
+                                  "</Eles></Preset>") > 0);
+         },
+         [](const QString& path) {
+           return QFileInfo(path).size() == 14 + 4 * kXMLMaxElements + 16;
+         }},
         {"a link to nothing",
          [](const QString& path) { ASSERT_TRUE(QFile::link(QStringLiteral("/nowhere/x"), path)); },
          [](const QString& path) {

@@ -228,6 +228,39 @@ TEST(PresetXML, VariedAssignmentsRoundTrip) {
   EXPECT_EQ(read.OSCReceivePort, 65535);
 }
 
+// Every element assigned in every field and every display given two lines: the largest preset
+// this program writes is read back whole.
+TEST(PresetXML, TheFullestPresetReadsBackWhole) {
+  PresetElementPontrel p;
+  for (const auto& e : p.KeysAll) {
+    if (e->isGroup) continue;
+    e->SetOperatingMode(KeyElementOperatingMode::Media);
+    e->SetOSCPath(QStringLiteral("/s"));
+    e->SetOSCPathReceive(QStringLiteral("/r"));
+    e->SetMQTTTopic(QStringLiteral("s"));
+    e->SetMQTTTopicReceive(QStringLiteral("r"));
+    e->SetStartProgramPath(QStringLiteral("p"));
+    e->ValueOnValue = QStringLiteral("1");
+    e->ValueOffValue = QStringLiteral("0");
+    e->IgnoreNewValuesWhileTouching = true;
+    e->SetAcceptsFeedback(false);
+    e->ValueMin = -1;
+    e->ValueMax = 2;
+    e->ValueResolution = 0.5;
+    e->MediaKeyProp = MediaKey::F1;
+    e->MediaKeySecond = MediaKey::F3;
+  }
+  p.StaticDisplayText.clear();
+  for (int unit = 0; unit < 8; ++unit) {
+    for (int no = 0; no < 8; ++no)
+      p.StaticDisplayText.push_back(Display(unit, no, 0, QStringLiteral("t"), QStringLiteral("b")));
+  }
+  const QString written = PresetXML::Write(p);
+  PresetElementPontrel read;
+  ASSERT_EQ(ReadInto(PresetXML::kDeclaration + written, read).skippedEntries, 0);
+  EXPECT_EQ(PresetXML::Write(read), written);
+}
+
 TEST(PresetXML, SingleChangesWriteOnlyTheirChild) {
   const QString head =
       QStringLiteral("<Eles><Ele><ExID>0</ExID><ID>71</ID><ElType>0</ElType><EAM>0</EAM>");
@@ -537,6 +570,26 @@ TEST(PresetXML, TextsWithoutAUsableChannelAreSkipped) {
   EXPECT_EQ(ninth.No(), 0);
   EXPECT_EQ(ninth.TrackNo(), -2);
   EXPECT_EQ(ninth.TextLineBottom(), "b");
+}
+
+// A file of many small elements is refused as soon as it passes the bound, and told apart from
+// a broken one; at the bound it is read.
+TEST(XMLNode, ElementsPastTheBoundAreRefused) {
+  const auto document = [](int elements, const QByteArray& tail) {
+    return "<Preset>" + QByteArray("<a/>").repeated(elements - 1) + tail;
+  };
+  bool pastBound = true;
+  EXPECT_TRUE(XMLDocumentFromData(document(kXMLMaxElements, "</Preset>"), nullptr, &pastBound));
+  EXPECT_FALSE(pastBound);
+  QString error;
+  EXPECT_FALSE(XMLDocumentFromData(document(kXMLMaxElements + 1, "</Preset>"), &error, &pastBound));
+  EXPECT_TRUE(pastBound);
+  EXPECT_EQ(error, "too many elements");
+  // Unclosed: only a parser that stops at the bound reports the bound rather than the break.
+  EXPECT_FALSE(XMLDocumentFromData(document(kXMLMaxElements + 1, "<a>"), &error, &pastBound));
+  EXPECT_TRUE(pastBound);
+  EXPECT_FALSE(XMLDocumentFromData("<Preset><a>", &error, &pastBound));
+  EXPECT_FALSE(pastBound);
 }
 
 TEST(PresetXML, HostileOrBrokenDocumentsAreRefused) {

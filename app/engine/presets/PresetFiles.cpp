@@ -212,11 +212,13 @@ void PresetFiles::LoadPresetXML(int index, bool internal) {
 
   const RegularFile file = RegularFile::Read(path);
   QString why = file.error;
-  const auto document = file.IsRead() ? XMLDocumentFromData(file.data, &why) : std::nullopt;
+  bool pastBound = false;
+  const auto document =
+      file.IsRead() ? XMLDocumentFromData(file.data, &why, &pastBound) : std::nullopt;
   if (!document) {
     if (internal) {
       SetAside(path, why);
-    } else if (file.IsRefused()) {
+    } else if (file.IsRefused() || pastBound) {
       ShowInvalidFileAlert();
     } else {
       SavePresetXML(index, true);

@@ -18,7 +18,8 @@ void AppendTextContent(const XMLNode& node, QString& out) {
 
 }  // namespace
 
-std::optional<XMLNodeList> XMLDocumentFromData(const QByteArray& data, QString* error) {
+std::optional<XMLNodeList> XMLDocumentFromData(const QByteArray& data, QString* error,
+                                               bool* pastBound) {
   QXmlStreamReader reader(data);
   // Names are matched as written, prefix included, as the files are made without namespaces.
   reader.setNamespaceProcessing(false);
@@ -26,16 +27,24 @@ std::optional<XMLNodeList> XMLDocumentFromData(const QByteArray& data, QString* 
   // The path of open elements, each a pointer into its parent's children; a child is only
   // appended to the innermost open element, so the pointers above it stay valid.
   std::vector<XMLNode*> open;
+  int elements = 0;
+  if (pastBound != nullptr) *pastBound = false;
   const auto fail = [&](const QString& message) -> std::optional<XMLNodeList> {
     if (error != nullptr) *error = message;
     return std::nullopt;
+  };
+  const auto refuse = [&](const QString& message) {
+    if (pastBound != nullptr) *pastBound = true;
+    return fail(message);
   };
   while (!reader.atEnd()) {
     switch (reader.readNext()) {
       case QXmlStreamReader::StartElement: {
         if (static_cast<int>(open.size()) >= kXMLMaxDepth) {
-          return fail(QStringLiteral("elements nested too deeply"));
+          return refuse(QStringLiteral("elements nested too deeply"));
         }
+        // Stopped before the tree grows past it, however the file goes on.
+        if (++elements > kXMLMaxElements) return refuse(QStringLiteral("too many elements"));
         XMLNode node;
         if (!open.empty()) node.textPosition = open.back()->text.size();
         node.name = reader.qualifiedName().toString();

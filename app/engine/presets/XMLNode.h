@@ -2,9 +2,9 @@
 // A parsed XML document as the preset files need it: elements with their attributes, their child
 // elements and their text, plus the small look-ups the preset reader is written in. Parsing never
 // resolves external entities, limits the expansion of internal ones (the stream reader's own
-// limit) and refuses documents nested deeper than a preset ever is, and each piece of text is
-// kept once, so a hostile file costs neither the stack, nor a read of another file, nor memory
-// beyond a small multiple of its own size.
+// limit) and refuses documents nested deeper or holding more elements than a preset ever does,
+// and each piece of text is kept once, so a hostile file costs neither the stack, nor a read of
+// another file, nor memory beyond a small multiple of its own size.
 
 #include <QByteArray>
 #include <QString>
@@ -31,8 +31,15 @@ using XMLNodeList = std::vector<XMLNode>;
 
 // Elements nested deeper than this make the document unreadable.
 inline constexpr int kXMLMaxDepth = 32;
+// More elements than this make the document unreadable, so a file of many small ones costs
+// little. About twice the fullest preset: every control assigned in every field and every
+// display given two lines make 64,643.
+inline constexpr int kXMLMaxElements = 131'072;
 
-std::optional<XMLNodeList> XMLDocumentFromData(const QByteArray& data, QString* error = nullptr);
+// pastBound, when given, tells a document refused for its depth or its number of elements (one
+// that may be well-formed, but no preset) from one that is broken.
+std::optional<XMLNodeList> XMLDocumentFromData(const QByteArray& data, QString* error = nullptr,
+                                               bool* pastBound = nullptr);
 // Reads and parses the file at path; a file that cannot be read, is no regular file or is larger
 // than RegularFile::kMaxBytes fails like a parse error.
 std::optional<XMLNodeList> XMLDocumentFromURL(const QString& path, QString* error = nullptr);
