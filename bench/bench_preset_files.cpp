@@ -55,8 +55,8 @@ QByteArray Repeated(const QByteArray& head, const QByteArray& piece, const QByte
 std::vector<Shape> Shapes() {
   const QByteArray head = "<?xml version=\"1.0\" encoding=\"utf-8\"?><Preset Dev=\"Orvane\"><Eles>";
   const QByteArray tail = "</Eles><Txts/></Preset>";
-  // Room for the root, "Eles" and "Txts".
-  const qsizetype bound = kXMLMaxElements - 3;
+  // Room for the declaration, the root and its attribute, "Eles" and "Txts".
+  const qsizetype bound = kXMLMaxElements - 5;
   // Four numbers that name no control: the reader looks through every one.
   const QByteArray noControl = "<Ele><ExID>7</ExID><ID>255</ID><ElType>0</ElType><EAM>0</EAM>";
   const qsizetype textEntries = bound / 6;
