@@ -5,7 +5,9 @@
 // Usage: bench_preset_files [--runs=3]
 // Google Benchmark's own flags (--benchmark_*) are accepted and ignored.
 
+#include "FullestPreset.h"
 #include "PresetFiles.h"
+#include "PresetXML.h"
 #include "RegularFile.h"
 #include "XMLNode.h"
 
@@ -61,7 +63,11 @@ std::vector<Shape> Shapes() {
   const QByteArray noControl = "<Ele><ExID>7</ExID><ID>255</ID><ElType>0</ElType><EAM>0</EAM>";
   const qsizetype textEntries = bound / 6;
   const QByteArray longPath(kFill / textEntries - noControl.size() - 40, 'p');
+  PresetElementPontrel fullest;
+  MakeFullest(fullest);
   std::vector<Shape> shapes = {
+      {"the fullest preset, for reference",
+       (PresetXML::kDeclaration + PresetXML::Write(fullest)).toUtf8()},
       {"tiny elements to the size cap", Repeated(head, "<a/>", tail)},
       {"tiny elements to the element bound", Repeated(head, "<a/>", tail, bound)},
       {"entries naming no control, to the bound",

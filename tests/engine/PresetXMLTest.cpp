@@ -1,3 +1,4 @@
+#include "FullestPreset.h"
 #include "NumberText.h"
 #include "OLEDDisplay.h"
 #include "PresetXML.h"
@@ -232,29 +233,7 @@ TEST(PresetXML, VariedAssignmentsRoundTrip) {
 // this program writes is read back whole.
 TEST(PresetXML, TheFullestPresetReadsBackWhole) {
   PresetElementPontrel p;
-  for (const auto& e : p.KeysAll) {
-    if (e->isGroup) continue;
-    e->SetOperatingMode(KeyElementOperatingMode::Media);
-    e->SetOSCPath(QStringLiteral("/s"));
-    e->SetOSCPathReceive(QStringLiteral("/r"));
-    e->SetMQTTTopic(QStringLiteral("s"));
-    e->SetMQTTTopicReceive(QStringLiteral("r"));
-    e->SetStartProgramPath(QStringLiteral("p"));
-    e->ValueOnValue = QStringLiteral("1");
-    e->ValueOffValue = QStringLiteral("0");
-    e->IgnoreNewValuesWhileTouching = true;
-    e->SetAcceptsFeedback(false);
-    e->ValueMin = -1;
-    e->ValueMax = 2;
-    e->ValueResolution = 0.5;
-    e->MediaKeyProp = MediaKey::F1;
-    e->MediaKeySecond = MediaKey::F3;
-  }
-  p.StaticDisplayText.clear();
-  for (int unit = 0; unit < 8; ++unit) {
-    for (int no = 0; no < 8; ++no)
-      p.StaticDisplayText.push_back(Display(unit, no, 0, QStringLiteral("t"), QStringLiteral("b")));
-  }
+  MakeFullest(p);
   const QString written = PresetXML::Write(p);
   PresetElementPontrel read;
   ASSERT_EQ(ReadInto(PresetXML::kDeclaration + written, read).skippedEntries, 0);

@@ -213,8 +213,7 @@ void PresetFiles::LoadPresetXML(int index, bool internal) {
   const RegularFile file = RegularFile::Read(path);
   QString why = file.error;
   bool pastBound = false;
-  const auto document =
-      file.IsRead() ? XMLDocumentFromData(file.data, &why, &pastBound) : std::nullopt;
+  auto document = file.IsRead() ? XMLDocumentFromData(file.data, &why, &pastBound) : std::nullopt;
   if (!document) {
     if (internal) {
       SetAside(path, why);
@@ -233,15 +232,18 @@ void PresetFiles::LoadPresetXML(int index, bool internal) {
   }
   const auto preset = PresetWithID(index);
   if (!preset) return;
+  const bool otherModel =
+      !internal && XMLNodeText(XMLAttributeNode(XMLNodesNamed(*document, QStringLiteral("Preset")),
+                                                QStringLiteral("Dev"))) != PresetXML::kDevice;
+  const auto result = otherModel ? PresetXML::ReadResult{} : PresetXML::Read(*document, *preset);
+  // The tree goes before the text is made, so a large file is not held three times over.
+  document.reset();
   preset->RawXML = QString::fromUtf8(file.data);
-
-  if (!internal && XMLNodeText(XMLAttributeNode(XMLNodesNamed(*document, QStringLiteral("Preset")),
-                                                QStringLiteral("Dev"))) != PresetXML::kDevice) {
+  if (otherModel) {
     ShowInvalidFileAlert();
     return;
   }
 
-  const auto result = PresetXML::Read(*document, *preset);
   // The next save writes the preset without them, so the user learns of them here.
   if (result.skippedEntries > 0) {
     Print(QStringLiteral("%1: entries skipped, malformed or matching no control: %2")
