@@ -19,6 +19,25 @@ void AppendTextContent(const XMLNode& node, QString& out) {
   out += QStringView(node.text).sliced(from);
 }
 
+// The few names a document repeats, each kept once and shared by every element of that name
+// rather than made anew for each.
+class Names {
+ public:
+  QString Of(QStringView name) {
+    for (const QString& known : names_) {
+      if (known == name) return known;
+    }
+    QString made = name.toString();
+    if (names_.size() < kKept) names_.push_back(made);
+    return made;
+  }
+
+ private:
+  // A preset has about thirty; more would only make the search longer.
+  static constexpr std::size_t kKept = 64;
+  std::vector<QString> names_;
+};
+
 // Where what starts at from ends: the index after the first end after it, or the data's size.
 qsizetype After(const QByteArray& data, qsizetype from, const char* end) {
   const qsizetype at = data.indexOf(end, from);
@@ -110,6 +129,7 @@ std::optional<XMLNodeList> XMLDocumentFromData(const QByteArray& data, QString* 
   // appended to the innermost open element, so the pointers above it stay valid.
   std::vector<XMLNode*> open;
   int elements = 0;
+  Names names;
   for (;;) {
     const QXmlStreamReader::TokenType token = reader.readNext();
     if (reader.error() == QXmlStreamReader::PrematureEndOfDocumentError && giveMore()) continue;
@@ -123,7 +143,7 @@ std::optional<XMLNodeList> XMLDocumentFromData(const QByteArray& data, QString* 
         if (++elements > kXMLMaxElements) return refuse(QStringLiteral("too many elements"));
         XMLNode node;
         if (!open.empty()) node.textPosition = open.back()->text.size();
-        node.name = reader.qualifiedName().toString();
+        node.name = names.Of(reader.qualifiedName());
         for (const QXmlStreamAttribute& a : reader.attributes()) {
           node.attributes.emplace_back(a.qualifiedName().toString(), a.value().toString());
         }
