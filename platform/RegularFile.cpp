@@ -7,12 +7,31 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <utility>
 
 namespace {
 
 constexpr qint64 kMiB = 1024 * 1024;
+
+// A file system that says "try again" gets about half a second before the file counts as
+// unreadable.
+constexpr int kBusyRetries = 50;
+constexpr auto kBusyWait = std::chrono::milliseconds(10);
+
+RegularFile::ReadCall readCall = ::read;
+
+// Whether a call that failed with errno is worth another try, waiting first where the system
+// asked to.
+bool Retry(int& busyRetries) {
+  if (errno == EINTR) return true;
+  if ((errno != EAGAIN && errno != EWOULDBLOCK) || busyRetries >= kBusyRetries) return false;
+  ++busyRetries;
+  std::this_thread::sleep_for(kBusyWait);
+  return true;
+}
 
 class FileDescriptor {
  public:
@@ -47,23 +66,39 @@ RegularFile TooLarge(qint64 maxBytes) {
 
 }  // namespace
 
+void RegularFile::SetReadCall(ReadCall call) { readCall = call != nullptr ? call : ::read; }
+
 RegularFile RegularFile::Read(const QString& path, qint64 maxBytes) {
+  const QByteArray name = QFile::encodeName(path);
+  int busyRetries = 0;
   // Without O_NONBLOCK, opening a pipe would wait for a writer. The type is then taken from what
   // was opened, not from a name that may change in between.
-  const FileDescriptor fd(
-      ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  if (fd.get() < 0) return FailedWithErrno();
+  int opened = -1;
+  do {
+    opened = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  } while (opened < 0 && Retry(busyRetries));
+  const FileDescriptor fd(opened);
+  if (fd.get() < 0) {
+    struct stat link {};
+    // A link to nothing is no file at all, unlike a file that cannot be opened.
+    if (errno == ENOENT && ::lstat(name.constData(), &link) == 0 && S_ISLNK(link.st_mode))
+      return Failed(Status::NotRegular, QStringLiteral("a link to nothing"));
+    return FailedWithErrno();
+  }
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0) return FailedWithErrno();
   if (!S_ISREG(info.st_mode)) return Failed(Status::NotRegular, QStringLiteral("not a file"));
   if (info.st_size > maxBytes) return TooLarge(maxBytes);
+  // A regular file is read as usual, waiting for the disk rather than answering "try again".
+  const int flags = ::fcntl(fd.get(), F_GETFL);
+  if (flags >= 0) ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
 
   RegularFile file;
   file.data.reserve(static_cast<qsizetype>(info.st_size));
   char chunk[64 * 1024];
   for (;;) {
-    const ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n = readCall(fd.get(), chunk, sizeof chunk);
+    if (n < 0 && Retry(busyRetries)) continue;
     if (n < 0) return FailedWithErrno();
     if (n == 0) break;
     // A file that grew since it was measured is held to the same limit.

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <sys/types.h>
+
 class RegularFile {
  public:
   // The user's preset files, of either kind, are a few kilobytes; this leaves room for any file
@@ -16,12 +18,17 @@ class RegularFile {
     Read,
     // It could not be opened or read: missing, no permission, an I/O error.
     Unreadable,
-    // A folder, device, pipe or socket, or a link to one.
+    // A folder, device, pipe or socket, a link to one or a link to nothing.
     NotRegular,
     TooLarge,
   };
 
   static RegularFile Read(const QString& path, qint64 maxBytes = kMaxBytes);
+
+  // The read system call; tests put in one that fails as a busy file system can. Null puts the
+  // system's back.
+  using ReadCall = ssize_t (*)(int fd, void* buffer, size_t size);
+  static void SetReadCall(ReadCall call);
 
   bool IsRead() const { return status == Status::Read; }
   // What is there is no file of the kind asked for, as opposed to one that could not be read.

@@ -21,8 +21,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <vector>
 
@@ -259,6 +261,10 @@ TEST_F(PresetFilesTest, DamagedFilesAreMovedAsideAndSurviveTheNextSave) {
       {"invalid UTF-8", invalidUtf8},
       {"too deep", deep},
       {"entity bomb", bomb},
+      {"another root", "<?xml version=\"1.0\"?><Bank><Eles/><Txts/></Bank>"},
+      {"a preset inside another root",
+       "<Presets>" + good.mid(good.indexOf("<Preset ")) + "</Presets>"},
+      {"a root named in another case", QByteArray(good).replace("Preset", "preset")},
   };
   const int count = static_cast<int>(std::size(cases));
   for (int i = 0; i < count; ++i)
@@ -325,6 +331,21 @@ class NoPresetFileTest : public PresetFilesTest {
          [](const QString& path) {
            return QFileInfo(path).symLinkTarget() == QStringLiteral("/dev/zero");
          }},
+        {"more elements than a preset holds",
+         [](const QString& path) {
+           QFile file(path);
+           ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+           ASSERT_TRUE(file.write("<Preset><Eles>" + QByteArray("<a/>").repeated(kXMLMaxElements) +
+                                  "</Eles></Preset>") > 0);
+         },
+         [](const QString& path) {
+           return QFileInfo(path).size() == 14 + 4 * kXMLMaxElements + 16;
+         }},
+        {"a link to nothing",
+         [](const QString& path) { ASSERT_TRUE(QFile::link(QStringLiteral("/nowhere/x"), path)); },
+         [](const QString& path) {
+           return QFileInfo(path).symLinkTarget() == QStringLiteral("/nowhere/x");
+         }},
     };
   }
 };
@@ -368,6 +389,42 @@ TEST_F(NoPresetFileTest, ImportRefusesItWithTheAlert) {
     EXPECT_TRUE(Preset(2).RawXML.isEmpty());
     EXPECT_FALSE(QFile::exists(OwnFile(2)));
   }
+}
+
+// A read cut short by a signal at the start of a file and one told to try again in its middle:
+// the file is read whole and stays where it is.
+TEST_F(PresetFilesTest, ReadsInterruptedOrToldToTryAgainAreRetried) {
+  static int calls = 0;
+  struct Interrupting {
+    Interrupting() {
+      calls = 0;
+      RegularFile::SetReadCall([](int fd, void* buffer, size_t size) -> ssize_t {
+        const int call = ++calls;
+        if (call == 1 || call == 3) {
+          errno = call == 1 ? EINTR : EAGAIN;
+          return -1;
+        }
+        // Small pieces, so that the second failure falls inside the file.
+        return ::read(fd, buffer, std::min<size_t>(size, 100));
+      });
+    }
+    ~Interrupting() { RegularFile::SetReadCall(nullptr); }
+  };
+  PresetFiles::CreatePresetsFolder();
+  PresetElementPontrel source;
+  Stop(source)->SetOSCPath(QStringLiteral("/stop"));
+  WriteAll(OwnFile(0), FileOf(source));
+  CapturedStdout out;
+  {
+    const Interrupting interrupting;
+    PresetFiles::CreatePresets();
+    PresetFiles::LoadPresetXML(0, true);
+  }
+  EXPECT_GT(calls, 4);
+  EXPECT_TRUE(out.Lines().isEmpty()) << out.Lines().join(u'\n').toStdString();
+  EXPECT_EQ(Stop(Preset(0))->OSCPath(), "/stop");
+  EXPECT_EQ(ReadAll(OwnFile(0)), FileOf(source));
+  EXPECT_FALSE(QFile::exists(OwnFile(0) + QStringLiteral(".unreadable")));
 }
 
 TEST_F(PresetFilesTest, PasswordSurvivesARestartButNeverReachesTheFile) {

@@ -1,3 +1,4 @@
+#include "FullestPreset.h"
 #include "NumberText.h"
 #include "OLEDDisplay.h"
 #include "PresetXML.h"
@@ -226,6 +227,17 @@ TEST(PresetXML, VariedAssignmentsRoundTrip) {
   EXPECT_EQ(read.MQTTUser, p.MQTTUser);
   EXPECT_EQ(read.OSCSendIP, p.OSCSendIP);
   EXPECT_EQ(read.OSCReceivePort, 65535);
+}
+
+// Every element assigned in every field and every display given two lines: the largest preset
+// this program writes is read back whole.
+TEST(PresetXML, TheFullestPresetReadsBackWhole) {
+  PresetElementPontrel p;
+  MakeFullest(p);
+  const QString written = PresetXML::Write(p);
+  PresetElementPontrel read;
+  ASSERT_EQ(ReadInto(PresetXML::kDeclaration + written, read).skippedEntries, 0);
+  EXPECT_EQ(PresetXML::Write(read), written);
 }
 
 TEST(PresetXML, SingleChangesWriteOnlyTheirChild) {
@@ -539,6 +551,26 @@ TEST(PresetXML, TextsWithoutAUsableChannelAreSkipped) {
   EXPECT_EQ(ninth.TextLineBottom(), "b");
 }
 
+// A file of many small elements is refused as soon as it passes the bound, and told apart from
+// a broken one; at the bound it is read.
+TEST(XMLNode, ElementsPastTheBoundAreRefused) {
+  const auto document = [](int elements, const QByteArray& tail) {
+    return "<Preset>" + QByteArray("<a/>").repeated(elements - 1) + tail;
+  };
+  bool pastBound = true;
+  EXPECT_TRUE(XMLDocumentFromData(document(kXMLMaxElements, "</Preset>"), nullptr, &pastBound));
+  EXPECT_FALSE(pastBound);
+  QString error;
+  EXPECT_FALSE(XMLDocumentFromData(document(kXMLMaxElements + 1, "</Preset>"), &error, &pastBound));
+  EXPECT_TRUE(pastBound);
+  EXPECT_EQ(error, "too many elements");
+  // Unclosed: only a parser that stops at the bound reports the bound rather than the break.
+  EXPECT_FALSE(XMLDocumentFromData(document(kXMLMaxElements + 1, "<a>"), &error, &pastBound));
+  EXPECT_TRUE(pastBound);
+  EXPECT_FALSE(XMLDocumentFromData("<Preset><a>", &error, &pastBound));
+  EXPECT_FALSE(pastBound);
+}
+
 TEST(PresetXML, HostileOrBrokenDocumentsAreRefused) {
   QString deep;
   for (int i = 0; i <= kXMLMaxDepth; ++i)
@@ -561,17 +593,50 @@ TEST(PresetXML, HostileOrBrokenDocumentsAreRefused) {
     SCOPED_TRACE(text.left(80).toStdString());
     EXPECT_FALSE(XMLDocumentFromData(text.toUtf8()).has_value());
   }
+}
 
-  // An external entity is never fetched: the reference reads as nothing.
-  const auto doc = XMLDocumentFromData(
-      "<!DOCTYPE P [<!ENTITY x SYSTEM \"file:///etc/hostname\">]>"
-      "<Preset "
-      "OSCSendIP=\"ip\"><Eles/><Txts><Txt><ID>1</ID><Line1>[&x;]</Line1></Txt></Txts></Preset>");
-  ASSERT_TRUE(doc.has_value());
-  PresetElementPontrel p;
-  PresetXML::Read(*doc, p);
-  ASSERT_EQ(p.StaticDisplayText.size(), 1u);
-  EXPECT_EQ(p.StaticDisplayText[0]->TextLineTop(), "[]");
+// Attributes and declarations cost the stream reader time for each one before them, so what a
+// preset never holds is refused before the reader starts: more attributes on one element, more
+// elements and attributes together, any document type declaration (an external entity is never
+// fetched either). Markup inside values, comments, CDATA and processing instructions is no
+// markup.
+TEST(XMLNode, MarkupPastItsBoundsIsRefusedBeforeItIsRead) {
+  const auto attributes = [](int n, const QByteArray& value = {}) {
+    QByteArray out;
+    for (int i = 0; i < n; ++i)
+      out += " a" + QByteArray::number(i) + "=\"" + value + '"';
+    return out;
+  };
+  const QByteArray lots = attributes(kXMLMaxAttributes + 1);
+  struct Case {
+    const char* name;
+    QByteArray document;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"attributes at the bound", "<Preset" + attributes(kXMLMaxAttributes) + "/>", false},
+      {"one attribute more", "<Preset" + lots + "/>", true},
+      {"one more on an inner element", "<Preset><Eles" + lots + "/></Preset>", true},
+      {"values full of markup", "<Preset" + attributes(kXMLMaxAttributes, "=>'=") + "/>", false},
+      {"single-quoted values", "<Preset" + QByteArray(lots).replace('"', '\'') + "/>", true},
+      {"in a comment", "<Preset><!-- <a" + lots + "> --></Preset>", false},
+      {"in CDATA", "<Preset><![CDATA[<a" + lots + ">]]></Preset>", false},
+      {"in a processing instruction", "<?x <a" + lots + "> ?><Preset/>", false},
+      {"comments past the bound",
+       "<Preset>" + QByteArray("<!---->").repeated(kXMLMaxElements) + "</Preset>", true},
+      {"elements and attributes past the bound together",
+       "<Preset>" + QByteArray("<a b=\"\"/>").repeated(kXMLMaxElements / 2) + "</Preset>", true},
+      {"a document type declaration",
+       "<!DOCTYPE P [<!ENTITY x SYSTEM \"file:///etc/hostname\">]><Preset>&x;</Preset>", true},
+      {"an attribute list declaration",
+       "<!DOCTYPE Preset [<!ATTLIST Preset a CDATA \"\">]><Preset/>", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool pastBound = !c.refused;
+    EXPECT_EQ(XMLDocumentFromData(c.document, nullptr, &pastBound).has_value(), !c.refused);
+    EXPECT_EQ(pastBound, c.refused);
+  }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "MonitorList.h"
 #include "PathComboBox.h"
 #include "PresetElementPontrel.h"
+#include "PresetReadBack.h"
+#include "PresetXML.h"
 #include "Presets.h"
 #include "QStringPrinter.h"
 #include "Screenshot.h"
@@ -237,6 +239,27 @@ TEST_F(CellViewMainTableTest, TypedAndPickedTextsReachTheKeyAtOnce) {
   QTest::keyClick(osc, Qt::Key_Down);
   EXPECT_EQ(osc->currentText(), "home/lamp");
   EXPECT_EQ(key->OSCPath(), "home/lamp");
+}
+
+// Whatever a field takes, the preset file gives back at the next start.
+TEST_F(CellViewMainTableTest, PastedTextsAreHeldToWhatThePresetFileReadsBack) {
+  const auto key = PresetXML::FindKeyInPreset(preset->KeysAll, 71, 0, 0, 0).at(0);
+  key->SetOperatingMode(KeyElementOperatingMode::OSC);
+  CellViewMainTable::TableKeys = {key};
+  cell.Fill(0);
+  const QString pasted(40'000, u'a');
+  for (const char* name : {"CoBOSCPath", "CoBMQTTPath", "CoBTableStartPath"}) {
+    QLineEdit* field = Outlet<PathComboBox>(name)->lineEdit();
+    field->selectAll();
+    field->insert(pasted);
+  }
+  EXPECT_EQ(key->OSCPath().size(), PresetXML::kMaxTextLength);
+  EXPECT_EQ(key->MQTTTopic().size(), PresetXML::kMaxTextLength);
+  EXPECT_EQ(key->StartProgramPath().size(), PresetXML::kMaxTextLength);
+  const auto stop = PresetXML::FindKeyInPreset(ReadBack(*preset)->KeysAll, 71, 0, 0, 0).at(0);
+  EXPECT_EQ(stop->OSCPath(), key->OSCPath());
+  EXPECT_EQ(stop->MQTTTopic(), key->MQTTTopic());
+  EXPECT_EQ(stop->StartProgramPath(), key->StartProgramPath());
 }
 
 TEST_F(CellViewMainTableTest, FillingAReusedRowWritesNothingIntoEitherKey) {

@@ -6,6 +6,8 @@
 #include "MosquittoBroker.h"
 #include "OSC.h"
 #include "PresetPasswords.h"
+#include "PresetReadBack.h"
+#include "PresetXML.h"
 #include "Presets.h"
 #include "QStringPrinter.h"
 #include "RecordingAlerts.h"
@@ -289,6 +291,24 @@ TEST_F(WinConnectionsTest, SwitchedOffPartsAreNeitherCheckedNorStoredAndTheWindo
   EXPECT_EQ(preset->MQTTIP, QStringLiteral("127.0.0.1"));
   // An unchanged password does not trouble the credential store.
   EXPECT_EQ(env.credentials.writes, 0);
+}
+
+// Whatever a field takes, the preset file gives back at the next start.
+TEST_F(WinConnectionsTest, PastedTextsAreHeldToWhatThePresetFileReadsBack) {
+  Open();
+  const QString pasted(40'000, u'a');
+  for (const char* name : {"TxBOSCSendIP", "TxBMQTTIP", "TxBMQTTUser", "TxBMQTTPw"}) {
+    SCOPED_TRACE(name);
+    Field(name)->selectAll();
+    Field(name)->insert(pasted);
+    EXPECT_EQ(Field(name)->text().size(), PresetXML::kMaxTextLength);
+  }
+  Check("ChkOSCEnabled")->setChecked(false);
+  Check("ChkMQTTEnabled")->setChecked(false);
+  Save();
+  EXPECT_EQ(preset->MQTTUser.size(), PresetXML::kMaxTextLength);
+  EXPECT_EQ(preset->MQTTPassword.size(), PresetXML::kMaxTextLength);
+  EXPECT_EQ(ReadBack(*preset)->MQTTUser, preset->MQTTUser);
 }
 
 TEST_F(WinConnectionsTest, OSCStartsOnLoopbackAndSends) {

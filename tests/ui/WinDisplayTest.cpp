@@ -1,6 +1,8 @@
 // The display window on an Orvane behind the simulated surface.
 
 #include "CellViewStaticText.h"
+#include "PresetReadBack.h"
+#include "PresetXML.h"
 #include "Presets.h"
 #include "Screenshot.h"
 #include "Shared.h"
@@ -124,6 +126,20 @@ TEST_F(WinDisplayTest, LinesAreCutToTwelveCharactersAsAReaderCountsThem) {
     EXPECT_EQ(bottom->text(), kept) << text.toStdString();
     EXPECT_EQ(Display(1).TextLineBottom(), kept) << text.toStdString();
   }
+}
+
+// One character of combining marks is as long as a paste makes it; the preset file still gives
+// back what the field took.
+TEST_F(WinDisplayTest, ALineOfOneLongCharacterIsHeldToWhatThePresetFileReadsBack) {
+  Open();
+  auto* top = Outlet<QLineEdit>(2, "TxBLine1");
+  top->insert(u'e' + QString(40'000, QChar(0x0301)));
+  EXPECT_EQ(Display(2).TextLineTop().size(), PresetXML::kMaxTextLength);
+  window->findChild<QPushButton*>(u"BtnSave"_s)->click();
+  ASSERT_EQ(preset->StaticDisplayText.size(), 1u);
+  const auto read = ReadBack(*preset);
+  ASSERT_EQ(read->StaticDisplayText.size(), 1u);
+  EXPECT_EQ(read->StaticDisplayText[0]->TextLineTop(), Display(2).TextLineTop());
 }
 
 TEST_F(WinDisplayTest, SaveKeepsCopiesOfTheChangedDisplaysAndClearResetsThem) {

@@ -4,6 +4,8 @@
 #include "DialogWindow.h"
 #include "MQTT.h"
 #include "MosquittoBroker.h"
+#include "PresetReadBack.h"
+#include "PresetXML.h"
 #include "QStringPrinter.h"
 #include "RecordingAlerts.h"
 #include "Screenshot.h"
@@ -212,6 +214,30 @@ TEST_F(WinElementOptionsTest, NumbersShowInTheLocaleWithoutGroupingAndReadBackUn
   EXPECT_EQ(key->ValueMin, 1000);
   EXPECT_EQ(key->ValueMax, 25000.75);
   EXPECT_EQ(key->ValueResolution, 0.5);
+}
+
+// Whatever a field takes, the preset file gives back at the next start.
+TEST_F(WinElementOptionsTest, PastedTextsAreHeldToWhatThePresetFileReadsBack) {
+  PresetElementPontrel preset;
+  key = PresetXML::FindKeyInPreset(preset.KeysAll, 71, RawValue(KeyElementType::Knob), 0, 0).at(0);
+  key->SetOperatingMode(KeyElementOperatingMode::OSC);
+  Open();
+  const QString pasted(40'000, u'a');
+  for (QLineEdit* field :
+       {Combo("CobSendValueOn")->lineEdit(), Combo("CobSendValueOff")->lineEdit(),
+        Outlet<QLineEdit>(window, "TxBReceiveAddress")}) {
+    field->selectAll();
+    field->insert(pasted);
+  }
+  Save();
+  EXPECT_EQ(key->ValueOnValue.size(), PresetXML::kMaxTextLength);
+  EXPECT_EQ(key->ValueOffValue.size(), PresetXML::kMaxTextLength);
+  EXPECT_EQ(key->OSCPathReceive().size(), PresetXML::kMaxTextLength);
+  const auto read = ReadBack(preset);
+  const auto stop = PresetXML::FindKeyInPreset(read->KeysAll, 71, 0, 0, 0).at(0);
+  EXPECT_EQ(stop->ValueOnValue, key->ValueOnValue);
+  EXPECT_EQ(stop->ValueOffValue, key->ValueOffValue);
+  EXPECT_EQ(stop->OSCPathReceive(), key->OSCPathReceive());
 }
 
 TEST_F(WinElementOptionsTest, DiscardLeavesTheKeyUntouched) {

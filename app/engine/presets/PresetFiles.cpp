@@ -207,32 +207,43 @@ void PresetFiles::LoadPresetXML(int index, bool internal) {
     path = *chosen;
     Print(path);
   }
-  if (!QFile::exists(path)) return;
+  // A link to nothing is something there, to be moved aside: a save would fail on it forever.
+  if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) return;
 
   const RegularFile file = RegularFile::Read(path);
   QString why = file.error;
-  const auto document = file.IsRead() ? XMLDocumentFromData(file.data, &why) : std::nullopt;
+  bool pastBound = false;
+  auto document = file.IsRead() ? XMLDocumentFromData(file.data, &why, &pastBound) : std::nullopt;
   if (!document) {
     if (internal) {
       SetAside(path, why);
-    } else if (file.IsRefused()) {
+    } else if (file.IsRefused() || pastBound) {
       ShowInvalidFileAlert();
     } else {
       SavePresetXML(index, true);
     }
     return;
   }
+  // Any other document would be read as the defaults, and the next save would write them over
+  // it. An import refuses it below for its missing model.
+  if (internal && !PresetXML::HoldsPreset(*document)) {
+    SetAside(path, QStringLiteral("no preset in it"));
+    return;
+  }
   const auto preset = PresetWithID(index);
   if (!preset) return;
+  const bool otherModel =
+      !internal && XMLNodeText(XMLAttributeNode(XMLNodesNamed(*document, QStringLiteral("Preset")),
+                                                QStringLiteral("Dev"))) != PresetXML::kDevice;
+  const auto result = otherModel ? PresetXML::ReadResult{} : PresetXML::Read(*document, *preset);
+  // The tree goes before the text is made, so a large file is not held three times over.
+  document.reset();
   preset->RawXML = QString::fromUtf8(file.data);
-
-  if (!internal && XMLNodeText(XMLAttributeNode(XMLNodesNamed(*document, QStringLiteral("Preset")),
-                                                QStringLiteral("Dev"))) != PresetXML::kDevice) {
+  if (otherModel) {
     ShowInvalidFileAlert();
     return;
   }
 
-  const auto result = PresetXML::Read(*document, *preset);
   // The next save writes the preset without them, so the user learns of them here.
   if (result.skippedEntries > 0) {
     Print(QStringLiteral("%1: entries skipped, malformed or matching no control: %2")

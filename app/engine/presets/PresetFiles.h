@@ -41,9 +41,10 @@ class PresetFiles {
   // change. Not internal: exports it to a file the user picks.
   static void SavePresetXML(int index, bool internal);
   // internal: reads the preset with ID index from its file, when there is one; a file that
-  // cannot be read is moved aside with one line, so no save writes over it. Not internal:
-  // imports a file the user picks into the preset and saves it into the preset's own file; a
-  // file of another model, no regular file or one larger than RegularFile::kMaxBytes is
+  // cannot be read or holds no preset, or a link to nothing, is moved aside with one line, so no
+  // save writes over it. Not internal: imports a file the user picks into the preset and saves
+  // it into the preset's own file; a file of another model, no regular file, one larger than
+  // RegularFile::kMaxBytes or one past the XML bounds (kXMLMaxDepth, kXMLMaxElements) is
   // refused with an alert.
   static void LoadPresetXML(int index, bool internal);
 

@@ -4,6 +4,7 @@
 #include "OLEDDisplay.h"
 
 #include <cmath>
+#include <unordered_map>
 
 #ifndef PONTREL_VERSION
 #error "PONTREL_VERSION must name the application's version"
@@ -176,6 +177,26 @@ struct Entry {
   std::optional<QString> program;
 };
 
+// The first element of each number, type, unit and layer, so that an entry costs one look-up
+// however many controls the catalogue has. All four are bytes.
+using KeyIndex = std::unordered_map<quint32, KeyElementPontrelPtr>;
+
+quint32 KeyOf(int id, int type, int unit, int layer) {
+  return static_cast<quint32>(id) | static_cast<quint32>(type) << 8 |
+         static_cast<quint32>(unit) << 16 | static_cast<quint32>(layer) << 24;
+}
+
+KeyIndex IndexOf(const KeyElementList& keysAll) {
+  KeyIndex index;
+  index.reserve(keysAll.size());
+  for (const auto& e : keysAll) {
+    index.try_emplace(KeyOf(e->ID, RawValue(e->ElementType), e->IDExtension,
+                            RawValue(e->EncoderAssignmentModeProp)),
+                      e);
+  }
+  return index;
+}
+
 std::optional<int> Byte(const XMLNode& ele, const QString& name) {
   const auto v = ParseInt(XMLNodeText(XMLChildNode(ele, name)));
   if (!v || *v < 0 || *v > 255) return std::nullopt;
@@ -206,16 +227,16 @@ std::optional<KeyElementOperatingMode> ParseMode(const QString& text) {
   return raw ? KeyElementOperatingModeFromRaw(*raw) : std::nullopt;
 }
 
-std::optional<Entry> ParseEntry(const XMLNode& ele, const KeyElementList& keysAll) {
+std::optional<Entry> ParseEntry(const XMLNode& ele, const KeyIndex& keys) {
   const auto id = Byte(ele, kID);
   const auto unit = Byte(ele, kExID);
   const auto type = Byte(ele, kElType);
   const auto layer = Byte(ele, kEAM);
   if (!id || !unit || !type || !layer) return std::nullopt;
-  const auto found = PresetXML::FindKeyInPreset(keysAll, *id, *type, *unit, *layer);
-  if (found.empty()) return std::nullopt;
+  const auto found = keys.find(KeyOf(*id, *type, *unit, *layer));
+  if (found == keys.end()) return std::nullopt;
   Entry e;
-  e.element = found.front();
+  e.element = found->second;
   const bool ok =
       Optional(ele, kMode, e.mode, ParseMode) && Optional(ele, kOSCPath, e.oscPath, BoundedText) &&
       Optional(ele, kOSCPathR, e.oscPathReceive, BoundedText) &&
@@ -355,6 +376,10 @@ QString PresetXML::Write(const PresetElementPontrel& preset) {
   return out;
 }
 
+bool PresetXML::HoldsPreset(const XMLNodeList& document) {
+  return !XMLNodesNamed(document, kRoot).empty();
+}
+
 PresetXML::ReadResult PresetXML::Read(const XMLNodeList& document, PresetElementPontrel& preset) {
   ReadResult result;
   preset.ResetToDefaults();
@@ -380,8 +405,9 @@ PresetXML::ReadResult PresetXML::Read(const XMLNodeList& document, PresetElement
   // An entry that cannot be applied is skipped rather than ending the reading: the next save
   // would otherwise write the preset without every assignment after it.
   if (const XMLNode* eles = XMLChildNode(*root.front(), kEles)) {
+    const KeyIndex keys = IndexOf(preset.KeysAll);
     for (const XMLNode& ele : eles->children) {
-      if (const auto entry = ParseEntry(ele, preset.KeysAll)) {
+      if (const auto entry = ParseEntry(ele, keys)) {
         Apply(*entry);
       } else {
         ++result.skippedEntries;

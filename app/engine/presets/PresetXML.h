@@ -23,9 +23,11 @@ class PresetXML {
   // The one surface model a preset file is for.
   static inline const QString kDevice = QStringLiteral("Orvane");
   // The longest text field a document may give (addresses, topics, values, program paths,
-  // display lines, user and password). A longer attribute keeps its default, a longer child
+  // display lines, user and password), and the longest every editor of such a text takes, so
+  // nothing typed reads back as less. A line edit's own default; the file's size cap bounds
+  // what a document of such texts costs. A longer attribute keeps its default, a longer child
   // makes its entry malformed, a longer display line skips its display.
-  static constexpr qsizetype kMaxTextLength = 4096;
+  static constexpr qsizetype kMaxTextLength = 32767;
 
   // The document text of the preset, compact and without the declaration. Characters that XML
   // 1.0 forbids are left out, so the file always parses again.
@@ -37,6 +39,8 @@ class PresetXML {
     // The password of a file that carries one; it is also in the preset's MQTTPassword.
     std::optional<QString> password;
   };
+  // Whether the document's root is a preset: a document of anything else gives nothing to read.
+  static bool HoldsPreset(const XMLNodeList& document);
   // Resets the preset, then applies the document. ID and RawXML are the caller's. A port
   // outside 0..65535 keeps its default.
   static ReadResult Read(const XMLNodeList& document, PresetElementPontrel& preset);

@@ -4,6 +4,9 @@
 
 #include <QXmlStreamReader>
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 void AppendTextContent(const XMLNode& node, QString& out) {
@@ -16,29 +19,131 @@ void AppendTextContent(const XMLNode& node, QString& out) {
   out += QStringView(node.text).sliced(from);
 }
 
+// The few names a document repeats, each kept once and shared by every element of that name
+// rather than made anew for each.
+class Names {
+ public:
+  QString Of(QStringView name) {
+    for (const QString& known : names_) {
+      if (known == name) return known;
+    }
+    QString made = name.toString();
+    if (names_.size() < kKept) names_.push_back(made);
+    return made;
+  }
+
+ private:
+  // A preset has about thirty; more would only make the search longer.
+  static constexpr std::size_t kKept = 64;
+  std::vector<QString> names_;
+};
+
+// Where what starts at from ends: the index after the first end after it, or the data's size.
+qsizetype After(const QByteArray& data, qsizetype from, const char* end) {
+  const qsizetype at = data.indexOf(end, from);
+  return at < 0 ? data.size() : at + static_cast<qsizetype>(std::strlen(end));
+}
+
+// What the stream reader would spend more than a small multiple of the size on, found before
+// it reads a byte: it checks each attribute of an element, and each declaration of a document
+// type, against all before it. The markup is only told apart as far as a well-formed document
+// needs: attribute values hold no "<", and text no markup outside comments, CDATA and
+// processing instructions.
+std::optional<QString> PastBounds(const QByteArray& data) {
+  const QString tooMany = QStringLiteral("too many elements");
+  qsizetype items = 0;
+  for (qsizetype i = data.indexOf('<'); i >= 0 && i < data.size(); i = data.indexOf('<', i)) {
+    const QByteArrayView rest = QByteArrayView(data).sliced(i);
+    qsizetype skipTo = -1;
+    if (rest.startsWith("<!--")) {
+      skipTo = After(data, i + 4, "-->");
+    } else if (rest.startsWith("<![CDATA[")) {
+      skipTo = After(data, i + 9, "]]>");
+    } else if (rest.startsWith("<?")) {
+      skipTo = After(data, i + 2, "?>");
+    }
+    if (skipTo >= 0) {
+      // Each is one more token for the reader, as an element is.
+      i = skipTo;
+      if (++items > kXMLMaxElements) return tooMany;
+      continue;
+    }
+    if (rest.startsWith("<!")) return QStringLiteral("a document type declaration");
+    if (rest.startsWith("</")) {
+      i = After(data, i + 2, ">");
+      continue;
+    }
+    int attributes = 0;
+    char quote = 0;
+    for (++i; i < data.size(); ++i) {
+      const char c = data[i];
+      if (quote != 0) {
+        if (c == quote) quote = 0;
+      } else if (c == '"' || c == '\'') {
+        quote = c;
+      } else if (c == '=') {
+        ++attributes;
+      } else if (c == '>' || c == '<') {
+        break;
+      }
+    }
+    if (attributes > kXMLMaxAttributes) return QStringLiteral("too many attributes");
+    items += 1 + attributes;
+    if (items > kXMLMaxElements) return tooMany;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
-std::optional<XMLNodeList> XMLDocumentFromData(const QByteArray& data, QString* error) {
-  QXmlStreamReader reader(data);
-  // Names are matched as written, prefix included, as the files are made without namespaces.
-  reader.setNamespaceProcessing(false);
-  XMLNodeList roots;
-  // The path of open elements, each a pointer into its parent's children; a child is only
-  // appended to the innermost open element, so the pointers above it stay valid.
-  std::vector<XMLNode*> open;
+std::optional<XMLNodeList> XMLDocumentFromData(const QByteArray& data, QString* error,
+                                               bool* pastBound) {
+  if (pastBound != nullptr) *pastBound = false;
   const auto fail = [&](const QString& message) -> std::optional<XMLNodeList> {
     if (error != nullptr) *error = message;
     return std::nullopt;
   };
-  while (!reader.atEnd()) {
-    switch (reader.readNext()) {
+  const auto refuse = [&](const QString& message) {
+    if (pastBound != nullptr) *pastBound = true;
+    return fail(message);
+  };
+  if (const auto why = PastBounds(data)) return refuse(*why);
+
+  QXmlStreamReader reader;
+  // Names are matched as written, prefix included, as the files are made without namespaces.
+  reader.setNamespaceProcessing(false);
+  // Given a piece at a time, the reader holds only that much of the document decoded, not a
+  // second copy of all of it.
+  constexpr qsizetype kPiece = 64 * 1024;
+  qsizetype given = 0;
+  const auto giveMore = [&] {
+    if (given >= data.size()) return false;
+    const qsizetype n = std::min(kPiece, data.size() - given);
+    reader.addData(data.sliced(given, n));
+    given += n;
+    return true;
+  };
+  giveMore();
+  XMLNodeList roots;
+  // The path of open elements, each a pointer into its parent's children; a child is only
+  // appended to the innermost open element, so the pointers above it stay valid.
+  std::vector<XMLNode*> open;
+  int elements = 0;
+  Names names;
+  for (;;) {
+    const QXmlStreamReader::TokenType token = reader.readNext();
+    if (reader.error() == QXmlStreamReader::PrematureEndOfDocumentError && giveMore()) continue;
+    if (reader.atEnd()) break;
+    switch (token) {
       case QXmlStreamReader::StartElement: {
         if (static_cast<int>(open.size()) >= kXMLMaxDepth) {
-          return fail(QStringLiteral("elements nested too deeply"));
+          return refuse(QStringLiteral("elements nested too deeply"));
         }
+        // Stopped before the tree grows past it, however the file goes on.
+        if (++elements > kXMLMaxElements) return refuse(QStringLiteral("too many elements"));
         XMLNode node;
         if (!open.empty()) node.textPosition = open.back()->text.size();
-        node.name = reader.qualifiedName().toString();
+        node.name = names.Of(reader.qualifiedName());
         for (const QXmlStreamAttribute& a : reader.attributes()) {
           node.attributes.emplace_back(a.qualifiedName().toString(), a.value().toString());
         }

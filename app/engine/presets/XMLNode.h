@@ -2,9 +2,10 @@
 // A parsed XML document as the preset files need it: elements with their attributes, their child
 // elements and their text, plus the small look-ups the preset reader is written in. Parsing never
 // resolves external entities, limits the expansion of internal ones (the stream reader's own
-// limit) and refuses documents nested deeper than a preset ever is, and each piece of text is
-// kept once, so a hostile file costs neither the stack, nor a read of another file, nor memory
-// beyond a small multiple of its own size.
+// limit) and refuses documents nested deeper or holding more elements or attributes than a
+// preset ever does, and any document type declaration, and each piece of text is kept once, so
+// a hostile file costs neither the stack, nor a read of another file, nor time or memory beyond
+// a small multiple of its own size.
 
 #include <QByteArray>
 #include <QString>
@@ -31,8 +32,19 @@ using XMLNodeList = std::vector<XMLNode>;
 
 // Elements nested deeper than this make the document unreadable.
 inline constexpr int kXMLMaxDepth = 32;
+// More elements than this, each attribute, comment, CDATA section and processing instruction
+// counted as one more, make the document unreadable, so a file of many small ones costs little.
+// About twice the fullest preset: every control assigned in every field and every display given two
+// lines make 64,643 and 12 attributes.
+inline constexpr int kXMLMaxElements = 131'072;
+// An element with more attributes than this makes the document unreadable; a preset's root has
+// 13 at most.
+inline constexpr int kXMLMaxAttributes = 64;
 
-std::optional<XMLNodeList> XMLDocumentFromData(const QByteArray& data, QString* error = nullptr);
+// pastBound, when given, tells a document refused for one of these bounds (one that may be
+// well-formed, but no preset) from one that is broken.
+std::optional<XMLNodeList> XMLDocumentFromData(const QByteArray& data, QString* error = nullptr,
+                                               bool* pastBound = nullptr);
 // Reads and parses the file at path; a file that cannot be read, is no regular file or is larger
 // than RegularFile::kMaxBytes fails like a parse error.
 std::optional<XMLNodeList> XMLDocumentFromURL(const QString& path, QString* error = nullptr);

@@ -4,6 +4,7 @@
 #include "DialogKeys.h"
 #include "MQTT.h"
 #include "NumberText.h"
+#include "PresetXML.h"
 #include "ui_WinElementOptions.h"
 
 #include <cmath>
@@ -26,6 +27,10 @@ WinElementOptions::WinElementOptions(KeyElementPontrelPtr editedKey, QWidget* pa
   ui_->setupUi(this);
   DialogKeys::Install(this, ui_->BtnSave);
   setAttribute(Qt::WA_DeleteOnClose);
+  // The preset file reads back no longer texts.
+  for (QLineEdit* field :
+       {ui_->CobSendValueOn->lineEdit(), ui_->CobSendValueOff->lineEdit(), ui_->TxBReceiveAddress})
+    field->setMaxLength(PresetXML::kMaxTextLength);
   connect(ui_->BtnSave, &QPushButton::clicked, this, &WinElementOptions::BtnSaveClick);
   connect(ui_->BtnDiscard, &QPushButton::clicked, this, &WinElementOptions::BtnDiscardClick);
   Fill();

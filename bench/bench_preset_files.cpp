@@ -1,0 +1,218 @@
+// What one hostile preset file costs at start-up: the time of reading it (or refusing it) and the
+// memory that adds at its peak, for the shapes that cost most within the file's size cap and the
+// element bound. Each run is a fresh process with its own data folder, as a start is.
+//
+// Usage: bench_preset_files [--runs=3]
+// Google Benchmark's own flags (--benchmark_*) are accepted and ignored.
+
+#include "FullestPreset.h"
+#include "PresetFiles.h"
+#include "PresetXML.h"
+#include "RegularFile.h"
+#include "XMLNode.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr double kTargetMs = 200;
+constexpr double kTargetMiB = 100;
+// Room for the document's head and tail within the cap.
+constexpr qsizetype kFill = RegularFile::kMaxBytes - 1024;
+
+struct Shape {
+  const char* name;
+  QByteArray bytes;
+};
+
+// head, then piece as often as count allows (or as fits the cap), then tail.
+QByteArray Repeated(const QByteArray& head, const QByteArray& piece, const QByteArray& tail,
+                    qsizetype count = -1) {
+  const qsizetype fits = (kFill - head.size() - tail.size()) / piece.size();
+  const qsizetype n = count < 0 ? fits : std::min(count, fits);
+  QByteArray out;
+  out.reserve(head.size() + n * piece.size() + tail.size());
+  out += head;
+  for (qsizetype i = 0; i < n; ++i)
+    out += piece;
+  out += tail;
+  return out;
+}
+
+std::vector<Shape> Shapes() {
+  const QByteArray head = "<?xml version=\"1.0\" encoding=\"utf-8\"?><Preset Dev=\"Orvane\"><Eles>";
+  const QByteArray tail = "</Eles><Txts/></Preset>";
+  // Room for the declaration, the root and its attribute, "Eles" and "Txts".
+  const qsizetype bound = kXMLMaxElements - 5;
+  // Four numbers that name no control: the reader looks through every one.
+  const QByteArray noControl = "<Ele><ExID>7</ExID><ID>255</ID><ElType>0</ElType><EAM>0</EAM>";
+  const qsizetype textEntries = bound / 6;
+  const QByteArray longPath(kFill / textEntries - noControl.size() - 40, 'p');
+  PresetElementPontrel fullest;
+  MakeFullest(fullest);
+  std::vector<Shape> shapes = {
+      {"the fullest preset, for reference",
+       (PresetXML::kDeclaration + PresetXML::Write(fullest)).toUtf8()},
+      {"tiny elements to the size cap", Repeated(head, "<a/>", tail)},
+      {"tiny elements to the element bound", Repeated(head, "<a/>", tail, bound)},
+      {"entries naming no control, to the bound",
+       Repeated(head, noControl + "</Ele>", tail, bound / 5)},
+      {"entries with a long address, to both bounds",
+       Repeated(head,
+                "<Ele><ExID>0</ExID><ID>71</ID><ElType>0</ElType><EAM>0</EAM><OSCPath>" + longPath +
+                    "</OSCPath></Ele>",
+                tail, textEntries)},
+      {"display texts, to the bound",
+       Repeated("<Preset><Eles/><Txts>", "<Txt><ID>1</ID><No>2</No></Txt>", "</Txts></Preset>",
+                bound / 3)},
+      {"one text to the size cap",
+       Repeated("<Preset OSCSendIP=\"", "x", "\"><Eles/><Txts/></Preset>")},
+      {"attributes to the size cap",
+       [] {
+         QByteArray out = "<Preset";
+         for (int i = 0; out.size() < kFill; ++i)
+           out += " a" + QByteArray::number(i) + "=\"\"";
+         return out + "/>";
+       }()},
+      {"comments to the size cap", Repeated("<Preset>", "<!---->", "</Preset>")},
+      {"character references to the size cap",
+       Repeated("<Preset><Eles/><Txts><Txt><ID>1</ID><Line1>", "&#x41;",
+                "</Line1></Txt></Txts></Preset>")},
+  };
+  return shapes;
+}
+
+// A field of /proc/self/status in KiB.
+long StatusKiB(const char* field) {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith(field))
+      return line.mid(static_cast<qsizetype>(std::strlen(field)))
+          .trimmed()
+          .split(' ')
+          .front()
+          .toLong();
+  }
+  return -1;
+}
+
+struct Figures {
+  double ms = -1;
+  double addedMiB = -1;
+  bool refused = false;
+};
+
+// In a child of its own: a fresh data folder holding the file as the first preset, then the
+// start-up's read of it. The peak is counted from just before the read.
+Figures RunOnce(const QByteArray& bytes) {
+  int fds[2];
+  if (pipe(fds) != 0) return {};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    char home[] = "/tmp/bench_preset_files.XXXXXX";
+    if (mkdtemp(home) == nullptr) _exit(1);
+    setenv("XDG_DATA_HOME", home, 1);
+    // The line that names a file moved aside is not a figure.
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    int argc = 1;
+    char name[] = "bench_preset_files";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    PresetFiles::CreatePresetsFolder();
+    const QString path = PresetFiles::PresetsFolderPath + PresetFiles::PresetFileName(0);
+    {
+      QFile file(path);
+      if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) _exit(1);
+    }
+    PresetFiles::CreatePresets();
+    // Resets the peak to what is resident now (Linux 4.0 and later).
+    if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+      std::fputs("5", f);
+      std::fclose(f);
+    }
+    const long before = StatusKiB("VmRSS:");
+    const auto start = std::chrono::steady_clock::now();
+    PresetFiles::LoadPresetXML(0, true);
+    const auto end = std::chrono::steady_clock::now();
+    Figures f;
+    f.ms = std::chrono::duration<double, std::milli>(end - start).count();
+    f.addedMiB = (StatusKiB("VmHWM:") - before) / 1024.0;
+    f.refused = QFile::exists(path + QStringLiteral(".unreadable"));
+    const bool written = write(fds[1], &f, sizeof f) == static_cast<ssize_t>(sizeof f);
+    QFile::remove(path + QStringLiteral(".unreadable"));
+    QFile::remove(path);
+    rmdir(qPrintable(PresetFiles::PresetsFolderPath));
+    rmdir(home);
+    _exit(written ? 0 : 1);
+  }
+  close(fds[1]);
+  Figures f;
+  if (pid < 0 || read(fds[0], &f, sizeof f) != static_cast<ssize_t>(sizeof f)) f = {};
+  close(fds[0]);
+  if (pid > 0) waitpid(pid, nullptr, 0);
+  return f;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int runs = 3;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg(argv[i]);
+    if (arg.starts_with("--benchmark_")) continue;
+    if (!arg.starts_with("--runs=") ||
+        std::from_chars(arg.data() + 7, arg.data() + arg.size(), runs).ec != std::errc() ||
+        runs < 1) {
+      std::fprintf(stderr, "usage: bench_preset_files [--runs=3]\n");
+      return 2;
+    }
+  }
+  std::printf(
+      "one preset file at start-up, %d runs each (median time, largest added peak "
+      "memory); targets %.0f ms and %.0f MiB\n",
+      runs, kTargetMs, kTargetMiB);
+  std::fflush(stdout);
+  bool met = true;
+  for (const Shape& shape : Shapes()) {
+    std::vector<double> ms;
+    double mib = 0;
+    bool refused = false;
+    for (int r = 0; r < runs; ++r) {
+      const Figures f = RunOnce(shape.bytes);
+      if (f.ms < 0) {
+        std::fprintf(stderr, "%s: the run failed\n", shape.name);
+        return 1;
+      }
+      ms.push_back(f.ms);
+      mib = std::max(mib, f.addedMiB);
+      refused = f.refused;
+    }
+    std::sort(ms.begin(), ms.end());
+    const double median = ms[ms.size() / 2];
+    met = met && median < kTargetMs && mib < kTargetMiB;
+    std::printf("  %-46s %5.1f MiB  %8.1f ms  %6.1f MiB  %s\n", shape.name,
+                shape.bytes.size() / (1024.0 * 1024.0), median, mib,
+                refused ? "moved aside" : "read");
+    std::fflush(stdout);
+  }
+  std::printf("%s\n", met ? "every shape within the targets" : "a shape past a target");
+  return 0;
+}
