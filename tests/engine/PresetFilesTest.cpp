@@ -150,6 +150,34 @@ TEST_F(PresetFilesTest, UnchangedPresetIsNotWrittenAndAChangedOneIs) {
   EXPECT_EQ(ReadAll(OwnFile(2)), FileOf(Preset(2)));
 }
 
+// Texts each within the editors' limit can add up to a file the reader refuses: such a file is
+// never written, so the preset keeps the last file that reads back.
+TEST_F(PresetFilesTest, APresetTooLargeToReadBackKeepsItsLastFile) {
+  StartUp();
+  Stop(Preset(2))->SetOSCPath(QStringLiteral("/kept"));
+  PresetFiles::SavePresetXML(2, true);
+  const QByteArray kept = ReadAll(OwnFile(2));
+  ASSERT_FALSE(kept.isEmpty());
+
+  const QString escaped(PresetXML::kMaxTextLength, u'&');  // five bytes each in the file
+  const auto& keys = Preset(2).KeysAll;
+  ASSERT_GT(keys.size(), 130u);
+  for (std::size_t i = 0; i < 130; ++i)
+    keys[i]->SetOSCPath(escaped);
+  ASSERT_GT(FileOf(Preset(2)).size(), RegularFile::kMaxBytes);
+  {
+    CapturedStdout out;
+    PresetFiles::SavePresetXML(2, true);
+    ASSERT_EQ(out.Lines().size(), 1);
+    EXPECT_TRUE(out.Lines().front().contains(QStringLiteral("could not be read back")));
+  }
+  EXPECT_EQ(ReadAll(OwnFile(2)), kept);
+
+  StaticState::Reset();
+  StartUp();
+  EXPECT_EQ(Stop(Preset(2))->OSCPath(), "/kept");
+}
+
 TEST_F(PresetFilesTest, ExportWritesEvenAnUnchangedPresetAndReportsAPlaceItCannotUse) {
   StartUp();
   const QString nested = home.path() + QStringLiteral("/new/folder/out.qPonPres");

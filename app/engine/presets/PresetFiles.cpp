@@ -36,8 +36,13 @@ PresetElementPontrelPtr PresetWithID(int index) {
 }
 
 // Writes the file in one piece: a crash or a full disk leaves the old file, never half a new
-// one.
+// one. A file the reader would refuse is not written either: the old one is kept.
 bool WriteFile(const QString& path, const QByteArray& data, QString& error) {
+  if (data.size() > RegularFile::kMaxBytes) {
+    error = QStringLiteral("the preset is larger than %1 MiB and could not be read back")
+                .arg(RegularFile::kMaxBytes / (1024 * 1024));
+    return false;
+  }
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
     error = file.errorString();
