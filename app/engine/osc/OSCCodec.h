@@ -1,7 +1,8 @@
 #pragma once
 // OSC 1.0 datagrams to messages and messages to datagrams. liblo decodes and encodes single
 // messages; bundles, arrays and RGBA colours, which liblo 0.31 either delays by their time tag
-// or rejects, are taken apart here.
+// or rejects, are taken apart here, and messages of numbers, booleans and strings alone are
+// read here with liblo's own checks, without its copies.
 
 #include "OSCMessage.h"
 
