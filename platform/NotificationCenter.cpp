@@ -46,6 +46,14 @@ const NotificationCenter::Slot* NotificationCenter::FindSlot(const QString& name
   return it == slots_.constEnd() ? nullptr : it->get();
 }
 
+void NotificationCenter::Slot::SetList(std::shared_ptr<const List> newList) {
+  std::uint64_t all = 0;
+  for (const auto& entry : *newList)
+    all |= entry->kinds;
+  list = std::move(newList);
+  kinds.store(all);
+}
+
 std::shared_ptr<const NotificationCenter::List> NotificationCenter::ListOf(const Slot& slot) {
   std::lock_guard lock(slot.mutex);
   return slot.list;
@@ -64,7 +72,7 @@ std::shared_ptr<NotificationCenter::Entry> NotificationCenter::Add(
   std::lock_guard slotLock(slot->mutex);
   auto list = std::make_shared<List>(*slot->list);
   list->push_back(entry);
-  slot->list = std::move(list);
+  slot->SetList(std::move(list));
   return entry;
 }
 
@@ -135,7 +143,7 @@ void NotificationCenter::RemoveIf(const std::function<bool(const Entry&)>& match
           list->push_back(entry);
         }
       }
-      if (changed) slot->list = std::move(list);
+      if (changed) slot->SetList(std::move(list));
     }
   }
   // Outside the center's lock: the calls waited for may use the center themselves.
@@ -214,7 +222,5 @@ std::size_t NotificationCenter::ObserverCount(const QString& name) const {
 }
 
 bool NotificationCenter::Observes(const Channel& channel, std::uint64_t kind) const {
-  const auto list = ListOf(*channel.slot_);
-  return std::any_of(list->begin(), list->end(),
-                     [kind](const auto& entry) { return (entry->kinds & kind) != 0; });
+  return (channel.slot_->kinds.load() & kind) != 0;
 }

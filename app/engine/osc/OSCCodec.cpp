@@ -126,6 +126,15 @@ std::optional<std::size_t> PaddedStringEnd(const char* data, std::size_t size, s
   return end;
 }
 
+// A peer sends the same few addresses over and over: the text of the last one on this thread is
+// shared rather than decoded and allocated again.
+QString AddressText(const char* address) {
+  thread_local QString last;
+  const QUtf8StringView bytes(address, static_cast<qsizetype>(std::strlen(address)));
+  if (QAnyStringView::compare(last, bytes) != 0) last = bytes.toString();
+  return last;
+}
+
 // Tags whose arguments are read here without liblo: every feedback value arrives as one of
 // these, and going through liblo copies each message three times on the heap. Anything else
 // (blobs, arrays, colours, MIDI, time tags, characters) takes the liblo road.
@@ -187,8 +196,7 @@ std::optional<OSCMessagePtr> DecodePlain(const char* data, std::size_t size, std
     }
   }
   if (offset != size) return std::nullopt;
-  return std::make_shared<const OSCMessage>(
-      QString::fromUtf8(data, static_cast<qsizetype>(std::strlen(data))), std::move(arguments));
+  return std::make_shared<const OSCMessage>(AddressText(data), std::move(arguments));
 }
 
 std::optional<OSCMessagePtr> DecodeMessage(const char* data, std::size_t size) {
