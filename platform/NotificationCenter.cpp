@@ -87,7 +87,12 @@ NotificationCenter::Token NotificationCenter::AddObserver(const QString& name, Q
                                                           Observer observer, std::uint64_t kinds) {
   if (context == nullptr) return 0;
   QPointer<QObject> guard(context);
-  auto deliver = [guard, observer = std::move(observer)](const Notification& n) {
+  // What a queued call runs, made once rather than for every post.
+  auto guarded = std::make_shared<const Observer>([guard, observer](const Notification& n) {
+    if (!guard.isNull()) observer(n);
+  });
+  auto deliver = [guard, observer = std::move(observer),
+                  guarded = std::move(guarded)](const Notification& n) {
     // While this call is in flight, removal (from the context's destroyed()) waits for it, so
     // the context's memory stays valid here even when its destruction has begun.
     QObject* target = guard.data();
@@ -96,13 +101,11 @@ NotificationCenter::Token NotificationCenter::AddObserver(const QString& name, Q
       observer(n);
       return;
     }
-    auto call = [guard, observer, n = n.Kept()] {
-      if (!guard.isNull()) observer(n);
-    };
     const QCoreApplication* app = QCoreApplication::instance();
     if (app != nullptr && target->thread() == app->thread()) {
-      PostToMain(std::move(call));  // a window's context: through the main thread's queue
+      PostToMain(guarded, n.Kept());  // a window's context: through the main thread's queue
     } else {
+      auto call = [guarded, n = n.Kept()] { (*guarded)(n); };
       // Queued to the context: Qt drops the call with the context's pending events.
       QMetaObject::invokeMethod(target, std::move(call), Qt::QueuedConnection);
     }
