@@ -341,8 +341,15 @@ bool AddToLiblo(lo_message message, const OSCArgument& argument) {
 std::optional<std::vector<OSCMessagePtr>> OSCCodec::DecodeDatagram(const char* data,
                                                                    std::size_t size) {
   std::vector<OSCMessagePtr> messages;
-  if (size == 0 || !DecodeElement(data, size, 0, messages)) return std::nullopt;
+  if (!DecodeDatagram(data, size, messages)) return std::nullopt;
   return messages;
+}
+
+bool OSCCodec::DecodeDatagram(const char* data, std::size_t size, std::vector<OSCMessagePtr>& out) {
+  out.clear();
+  if (size != 0 && DecodeElement(data, size, 0, out)) return true;
+  out.clear();
+  return false;
 }
 
 std::optional<QByteArray> OSCCodec::EncodeMessage(const QString& address,

@@ -26,6 +26,9 @@ class OSCCodec {
   // nests deeper than kMaxNesting.
   static std::optional<std::vector<OSCMessagePtr>> DecodeDatagram(const char* data,
                                                                   std::size_t size);
+  // The same into out, emptied first, so a receiver can keep one list for every datagram; false
+  // (and out empty) when the datagram does not decode.
+  static bool DecodeDatagram(const char* data, std::size_t size, std::vector<OSCMessagePtr>& out);
   // One datagram holding the message; nothing for an argument OSC cannot carry here (arrays).
   static std::optional<QByteArray> EncodeMessage(const QString& address,
                                                  const std::vector<OSCArgument>& arguments);
