@@ -12,6 +12,17 @@ QString Canonical(const QString& address) {
 
 void MonitorList::Record(const QString& address, const std::optional<QString>& value,
                          TimePoint now) {
+  RecordWith(address, now, [&value](Element& element) {
+    if (value) element.SetValueString(*value);
+  });
+}
+
+void MonitorList::RecordAscii(const QString& address, std::string_view value, TimePoint now) {
+  RecordWith(address, now, [value](Element& element) { element.SetValueAscii(value); });
+}
+
+template <typename SetValue>
+void MonitorList::RecordWith(const QString& address, TimePoint now, const SetValue& setValue) {
   // Normalising outside the lock keeps the other thread's wait short.
   QString key = Canonical(address);
   std::lock_guard lock(mutex_);
@@ -27,11 +38,9 @@ void MonitorList::Record(const QString& address, const std::optional<QString>& v
     sequence = *it;
   }
   Slot& slot = At(sequence);
-  if (value) {
-    bytes_ -= BytesOf(slot);
-    slot.element.SetValueString(*value);
-    bytes_ += BytesOf(slot);
-  }
+  bytes_ -= BytesOf(slot);
+  setValue(slot.element);
+  bytes_ += BytesOf(slot);
   slot.element.SetLastActivity(now);
   MarkChanged(sequence);
   // The entry of this message stays, so that whoever it is announced to finds it; it is at

@@ -16,6 +16,7 @@
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -53,6 +54,9 @@ class MonitorList {
   // entry's last activity becomes now.
   void Record(const QString& address, const std::optional<QString>& value,
               TimePoint now = Clock::Current().Now());
+  // The same for a value's text in ASCII (a number), copied into the entry's own text.
+  void RecordAscii(const QString& address, std::string_view value,
+                   TimePoint now = Clock::Current().Now());
   void Clear();
   // Copies of every entry, in list order, taken under the lock.
   std::vector<OSCElement> Snapshot() const;
@@ -76,6 +80,9 @@ class MonitorList {
     std::uint64_t newer = kNone;
   };
 
+  // Record's work, with setValue(Element&) giving the entry its value text.
+  template <typename SetValue>
+  void RecordWith(const QString& address, TimePoint now, const SetValue& setValue);
   Slot& At(std::uint64_t sequence) { return slots_[sequence - first_]; }
   const Slot& At(std::uint64_t sequence) const { return slots_[sequence - first_]; }
   void Unlink(std::uint64_t sequence);
