@@ -23,19 +23,27 @@ void MonitorList::RecordAscii(const QString& address, std::string_view value, Ti
 
 template <typename SetValue>
 void MonitorList::RecordWith(const QString& address, TimePoint now, const SetValue& setValue) {
-  // Normalising outside the lock keeps the other thread's wait short.
-  QString key = Canonical(address);
-  std::lock_guard lock(mutex_);
-  auto it = index_.constFind(key);
-  std::uint64_t sequence = 0;
-  if (it == index_.constEnd()) {
-    if (slots_.size() >= kMaxEntries) RemoveOldest();
-    sequence = first_ + slots_.size();
-    index_.insert(key, sequence);
-    slots_.push_back(Slot{OSCElement(address, now), std::move(key)});
-    bytes_ += BytesOf(slots_.back());
-  } else {
-    sequence = *it;
+  std::unique_lock lock(mutex_);
+  // A feed repeats one address: compared with the last one, it is found again without being
+  // normalised and hashed. Its entry is still there while its sequence number is.
+  std::uint64_t sequence = lastSequence_;
+  if (sequence == kNone || sequence < first_ || address != lastAddress_) {
+    // Normalising outside the lock keeps the other thread's wait short.
+    lock.unlock();
+    QString key = Canonical(address);
+    lock.lock();
+    auto it = index_.constFind(key);
+    if (it == index_.constEnd()) {
+      if (slots_.size() >= kMaxEntries) RemoveOldest();
+      sequence = first_ + slots_.size();
+      index_.insert(key, sequence);
+      slots_.push_back(Slot{OSCElement(address, now), std::move(key)});
+      bytes_ += BytesOf(slots_.back());
+    } else {
+      sequence = *it;
+    }
+    lastAddress_ = address;
+    lastSequence_ = sequence;
   }
   Slot& slot = At(sequence);
   bytes_ -= BytesOf(slot);
@@ -57,6 +65,8 @@ void MonitorList::Clear() {
   index_.clear();
   bytes_ = 0;
   newestChange_ = kNone;
+  lastAddress_.clear();
+  lastSequence_ = kNone;
 }
 
 std::vector<OSCElement> MonitorList::Snapshot() const {

@@ -103,6 +103,9 @@ class MonitorList {
   // since it last looked by walking back from the newest, without looking at the rest.
   std::uint64_t newestChange_ = kNone;
   std::uint64_t changes_ = 0;
+  // The address recorded last and its entry's sequence number.
+  QString lastAddress_;
+  std::uint64_t lastSequence_ = kNone;
 };
 
 // The entries of a snapshot whose address equals address as Unicode text, in list order.
