@@ -46,6 +46,14 @@ const NotificationCenter::Slot* NotificationCenter::FindSlot(const QString& name
   return it == slots_.constEnd() ? nullptr : it->get();
 }
 
+void NotificationCenter::Slot::SetList(std::shared_ptr<const List> newList) {
+  std::uint64_t all = 0;
+  for (const auto& entry : *newList)
+    all |= entry->kinds;
+  list = std::move(newList);
+  kinds.store(all);
+}
+
 std::shared_ptr<const NotificationCenter::List> NotificationCenter::ListOf(const Slot& slot) {
   std::lock_guard lock(slot.mutex);
   return slot.list;
@@ -64,7 +72,7 @@ std::shared_ptr<NotificationCenter::Entry> NotificationCenter::Add(
   std::lock_guard slotLock(slot->mutex);
   auto list = std::make_shared<List>(*slot->list);
   list->push_back(entry);
-  slot->list = std::move(list);
+  slot->SetList(std::move(list));
   return entry;
 }
 
@@ -79,7 +87,12 @@ NotificationCenter::Token NotificationCenter::AddObserver(const QString& name, Q
                                                           Observer observer, std::uint64_t kinds) {
   if (context == nullptr) return 0;
   QPointer<QObject> guard(context);
-  auto deliver = [guard, observer = std::move(observer)](const Notification& n) {
+  // What a queued call runs, made once rather than for every post.
+  auto guarded = std::make_shared<const Observer>([guard, observer](const Notification& n) {
+    if (!guard.isNull()) observer(n);
+  });
+  auto deliver = [guard, observer = std::move(observer),
+                  guarded = std::move(guarded)](const Notification& n) {
     // While this call is in flight, removal (from the context's destroyed()) waits for it, so
     // the context's memory stays valid here even when its destruction has begun.
     QObject* target = guard.data();
@@ -88,13 +101,11 @@ NotificationCenter::Token NotificationCenter::AddObserver(const QString& name, Q
       observer(n);
       return;
     }
-    auto call = [guard, observer, n = n.Kept()] {
-      if (!guard.isNull()) observer(n);
-    };
     const QCoreApplication* app = QCoreApplication::instance();
     if (app != nullptr && target->thread() == app->thread()) {
-      PostToMain(std::move(call));  // a window's context: through the main thread's queue
+      PostToMain(guarded, n.Kept());  // a window's context: through the main thread's queue
     } else {
+      auto call = [guarded, n = n.Kept()] { (*guarded)(n); };
       // Queued to the context: Qt drops the call with the context's pending events.
       QMetaObject::invokeMethod(target, std::move(call), Qt::QueuedConnection);
     }
@@ -135,7 +146,7 @@ void NotificationCenter::RemoveIf(const std::function<bool(const Entry&)>& match
           list->push_back(entry);
         }
       }
-      if (changed) slot->list = std::move(list);
+      if (changed) slot->SetList(std::move(list));
     }
   }
   // Outside the center's lock: the calls waited for may use the center themselves.
@@ -214,7 +225,5 @@ std::size_t NotificationCenter::ObserverCount(const QString& name) const {
 }
 
 bool NotificationCenter::Observes(const Channel& channel, std::uint64_t kind) const {
-  const auto list = ListOf(*channel.slot_);
-  return std::any_of(list->begin(), list->end(),
-                     [kind](const auto& entry) { return (entry->kinds & kind) != 0; });
+  return (channel.slot_->kinds.load() & kind) != 0;
 }

@@ -137,6 +137,11 @@ class NotificationCenter {
     const QString name;
     mutable std::mutex mutex;  // guards list
     std::shared_ptr<const List> list = std::make_shared<const List>();
+    // The kinds the list's observers take, together: asked on every report a device sends or
+    // receives, so read without the lock.
+    std::atomic<std::uint64_t> kinds{0};
+    // Under mutex: the list and its kinds change together.
+    void SetList(std::shared_ptr<const List> newList);
   };
 
   // Copy-on-write lists: a post takes a snapshot under its slot's lock and calls outside it, so

@@ -9,10 +9,56 @@
 #include <QThread>
 
 #include <chrono>
-#include <deque>
 #include <mutex>
+#include <vector>
 
 namespace {
+
+struct Task {
+  std::function<void()> function;
+  // Or an observer and what it is called with.
+  std::shared_ptr<const NotificationCenter::Observer> observer;
+  Notification notification;
+
+  void Run() const {
+    if (observer) {
+      (*observer)(notification);
+    } else {
+      function();
+    }
+  }
+};
+
+// A FIFO that keeps its storage: a deque would allocate and free a block every few tasks.
+class TaskList {
+ public:
+  bool empty() const { return head_ == tasks_.size(); }
+  std::size_t size() const { return tasks_.size() - head_; }
+  void push_back(Task&& task) { tasks_.push_back(std::move(task)); }
+  Task take_front() {
+    Task task = std::move(tasks_[head_++]);
+    if (empty()) {
+      // What a flood needed is given back; the usual few stay.
+      if (tasks_.capacity() > kKeptCapacity) {
+        tasks_ = {};
+      } else {
+        tasks_.clear();
+      }
+      head_ = 0;
+    } else if (head_ >= kCompactAfter && head_ * 2 >= tasks_.size()) {
+      tasks_.erase(tasks_.begin(), tasks_.begin() + static_cast<std::ptrdiff_t>(head_));
+      head_ = 0;
+    }
+    return task;
+  }
+
+ private:
+  // Past this many taken at the front, the rest moves down: linear time however long a flood.
+  static constexpr std::size_t kCompactAfter = 64;
+  static constexpr std::size_t kKeptCapacity = 256;
+  std::vector<Task> tasks_;
+  std::size_t head_ = 0;
+};
 
 // Our own FIFO in front of Qt's event queue. Qt carries only a wake-up event, without data, per
 // batch: what the main thread runs was handed over under this mutex, an order a race detector
@@ -20,7 +66,7 @@ namespace {
 // allocation of a wrapped function each.
 struct MainQueue {
   std::mutex mutex;
-  std::deque<std::function<void()>> functions;
+  TaskList functions;
   // A wake-up event is on its way and not yet delivered.
   bool wakeUpPending = false;
 };
@@ -80,15 +126,14 @@ void Drain() {
   }
   const auto deadline = std::chrono::steady_clock::now() + kTurnBudget;
   for (; batch > 0; --batch) {
-    std::function<void()> fn;
+    Task task;
     {
       std::lock_guard lock(queue.mutex);
       // A nested loop may have run part of the batch already.
       if (queue.functions.empty()) break;
-      fn = std::move(queue.functions.front());
-      queue.functions.pop_front();
+      task = queue.functions.take_front();
     }
-    fn();
+    task.Run();
     if (std::chrono::steady_clock::now() >= deadline) break;
   }
   // A post made during the batch has sent its own wake-up; what the budget cut off has none.
@@ -103,9 +148,7 @@ void Drain() {
   }
 }
 
-}  // namespace
-
-void PostToMain(std::function<void()> fn) {
+void Post(Task&& task) {
   QCoreApplication* app = QCoreApplication::instance();
   if (app == nullptr) {
     // Without an event loop nothing would ever run the function; dropping it silently would
@@ -117,7 +160,7 @@ void PostToMain(std::function<void()> fn) {
   bool schedule = false;
   {
     std::lock_guard lock(queue.mutex);
-    queue.functions.push_back(std::move(fn));
+    queue.functions.push_back(std::move(task));
     schedule = !std::exchange(queue.wakeUpPending, true);
   }
   if (schedule) {
@@ -125,4 +168,13 @@ void PostToMain(std::function<void()> fn) {
     TsanRelease(wakeUp);
     QCoreApplication::postEvent(MainDrainer(app), wakeUp);
   }
+}
+
+}  // namespace
+
+void PostToMain(std::function<void()> fn) { Post(Task{std::move(fn), nullptr, {}}); }
+
+void PostToMain(std::shared_ptr<const NotificationCenter::Observer> observer,
+                Notification notification) {
+  Post(Task{{}, std::move(observer), std::move(notification)});
 }

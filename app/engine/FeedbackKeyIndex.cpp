@@ -11,8 +11,11 @@ QString Canonical(const QString& text) { return text.normalized(QString::Normali
 const KeyElementList& FeedbackKeyIndex::OSCKeys(const PresetElementPontrel& preset,
                                                 const QString& address) {
   Update(preset);
+  if (lastOSCKeys_ != nullptr && address == lastOSCAddress_) return *lastOSCKeys_;
   const auto it = osc_.constFind(Canonical(address));
-  return it == osc_.constEnd() ? none_ : *it;
+  lastOSCAddress_ = address;
+  lastOSCKeys_ = it == osc_.constEnd() ? &none_ : &*it;
+  return *lastOSCKeys_;
 }
 
 const KeyElementList& FeedbackKeyIndex::MQTTKeys(const PresetElementPontrel& preset,
@@ -26,6 +29,7 @@ void FeedbackKeyIndex::Update(const PresetElementPontrel& preset) {
   if (&preset == preset_ && preset.Routing().Value() == revision_) return;
   preset_ = &preset;
   revision_ = preset.Routing().Value();
+  lastOSCKeys_ = nullptr;
   osc_.clear();
   mqtt_.clear();
   for (const auto& key : preset.Keys) {

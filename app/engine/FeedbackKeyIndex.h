@@ -29,4 +29,8 @@ class FeedbackKeyIndex {
   QHash<QString, KeyElementList> osc_;
   QHash<QString, KeyElementList> mqtt_;
   const KeyElementList none_{};
+  // The last OSC address asked for and its keys: a fader's feed repeats one address, found
+  // again by comparing it rather than by normalising and hashing it. Reset with the index.
+  QString lastOSCAddress_;
+  const KeyElementList* lastOSCKeys_ = nullptr;
 };

@@ -14,19 +14,27 @@
 namespace {
 
 template <typename T>
-QString Format(T value, T largeFrom) {
-  if (std::isnan(value)) return QStringLiteral("nan");  // also a negative NaN
-  if (std::isinf(value)) return value > 0 ? QStringLiteral("inf") : QStringLiteral("-inf");
+std::string_view Format(T value, T largeFrom, NumberText::Buffer& buffer) {
+  if (std::isnan(value)) return "nan";  // also a negative NaN
+  if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
   const T magnitude = std::fabs(value);
   const bool exponent = magnitude != 0 && (magnitude < T(1e-4) || magnitude >= largeFrom);
-  char buffer[64];
+  // Room for ".0" after the longest digits, which take at most 30 characters.
+  char* end = buffer.data() + buffer.size() - 2;
   const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, value,
+      std::to_chars(buffer.data(), end, value,
                     exponent ? std::chars_format::scientific : std::chars_format::fixed);
-  std::string_view digits(buffer, static_cast<std::size_t>(result.ptr - buffer));
-  QString text = QString::fromLatin1(digits.data(), static_cast<qsizetype>(digits.size()));
-  if (!exponent && digits.find('.') == std::string_view::npos) text += QStringLiteral(".0");
-  return text;
+  std::string_view digits(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data()));
+  if (!exponent && digits.find('.') == std::string_view::npos) {
+    result.ptr[0] = '.';
+    result.ptr[1] = '0';
+    digits = std::string_view(buffer.data(), digits.size() + 2);
+  }
+  return digits;
+}
+
+QString Latin1(std::string_view text) {
+  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 // Only ASCII can belong to a number; anything else makes the text no number.
@@ -81,9 +89,23 @@ std::optional<T> ParseReal(QStringView text) {
 
 }  // namespace
 
-QString NumberText::FromDouble(double value) { return Format(value, 9007199254740992.0); }
+std::string_view NumberText::DoubleChars(double value, Buffer& buffer) {
+  return Format(value, 9007199254740992.0, buffer);
+}
 
-QString NumberText::FromFloat(float value) { return Format(value, 16777216.0f); }
+std::string_view NumberText::FloatChars(float value, Buffer& buffer) {
+  return Format(value, 16777216.0f, buffer);
+}
+
+QString NumberText::FromDouble(double value) {
+  Buffer buffer;
+  return Latin1(DoubleChars(value, buffer));
+}
+
+QString NumberText::FromFloat(float value) {
+  Buffer buffer;
+  return Latin1(FloatChars(value, buffer));
+}
 
 std::optional<double> NumberText::ToDouble(QStringView text) { return ParseReal<double>(text); }
 

@@ -6,8 +6,10 @@
 #include <QString>
 #include <QStringView>
 
+#include <array>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 class NumberText {
  public:
@@ -20,6 +22,10 @@ class NumberText {
   // double's digits); the exponent form starts at 2^24, where floats stop holding every whole
   // number.
   static QString FromFloat(float value);
+  // The same texts in ASCII, written into buffer and valid as long as it is.
+  using Buffer = std::array<char, 64>;
+  static std::string_view DoubleChars(double value, Buffer& buffer);
+  static std::string_view FloatChars(float value, Buffer& buffer);
 
   // One floating-point literal as the C library's strtod reads it in the "C" locale (optional
   // sign, decimal point ".", exponent, hexadecimal "0x", "inf", "infinity", "nan") filling the

@@ -57,7 +57,7 @@ class Device : public HIDDeviceEvents, public HidReportSource {
 
   // HidReportSource, for a connection that writes on its own thread (UsbDev()->
   // WritesOnItsOwnThread()): a device that queues nothing has nothing to give.
-  bool TakeReport(HidReport&) override { return false; }
+  bool TakeReport(HidReport&, bool&) override { return false; }
   void DiscardReports() override {}
   // Creates the HID connection and starts its thread. Models call it at the end of their
   // set-up, so that no report or removal reaches units that do not exist yet.

@@ -9,7 +9,8 @@ class HidReportSource {
  public:
   virtual ~HidReportSource() = default;
   // The writer's thread: removes the next report to write into report; false when none waits.
-  virtual bool TakeReport(HidReport& report) = 0;
+  // more tells whether another waited behind it, so the writer need not ask again to find out.
+  virtual bool TakeReport(HidReport& report, bool& more) = 0;
   // Drops every report handed to the connection and not yet being written.
   virtual void DiscardReports() = 0;
 };

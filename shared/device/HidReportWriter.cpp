@@ -44,8 +44,10 @@ void HidReportWriter::Run() {
     if (stop_) return;
     woken_ = false;
     draining_ = true;
-    // Taken under the lock, so Stop() returning means the source is never called again.
-    while (!stop_ && source_->TakeReport(report)) {
+    // Taken under the lock, so Stop() returning means the source is never called again. A
+    // report queued after the last one taken wakes this thread again.
+    bool more = true;
+    while (more && !stop_ && source_->TakeReport(report, more)) {
       lock.unlock();
       if (!write_(report.View())) PrintLine("HID write failed; report dropped");
       lock.lock();

@@ -292,7 +292,7 @@ class Talvex : public Device {
   bool TakeNextMessage(QueuedMessage& out);
   static ComMessagePtr AnnouncedMessage(QueuedMessage& queued);
   // HidReportSource, for a connection that writes on its own thread.
-  bool TakeReport(HidReport& report) override;
+  bool TakeReport(HidReport& report, bool& more) override;
   void DiscardReports() override;
 
   // One drain at a time where the sender writes: a message taken is written before the next is

@@ -211,11 +211,12 @@ bool Talvex::TakeNextMessage(QueuedMessage& out) {
   return true;
 }
 
-bool Talvex::TakeReport(HidReport& report) {
+bool Talvex::TakeReport(HidReport& report, bool& more) {
   QueuedMessage next;
   {
     std::lock_guard lock(bufferQueue);
     if (!PopForWriting(next)) return false;
+    more = writeHead_ != writeOrder_.size();
   }
   report = next.report;
   return true;

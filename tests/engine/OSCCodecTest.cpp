@@ -3,6 +3,7 @@
 #include "OscBytes.h"
 
 #include <gtest/gtest.h>
+#include <lo/lo.h>
 
 #include <cmath>
 #include <limits>
@@ -108,6 +109,82 @@ TEST(OSCCodec, MalformedDatagramsDecodeToNothing) {
     deep = Bundle({deep});
   EXPECT_FALSE(OSCCodec::DecodeDatagram(deep.constData(), static_cast<std::size_t>(deep.size())))
       << "nesting deeper than any sender uses";
+}
+
+TEST(OSCCodec, PlainMessagesDecodeToTheirValues) {
+  const std::int64_t big = -0x0102030405060708;
+  const QByteArray int64 =
+      Int32(static_cast<std::uint32_t>(static_cast<std::uint64_t>(big) >> 32)) +
+      Int32(static_cast<std::uint32_t>(big));
+  std::uint64_t halfBits = 0;
+  const double half = -0.5;
+  std::memcpy(&halfBits, &half, sizeof half);
+  const QByteArray dbl = Int32(static_cast<std::uint32_t>(halfBits >> 32)) +
+                         Int32(static_cast<std::uint32_t>(halfBits));
+  const struct {
+    QByteArray bytes;
+    QString address;
+    std::vector<OSCArgument> arguments;
+  } cases[] = {
+      {Message("/f", "f", Float32(0.25f)), u"/f"_s, {OSCArgument::Float(0.25f)}},
+      {Message("/i", "i", Int32(0xFFFFFFFE)), u"/i"_s, {OSCArgument::Int32(-2)}},
+      {Message("/hd", "hd", int64 + dbl),
+       u"/hd"_s,
+       {OSCArgument::Int64(big), OSCArgument::Double(-0.5)}},
+      {Message("/tf", "TFNI"),
+       u"/tf"_s,
+       {OSCArgument::Bool(true), OSCArgument::Bool(false), OSCArgument('N', std::monostate{}),
+        OSCArgument('I', std::monostate{})}},
+      {Message("/s", "sSi", Str("fader é") + Str("sym") + Int32(3)),
+       u"/s"_s,
+       {OSCArgument::String(u"fader é"_s), OSCArgument('S', u"sym"_s), OSCArgument::Int32(3)}},
+      {Message("", ""), u""_s, {}},
+  };
+  for (const auto& c : cases) {
+    const auto messages = Decode(c.bytes);
+    ASSERT_EQ(messages.size(), 1u) << qPrintable(c.address);
+    EXPECT_EQ(messages[0]->Address(), c.address);
+    EXPECT_EQ(messages[0]->Arguments(), c.arguments) << qPrintable(c.address);
+  }
+}
+
+// Every cut, stray padding byte and trailing byte of a few well-formed messages: refused exactly
+// when liblo refuses it, which is what the receiver has always refused.
+TEST(OSCCodec, PlainMessagesAreRefusedWhereLibloRefusesThem) {
+  const QByteArray samples[] = {
+      Message("/a/fader", "f", Float32(0.5f)),
+      Message("/abc", "ids", Int32(1) + Int32(0) + Int32(0) + Str("xy")),
+      Message("/t", "TsS", Str("abcd") + Str("e")),
+      Message("/n", ""),
+  };
+  const auto libloTakes = [](const QByteArray& bytes) {
+    int result = 0;
+    lo_message m = lo_message_deserialise(const_cast<char*>(bytes.constData()),
+                                          static_cast<std::size_t>(bytes.size()), &result);
+    if (m != nullptr) lo_message_free(m);
+    return m != nullptr;
+  };
+  int refused = 0;
+  const auto check = [&](const QByteArray& bytes, const char* what, int at) {
+    const bool ours =
+        OSCCodec::DecodeDatagram(bytes.constData(), static_cast<std::size_t>(bytes.size()))
+            .has_value();
+    EXPECT_EQ(ours, libloTakes(bytes)) << what << " at " << at << ": " << bytes.toHex().data();
+    refused += ours ? 0 : 1;
+  };
+  for (const QByteArray& sample : samples) {
+    ASSERT_TRUE(libloTakes(sample));
+    for (int n = 1; n < sample.size(); ++n)
+      check(sample.left(n), "cut", n);
+    for (int i = 0; i < sample.size(); ++i) {
+      if (sample[i] != '\0') continue;
+      QByteArray stray = sample;
+      stray[i] = 'x';
+      check(stray, "stray byte", i);
+    }
+    check(sample + Int32(0), "trailing bytes", 0);
+  }
+  EXPECT_GT(refused, 0);
 }
 
 // A datagram of little else than brackets once overflowed the receive thread's stack.

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <string_view>
+
 class Element {
  public:
   explicit Element(QString address, TimePoint created = Clock::Current().Now())
@@ -17,6 +19,14 @@ class Element {
 
   const QString& ValueString() const { return _ValueString; }
   void SetValueString(QString value) { _ValueString = std::move(value); }
+  // The same for ASCII text, written into the text held where nobody shares it, so a value
+  // arriving over and over costs no new string each time.
+  void SetValueAscii(std::string_view text) {
+    _ValueString.resize(static_cast<qsizetype>(text.size()));
+    QChar* out = _ValueString.data();
+    for (char c : text)
+      *out++ = QLatin1Char(c);
+  }
   TimePoint LastActivity() const { return _LastActivity; }
   void SetLastActivity(TimePoint time) { _LastActivity = time; }
   const QString& Address() const { return _Address; }

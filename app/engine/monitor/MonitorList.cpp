@@ -12,26 +12,43 @@ QString Canonical(const QString& address) {
 
 void MonitorList::Record(const QString& address, const std::optional<QString>& value,
                          TimePoint now) {
-  // Normalising outside the lock keeps the other thread's wait short.
-  QString key = Canonical(address);
-  std::lock_guard lock(mutex_);
-  auto it = index_.constFind(key);
-  std::uint64_t sequence = 0;
-  if (it == index_.constEnd()) {
-    if (slots_.size() >= kMaxEntries) RemoveOldest();
-    sequence = first_ + slots_.size();
-    index_.insert(key, sequence);
-    slots_.push_back(Slot{OSCElement(address, now), std::move(key)});
-    bytes_ += BytesOf(slots_.back());
-  } else {
-    sequence = *it;
+  RecordWith(address, now, [&value](Element& element) {
+    if (value) element.SetValueString(*value);
+  });
+}
+
+void MonitorList::RecordAscii(const QString& address, std::string_view value, TimePoint now) {
+  RecordWith(address, now, [value](Element& element) { element.SetValueAscii(value); });
+}
+
+template <typename SetValue>
+void MonitorList::RecordWith(const QString& address, TimePoint now, const SetValue& setValue) {
+  std::unique_lock lock(mutex_);
+  // A feed repeats one address: compared with the last one, it is found again without being
+  // normalised and hashed. Its entry is still there while its sequence number is.
+  std::uint64_t sequence = lastSequence_;
+  if (sequence == kNone || sequence < first_ || address != lastAddress_) {
+    // Normalising outside the lock keeps the other thread's wait short.
+    lock.unlock();
+    QString key = Canonical(address);
+    lock.lock();
+    auto it = index_.constFind(key);
+    if (it == index_.constEnd()) {
+      if (slots_.size() >= kMaxEntries) RemoveOldest();
+      sequence = first_ + slots_.size();
+      index_.insert(key, sequence);
+      slots_.push_back(Slot{OSCElement(address, now), std::move(key)});
+      bytes_ += BytesOf(slots_.back());
+    } else {
+      sequence = *it;
+    }
+    lastAddress_ = address;
+    lastSequence_ = sequence;
   }
   Slot& slot = At(sequence);
-  if (value) {
-    bytes_ -= BytesOf(slot);
-    slot.element.SetValueString(*value);
-    bytes_ += BytesOf(slot);
-  }
+  bytes_ -= BytesOf(slot);
+  setValue(slot.element);
+  bytes_ += BytesOf(slot);
   slot.element.SetLastActivity(now);
   MarkChanged(sequence);
   // The entry of this message stays, so that whoever it is announced to finds it; it is at
@@ -48,6 +65,8 @@ void MonitorList::Clear() {
   index_.clear();
   bytes_ = 0;
   newestChange_ = kNone;
+  lastAddress_.clear();
+  lastSequence_ = kNone;
 }
 
 std::vector<OSCElement> MonitorList::Snapshot() const {

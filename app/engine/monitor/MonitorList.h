@@ -16,6 +16,7 @@
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -53,6 +54,9 @@ class MonitorList {
   // entry's last activity becomes now.
   void Record(const QString& address, const std::optional<QString>& value,
               TimePoint now = Clock::Current().Now());
+  // The same for a value's text in ASCII (a number), copied into the entry's own text.
+  void RecordAscii(const QString& address, std::string_view value,
+                   TimePoint now = Clock::Current().Now());
   void Clear();
   // Copies of every entry, in list order, taken under the lock.
   std::vector<OSCElement> Snapshot() const;
@@ -76,6 +80,9 @@ class MonitorList {
     std::uint64_t newer = kNone;
   };
 
+  // Record's work, with setValue(Element&) giving the entry its value text.
+  template <typename SetValue>
+  void RecordWith(const QString& address, TimePoint now, const SetValue& setValue);
   Slot& At(std::uint64_t sequence) { return slots_[sequence - first_]; }
   const Slot& At(std::uint64_t sequence) const { return slots_[sequence - first_]; }
   void Unlink(std::uint64_t sequence);
@@ -96,6 +103,9 @@ class MonitorList {
   // since it last looked by walking back from the newest, without looking at the rest.
   std::uint64_t newestChange_ = kNone;
   std::uint64_t changes_ = 0;
+  // The address recorded last and its entry's sequence number.
+  QString lastAddress_;
+  std::uint64_t lastSequence_ = kNone;
 };
 
 // The entries of a snapshot whose address equals address as Unicode text, in list order.

@@ -8,6 +8,8 @@
 #include "PrintLine.h"
 #include "SetFlagAndPostChange.h"
 
+#include <charconv>
+
 namespace {
 
 constexpr int kMaxPort = 65535;
@@ -85,9 +87,15 @@ void OSC::Send(OSCValueMessage& message, const QString& address, const OSCArgume
 }
 
 void OSC::OSCMessageReceived(const OSCMessagePtr& message) {
-  std::optional<QString> value;
-  if (!message->Arguments().empty()) value = ValueToString(message->Arguments().front());
-  lsMonitorElements().Record(message->Address(), value);
+  const auto& arguments = message->Arguments();
+  NumberText::Buffer buffer;
+  if (arguments.empty()) {
+    lsMonitorElements().Record(message->Address(), std::nullopt);
+  } else if (const auto ascii = ValueToAscii(arguments.front(), buffer)) {
+    lsMonitorElements().RecordAscii(message->Address(), *ascii);
+  } else {
+    lsMonitorElements().Record(message->Address(), ValueToString(arguments.front()));
+  }
   // Looked up once: every received message is announced.
   static const NotificationCenter::Channel received =
       NotificationCenter::Default().ChannelOf(EngineEvents::EventKeyOSCMessageReceived);
@@ -95,28 +103,40 @@ void OSC::OSCMessageReceived(const OSCMessagePtr& message) {
 }
 
 QString OSC::ValueToString(const OSCArgument& argument) {
+  NumberText::Buffer buffer;
+  if (const auto ascii = ValueToAscii(argument, buffer)) {
+    return QString::fromLatin1(ascii->data(), static_cast<qsizetype>(ascii->size()));
+  }
+  if (argument.Tag() == 's') {
+    if (const auto* s = std::get_if<QString>(&argument.Data())) return *s;
+  }
+  return {};
+}
+
+std::optional<std::string_view> OSC::ValueToAscii(const OSCArgument& argument,
+                                                  NumberText::Buffer& buffer) {
   const auto& value = argument.Data();
   switch (argument.Tag()) {
     case 'i':
-      if (const auto* i = std::get_if<std::int32_t>(&value)) return QString::number(*i);
+      if (const auto* i = std::get_if<std::int32_t>(&value)) {
+        const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), *i).ptr;
+        return std::string_view(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
+      }
       break;
     case 'f':
-      if (const auto* f = std::get_if<float>(&value)) return NumberText::FromFloat(*f);
+      if (const auto* f = std::get_if<float>(&value)) return NumberText::FloatChars(*f, buffer);
       break;
     case 'd':
-      if (const auto* d = std::get_if<double>(&value)) return NumberText::FromDouble(*d);
+      if (const auto* d = std::get_if<double>(&value)) return NumberText::DoubleChars(*d, buffer);
       break;
     case 'T':
-      return QStringLiteral("true");
+      return "true";
     case 'F':
-      return QStringLiteral("false");
-    case 's':
-      if (const auto* s = std::get_if<QString>(&value)) return *s;
-      break;
+      return "false";
     default:
       break;
   }
-  return {};
+  return std::nullopt;
 }
 
 double OSC::ValueToDouble(const OSCArgument& argument) {

@@ -7,6 +7,7 @@
 // StartListener binds before it returns and says whether it could, so that a port held by
 // another program shows as OSC not running; asking again for a port that failed tries again.
 
+#include "NumberText.h"
 #include "OSCArgument.h"
 #include "OSCMessage.h"
 #include "OSCReceiver.h"
@@ -17,6 +18,8 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 class OSC {
@@ -58,6 +61,10 @@ class OSC {
   static void OSCMessageReceived(const OSCMessagePtr& message);
 
   static QString ValueToString(const OSCArgument& argument);
+  // ValueToString's text of a number or a boolean, in ASCII written into buffer; nothing for
+  // the other kinds.
+  static std::optional<std::string_view> ValueToAscii(const OSCArgument& argument,
+                                                      NumberText::Buffer& buffer);
   static double ValueToDouble(const OSCArgument& argument);
 
   // The receiver of the last start that got as far as making one, also when its start failed.

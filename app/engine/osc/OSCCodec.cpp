@@ -2,6 +2,7 @@
 
 #include <lo/lo.h>
 
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -114,12 +115,99 @@ bool ArraysWellFormed(std::string_view tags) {
   return depth == 0;
 }
 
+// The offset after the string at offset, as liblo checks it: also its padding must be zeros.
+std::optional<std::size_t> PaddedStringEnd(const char* data, std::size_t size, std::size_t offset) {
+  const auto end = StringEnd(data, size, offset);
+  if (!end) return std::nullopt;
+  const std::size_t length = std::strlen(data + offset);
+  for (std::size_t i = offset + length; i < *end; ++i) {
+    if (data[i] != '\0') return std::nullopt;
+  }
+  return end;
+}
+
+// A peer sends the same few addresses over and over: the text of the last one on this thread is
+// shared rather than decoded and allocated again.
+QString AddressText(const char* address) {
+  thread_local QString last;
+  const QUtf8StringView bytes(address, static_cast<qsizetype>(std::strlen(address)));
+  if (QAnyStringView::compare(last, bytes) != 0) last = bytes.toString();
+  return last;
+}
+
+// Tags whose arguments are read here without liblo: every feedback value arrives as one of
+// these, and going through liblo copies each message three times on the heap. Anything else
+// (blobs, arrays, colours, MIDI, time tags, characters) takes the liblo road.
+constexpr std::string_view kPlainTags = "ifdhTFNIsS";
+
+// A message of plain tags, refused exactly where liblo refuses it.
+std::optional<OSCMessagePtr> DecodePlain(const char* data, std::size_t size, std::size_t addressEnd,
+                                         std::string_view tags) {
+  if (!PaddedStringEnd(data, size, 0)) return std::nullopt;
+  const auto tagsEnd = PaddedStringEnd(data, size, addressEnd);
+  if (!tagsEnd) return std::nullopt;
+  std::vector<OSCArgument> arguments;
+  arguments.reserve(tags.size());
+  std::size_t offset = *tagsEnd;
+  for (char tag : tags) {
+    const std::size_t rest = size - offset;
+    switch (tag) {
+      case 'i':
+      case 'f': {
+        if (rest < 4) return std::nullopt;
+        const std::uint32_t bits = BigEndian32(data + offset);
+        if (tag == 'i') {
+          arguments.emplace_back(tag, static_cast<std::int32_t>(bits));
+        } else {
+          arguments.emplace_back(tag, std::bit_cast<float>(bits));
+        }
+        offset += 4;
+        break;
+      }
+      case 'd':
+      case 'h': {
+        if (rest < 8) return std::nullopt;
+        const std::uint64_t bits =
+            (std::uint64_t{BigEndian32(data + offset)} << 32) | BigEndian32(data + offset + 4);
+        if (tag == 'h') {
+          arguments.emplace_back(tag, static_cast<std::int64_t>(bits));
+        } else {
+          arguments.emplace_back(tag, std::bit_cast<double>(bits));
+        }
+        offset += 8;
+        break;
+      }
+      case 'T':
+      case 'F':
+        arguments.emplace_back(tag, tag == 'T');
+        break;
+      case 'N':
+      case 'I':
+        arguments.emplace_back(tag, std::monostate{});
+        break;
+      default: {  // s S
+        if (rest == 0) return std::nullopt;
+        const auto end = PaddedStringEnd(data, size, offset);
+        if (!end) return std::nullopt;
+        arguments.emplace_back(tag, QString::fromUtf8(data + offset));
+        offset = *end;
+        break;
+      }
+    }
+  }
+  if (offset != size) return std::nullopt;
+  return std::make_shared<const OSCMessage>(AddressText(data), std::move(arguments));
+}
+
 std::optional<OSCMessagePtr> DecodeMessage(const char* data, std::size_t size) {
   const auto addressEnd = StringEnd(data, size, 0);
   if (!addressEnd || *addressEnd == size || data[*addressEnd] != ',') return std::nullopt;
   const auto tagsEnd = StringEnd(data, size, *addressEnd);
   if (!tagsEnd) return std::nullopt;
   const std::string_view tags(data + *addressEnd + 1);
+  if (tags.find_first_not_of(kPlainTags) == std::string_view::npos) {
+    return DecodePlain(data, size, *addressEnd, tags);
+  }
 
   // liblo 0.31 rejects a type tag string with brackets, and the tag r (an RGBA colour). Array
   // elements are encoded in line, so the same bytes without the brackets decode to the elements
@@ -253,8 +341,15 @@ bool AddToLiblo(lo_message message, const OSCArgument& argument) {
 std::optional<std::vector<OSCMessagePtr>> OSCCodec::DecodeDatagram(const char* data,
                                                                    std::size_t size) {
   std::vector<OSCMessagePtr> messages;
-  if (size == 0 || !DecodeElement(data, size, 0, messages)) return std::nullopt;
+  if (!DecodeDatagram(data, size, messages)) return std::nullopt;
   return messages;
+}
+
+bool OSCCodec::DecodeDatagram(const char* data, std::size_t size, std::vector<OSCMessagePtr>& out) {
+  out.clear();
+  if (size != 0 && DecodeElement(data, size, 0, out)) return true;
+  out.clear();
+  return false;
 }
 
 std::optional<QByteArray> OSCCodec::EncodeMessage(const QString& address,

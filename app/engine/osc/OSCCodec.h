@@ -1,7 +1,8 @@
 #pragma once
 // OSC 1.0 datagrams to messages and messages to datagrams. liblo decodes and encodes single
 // messages; bundles, arrays and RGBA colours, which liblo 0.31 either delays by their time tag
-// or rejects, are taken apart here.
+// or rejects, are taken apart here, and messages of numbers, booleans and strings alone are
+// read here with liblo's own checks, without its copies.
 
 #include "OSCMessage.h"
 
@@ -25,6 +26,9 @@ class OSCCodec {
   // nests deeper than kMaxNesting.
   static std::optional<std::vector<OSCMessagePtr>> DecodeDatagram(const char* data,
                                                                   std::size_t size);
+  // The same into out, emptied first, so a receiver can keep one list for every datagram; false
+  // (and out empty) when the datagram does not decode.
+  static bool DecodeDatagram(const char* data, std::size_t size, std::vector<OSCMessagePtr>& out);
   // One datagram holding the message; nothing for an argument OSC cannot carry here (arrays).
   static std::optional<QByteArray> EncodeMessage(const QString& address,
                                                  const std::vector<OSCArgument>& arguments);

@@ -50,6 +50,7 @@ void OSCReceiver::SetMessageHandler(MessageHandler handler) {
 void OSCReceiver::Receive() {
   pthread_setname_np(pthread_self(), "osc-receive");
   std::vector<char> buffer(kMaxDatagram);
+  std::vector<OSCMessagePtr> messages;
   pollfd fds[2] = {{socket_.Fd(), POLLIN, 0}, {wake_, POLLIN, 0}};
   for (;;) {
     if (::poll(fds, 2, -1) < 0) {
@@ -60,15 +61,18 @@ void OSCReceiver::Receive() {
     if (fds[0].revents == 0) continue;
     const ssize_t size = ::recv(socket_.Fd(), buffer.data(), buffer.size(), MSG_DONTWAIT);
     if (size <= 0) continue;
-    const auto messages = OSCCodec::DecodeDatagram(buffer.data(), static_cast<std::size_t>(size));
-    if (!messages) continue;
+    if (!OSCCodec::DecodeDatagram(buffer.data(), static_cast<std::size_t>(size), messages)) {
+      continue;
+    }
     std::shared_ptr<const MessageHandler> handler;
     {
       std::lock_guard lock(handlerMutex_);
       handler = handler_;
     }
     if (!handler) continue;
-    for (const auto& message : *messages)
+    for (const auto& message : messages)
       (*handler)(message);
+    // Released now rather than at the next datagram, which may be long in coming.
+    messages.clear();
   }
 }
