@@ -20,10 +20,11 @@ struct Finished {
   QString err;
 };
 
-// Runs pontrel to its end (bounded) with no display in its environment, plus `extra`.
+// Runs pontrel to its end (bounded) with no display in its environment, plus `extra`. Outside
+// make, although the tests themselves may run under `make test`.
 Finished Pontrel(const QStringList& arguments, const QProcessEnvironment& extra = {}) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "MAKELEVEL"})
     environment.remove(QString::fromLatin1(name));
   for (const QString& name : extra.keys())
     environment.insert(name, extra.value(name));
