@@ -97,6 +97,16 @@ class PresetActivationTest : public SimSurfaceFixture {
     return *Presets::lsPresets().at(static_cast<std::size_t>(id));
   }
   static int CurrentID() { return Presets::CurrentPreset() ? Presets::CurrentPreset()->ID : -1; }
+  // The surface reports id as its active preset; false when the application does not follow.
+  bool SurfaceSelects(int id) {
+    auto status = firmware->GetStatus();
+    status.defaultPreset = id;
+    firmware->SetStatus(status);
+    firmware->SendStatus(*sim);
+    if (!WaitFor([id] { return CurrentID() == id; })) return false;
+    DrainEvents();
+    return true;
+  }
 
   void PostState(int state) {
     NotificationCenter::Default().Post(DeviceEvents::EventKeyConnectionStateChanged,
@@ -147,12 +157,7 @@ TEST_F(PresetActivationTest, SwitchSavesThePresetLeftAndStartsTheNewOnesEndpoint
 
   // The first activation comes from the surface, and there is nothing before it to save. To
   // this application the surface's default preset is its active one.
-  auto status = firmware->GetStatus();
-  status.defaultPreset = 3;
-  firmware->SetStatus(status);
-  firmware->SendStatus(*sim);
-  ASSERT_TRUE(WaitFor([] { return CurrentID() == 3; }));
-  DrainEvents();
+  ASSERT_TRUE(SurfaceSelects(3));
   EXPECT_FALSE(QFile::exists(file3));
   PresetXML::FindKeyInPreset(Preset(3).KeysAll, 71, 0, 0, 0)
       .front()
@@ -214,14 +219,7 @@ TEST_F(PresetActivationTest, ASwitchDuringThePasswordReadLogsInWithTheStoredPass
   p7.MQTTPort = broker.Port();
   p7.MQTTUser = QStringLiteral("ann");
   store.secrets.insert(PresetPasswords::Key(7), password);
-  store.duringNextRead = [&] {
-    auto status = firmware->GetStatus();
-    status.defaultPreset = 7;
-    firmware->SetStatus(status);
-    firmware->SendStatus(*sim);
-    EXPECT_TRUE(WaitFor([] { return CurrentID() == 7; }));
-    DrainEvents();
-  };
+  store.duringNextRead = [&] { EXPECT_TRUE(SurfaceSelects(7)); };
 
   PresetPasswords::LoadAll();
   EXPECT_EQ(p7.MQTTPassword, password);
