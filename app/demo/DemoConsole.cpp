@@ -81,11 +81,19 @@ void DemoConsole::PrintEndpoints() const {
   if (preset->OSCEnabled) {
     const auto& listener = OSC::Instance().OSCListener;
     const std::uint16_t bound = listener ? listener->BoundPort() : 0;
-    const QString sending =
-        QStringLiteral("OSC goes to %1:%2").arg(preset->OSCSendIP).arg(preset->OSCSendPort);
-    Say(bound != 0 ? sending + QStringLiteral(" and comes in on port %1").arg(bound)
-                   : sending + QStringLiteral("; nothing comes in, port %1 could not be bound")
-                                   .arg(preset->OSCReceivePort));
+    const QString peer = QStringLiteral("%1:%2").arg(preset->OSCSendIP).arg(preset->OSCSendPort);
+    if (bound == 0) {
+      // The endpoint runs only when it can listen as well.
+      Say(QStringLiteral("OSC is off: it cannot listen on port %1 (another program may hold it), "
+                         "so nothing goes to %2 either; choose a free port with "
+                         "--osc-receive-port")
+              .arg(preset->OSCReceivePort)
+              .arg(peer));
+    } else if (!OSC::IsRunning) {
+      Say(QStringLiteral("OSC is off: it could not start sending to %1").arg(peer));
+    } else {
+      Say(QStringLiteral("OSC goes to %1 and comes in on port %2").arg(peer).arg(bound));
+    }
   }
   if (preset->MQTTEnabled) {
     Say(QStringLiteral("MQTT goes to the broker at %1:%2")

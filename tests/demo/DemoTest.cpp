@@ -119,8 +119,8 @@ TEST(DemoTest, AScriptedSessionWorksTheSurfaceWithAnOscPeerAndABroker) {
   EXPECT_FALSE(QFileInfo::exists(folder));
 }
 
-// Its receive port is held by another program, which the demo then says instead of a port it
-// does not listen on.
+// Its receive port is held by another program: the demo says that OSC is off, why, and how to
+// choose another port.
 TEST(DemoTest, WithStandardInputClosedItRunsOnUntilASignalAndKeepsItsFolder) {
   QTemporaryDir data;
   ASSERT_TRUE(data.isValid());
@@ -137,11 +137,14 @@ TEST(DemoTest, WithStandardInputClosedItRunsOnUntilASignalAndKeepsItsFolder) {
       << demo->Lines().join(u'\n').toStdString();
   EXPECT_TRUE(demo->IsRunning());
   EXPECT_EQ(FolderOf(demo->Lines()), data.path());
+  // OSC runs only when it can listen, so nothing goes out either.
   EXPECT_TRUE(demo->Lines().contains(
-      u"demo: OSC goes to 127.0.0.1:%1; nothing comes in, port %2 could not be bound"_s
-          .arg(sendPort)
-          .arg(holder.Port())))
+      u"demo: OSC is off: it cannot listen on port %1 (another program may hold it), so nothing "
+      u"goes to 127.0.0.1:%2 either; choose a free port with --osc-receive-port"_s
+          .arg(holder.Port())
+          .arg(sendPort)))
       << demo->Lines().join(u'\n').toStdString();
+  EXPECT_FALSE(demo->Lines().join(u'\n').contains(u"OSC goes to"_s));
 
   demo->Signal(SIGTERM);
   EXPECT_EQ(demo->WaitForExit(kReply), 0);

@@ -12,7 +12,9 @@
 #include "QStringPrinter.h"
 #include "Screenshot.h"
 #include "StaticState.h"
+#include "WaitFor.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -239,6 +241,45 @@ TEST_F(CellViewMainTableTest, TypedAndPickedTextsReachTheKeyAtOnce) {
   QTest::keyClick(osc, Qt::Key_Down);
   EXPECT_EQ(osc->currentText(), "home/lamp");
   EXPECT_EQ(key->OSCPath(), "home/lamp");
+}
+
+// Typing the beginning of a suggestion stores what was typed and shows it, also after Enter and
+// after the field loses the focus: the list offers, it never completes.
+TEST_F(CellViewMainTableTest, TheBeginningOfASuggestionStaysAsTyped) {
+  lsMonitorElements().Record(QStringLiteral("/mixer/1"), QStringLiteral("0.5"));
+  const struct {
+    KeyElementOperatingMode mode;
+    const char* field;
+    QString suggestion, typed;
+    const QString& (KeyElementPontrel::*stored)() const;
+  } fields[] = {
+      {KeyElementOperatingMode::OSC, "CoBOSCPath", "/mixer/1", "/mi", &KeyElementPontrel::OSCPath},
+      {KeyElementOperatingMode::MQTT, "CoBMQTTPath", "home/lamp", "home",
+       &KeyElementPontrel::MQTTTopic},
+      {KeyElementOperatingMode::Start, "CoBTableStartPath", "/usr/bin/mixer", "/usr/bin/m",
+       &KeyElementPontrel::StartProgramPath},
+  };
+  cell.show();
+  for (const auto& f : fields) {
+    SCOPED_TRACE(f.field);
+    const auto key = Show(KeyElementType::Knob, f.mode);
+    auto* combo = Outlet<PathComboBox>(f.field);
+    // The address list is filled as it opens; the others get a suggestion of the test's own.
+    combo->showPopup();
+    combo->hidePopup();
+    if (combo->findText(f.suggestion) < 0) combo->addItem(f.suggestion);
+    combo->clearEditText();
+    cell.activateWindow();
+    combo->setFocus();
+    ASSERT_TRUE(WaitFor([&] { return combo->hasFocus(); }));
+    QTest::keyClicks(QApplication::focusWidget(), f.typed);
+    EXPECT_EQ(combo->currentText(), f.typed);
+    EXPECT_EQ(((*key).*f.stored)(), f.typed);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    Outlet<QWidget>("CoBMode")->setFocus();
+    EXPECT_EQ(combo->currentText(), f.typed);
+    EXPECT_EQ(((*key).*f.stored)(), f.typed);
+  }
 }
 
 // Whatever a field takes, the preset file gives back at the next start.

@@ -13,15 +13,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QTest>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -216,28 +220,108 @@ TEST_F(WinElementOptionsTest, NumbersShowInTheLocaleWithoutGroupingAndReadBackUn
   EXPECT_EQ(key->ValueResolution, 0.5);
 }
 
-// Whatever a field takes, the preset file gives back at the next start.
-TEST_F(WinElementOptionsTest, PastedTextsAreHeldToWhatThePresetFileReadsBack) {
-  PresetElementPontrel preset;
-  key = PresetXML::FindKeyInPreset(preset.KeysAll, 71, RawValue(KeyElementType::Knob), 0, 0).at(0);
-  key->SetOperatingMode(KeyElementOperatingMode::OSC);
-  Open();
-  const QString pasted(40'000, u'a');
-  for (QLineEdit* field :
-       {Combo("CobSendValueOn")->lineEdit(), Combo("CobSendValueOff")->lineEdit(),
-        Outlet<QLineEdit>(window, "TxBReceiveAddress")}) {
-    field->selectAll();
-    field->insert(pasted);
+// Typing the beginning of a suggestion stores what was typed, saved by a click on Save or by
+// Enter in the field: the list offers, it never completes, and the first Enter saves.
+TEST_F(WinElementOptionsTest, TheBeginningOfASuggestionIsSavedAsTypedByClickAndByEnter) {
+  struct Case {
+    KeyElementType type;
+    KeyElementOperatingMode mode;
+    const char* field;
+    const char* typed;  // the beginning of a suggestion
+    std::function<QString(const KeyElementPontrel&)> stored;
+    const char* expected;
+  };
+  const auto number = [](double KeyElementPontrel::*field) {
+    return [field](const KeyElementPontrel& k) { return QString::number(k.*field); };
+  };
+  const auto text = [](QString KeyElementPontrel::*field) {
+    return [field](const KeyElementPontrel& k) { return k.*field; };
+  };
+  const auto osc = KeyElementOperatingMode::OSC;
+  const Case cases[] = {
+      {KeyElementType::Knob, osc, "CobSendValueOn", "t", text(&KeyElementPontrel::ValueOnValue),
+       "t"},
+      {KeyElementType::Knob, osc, "CobSendValueOn", "A", text(&KeyElementPontrel::ValueOnValue),
+       "A"},
+      {KeyElementType::Knob, osc, "CobSendValueOff", "0.", text(&KeyElementPontrel::ValueOffValue),
+       "0."},
+      {KeyElementType::Knob, KeyElementOperatingMode::MQTT, "CobSendValueOff", "o",
+       text(&KeyElementPontrel::ValueOffValue), "o"},
+      {KeyElementType::Fader, osc, "CobValueMax", "10", number(&KeyElementPontrel::ValueMax), "10"},
+      {KeyElementType::Fader, osc, "CobValueMin", "0.000", number(&KeyElementPontrel::ValueMin),
+       "0"},
+      {KeyElementType::Fader, osc, "CobValueResolution", "10",
+       number(&KeyElementPontrel::ValueResolution), "10"},
+  };
+  for (const Case& c : cases) {
+    for (const bool byEnter : {false, true}) {
+      SCOPED_TRACE(std::string(c.field) + " " + c.typed + (byEnter ? " Enter" : " click"));
+      key = std::make_shared<KeyElementPontrel>();
+      key->ElementType = c.type;
+      key->SetOperatingMode(c.mode);
+      Open();
+      QComboBox* combo = Combo(c.field);
+      window->activateWindow();
+      combo->setFocus();
+      ASSERT_TRUE(WaitFor([&] { return combo->hasFocus(); }));
+      combo->clearEditText();
+      QTest::keyClicks(QApplication::focusWidget(), QString::fromUtf8(c.typed));
+      EXPECT_EQ(combo->currentText(), QString::fromUtf8(c.typed));
+      if (byEnter) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        SettleWindows();
+      } else {
+        Save();
+      }
+      EXPECT_TRUE(window.isNull());
+      EXPECT_EQ(c.stored(*key), QString::fromUtf8(c.expected));
+      if (window) window->close();
+      SettleWindows();
+    }
   }
-  Save();
-  EXPECT_EQ(key->ValueOnValue.size(), PresetXML::kMaxTextLength);
-  EXPECT_EQ(key->ValueOffValue.size(), PresetXML::kMaxTextLength);
-  EXPECT_EQ(key->OSCPathReceive().size(), PresetXML::kMaxTextLength);
-  const auto read = ReadBack(preset);
-  const auto stop = PresetXML::FindKeyInPreset(read->KeysAll, 71, 0, 0, 0).at(0);
-  EXPECT_EQ(stop->ValueOnValue, key->ValueOnValue);
-  EXPECT_EQ(stop->ValueOffValue, key->ValueOffValue);
-  EXPECT_EQ(stop->OSCPathReceive(), key->OSCPathReceive());
+  EXPECT_TRUE(alerts.Lines.isEmpty());
+}
+
+// Whatever a field takes, the preset file gives back at the next start. A character outside
+// the basic plane is two units; a paste cut between them keeps neither.
+TEST_F(WinElementOptionsTest, PastedTextsAreHeldToWhatThePresetFileReadsBack) {
+  constexpr qsizetype kMax = PresetXML::kMaxTextLength;
+  const QString fader = QString::fromUtf8("\xF0\x9F\x8E\x9A");  // U+1F39A, two units
+  const struct {
+    const char* name;
+    QString pasted, held;
+  } cases[] = {
+      {"plain", QString(40'000, u'a'), QString(kMax, u'a')},
+      {"cut in a pair", QString(kMax - 1, u'a') + fader.repeated(10), QString(kMax - 1, u'a')},
+      {"cut after a pair", QString(kMax - 3, u'a') + fader.repeated(10),
+       QString(kMax - 3, u'a') + fader},
+  };
+  for (const auto& [name, pasted, held] : cases) {
+    SCOPED_TRACE(name);
+    PresetElementPontrel preset;
+    key =
+        PresetXML::FindKeyInPreset(preset.KeysAll, 71, RawValue(KeyElementType::Knob), 0, 0).at(0);
+    key->SetOperatingMode(KeyElementOperatingMode::OSC);
+    Open();
+    for (QLineEdit* field :
+         {Combo("CobSendValueOn")->lineEdit(), Combo("CobSendValueOff")->lineEdit(),
+          Outlet<QLineEdit>(window, "TxBReceiveAddress")}) {
+      field->selectAll();
+      field->insert(pasted);
+      EXPECT_EQ(field->text().size(), held.size());
+    }
+    Save();
+    const auto read = ReadBack(preset);
+    const auto stop = PresetXML::FindKeyInPreset(read->KeysAll, 71, 0, 0, 0).at(0);
+    // Compared whole, but not printed: each is some 32,000 characters.
+    const std::pair<QString, QString> texts[] = {{key->ValueOnValue, stop->ValueOnValue},
+                                                 {key->ValueOffValue, stop->ValueOffValue},
+                                                 {key->OSCPathReceive(), stop->OSCPathReceive()}};
+    for (const auto& [saved, readBack] : texts) {
+      EXPECT_TRUE(saved == held) << saved.size();
+      EXPECT_TRUE(readBack == held) << readBack.size();
+    }
+  }
 }
 
 TEST_F(WinElementOptionsTest, DiscardLeavesTheKeyUntouched) {

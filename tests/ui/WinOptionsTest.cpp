@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QTableWidget>
+#include <QTest>
 
 namespace {
 
@@ -193,6 +195,38 @@ TEST_F(WinOptionsTest, RowEditsReachTheListAtOnceAndSaveStoresIt) {
   ASSERT_EQ(stored->size(), 1u);
   EXPECT_EQ(stored->front()->ProcessName, QStringLiteral("Bitwig Studio"));
   EXPECT_EQ(stored->front()->PresetID, -1);
+}
+
+// Typing the beginning of a suggested program keeps what was typed, in the row, in the list and
+// in what Save stores, whether Save is clicked or Enter pressed in the field.
+TEST_F(WinOptionsTest, TheBeginningOfASuggestedProgramIsSavedAsTypedByClickAndByEnter) {
+  for (const bool byEnter : {false, true}) {
+    SCOPED_TRACE(byEnter ? "Enter" : "click");
+    Open();
+    QComboBox* program = Row(0)->CoBDAWProgram();
+    window->activateWindow();
+    program->setFocus();
+    ASSERT_TRUE(WaitFor([&] { return program->hasFocus(); }));
+    program->clearEditText();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Cub"));
+    EXPECT_EQ(program->currentText(), QStringLiteral("Cub"));
+    EXPECT_EQ(lsDAWProcesses()[0]->ProcessName, QStringLiteral("Cub"));
+    if (byEnter) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    } else {
+      Click("BtnSave");
+    }
+    SettleWindows();
+    EXPECT_TRUE(window.isNull());
+    const auto stored =
+        DecodeDAWList(QSettings().value(UserDefaults::DAWProcessPresetList).toByteArray());
+    ASSERT_TRUE(stored.has_value());
+    ASSERT_EQ(stored->size(), 1u);
+    EXPECT_EQ(stored->front()->ProcessName, QStringLiteral("Cub"));
+    if (window) window->close();
+    SettleWindows();
+    QSettings().remove(UserDefaults::DAWProcessPresetList);
+  }
 }
 
 // A stored list this program cannot read stands in memory as the one empty entry; saving the

@@ -1,7 +1,7 @@
 #pragma once
 // The keys of a dialog for a window that is a plain widget: Escape closes it, as its way out,
 // and Enter presses its default button, if it has one. Only keys that no field of the window
-// took reach it, so a field's own use of them (an open list, a completion) comes first.
+// took reach it, so a field's own use of them (an open list) comes first.
 
 #include <QObject>
 #include <QPointer>

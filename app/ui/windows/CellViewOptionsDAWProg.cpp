@@ -1,6 +1,7 @@
 #include "CellViewOptionsDAWProg.h"
 
 #include "DAWList.h"
+#include "TextFields.h"
 #include "ui_CellViewOptionsDAWProg.h"
 
 #include <QLineEdit>
@@ -18,6 +19,7 @@ ProcessProgramElement* EntryAt(int row) {
 CellViewOptionsDAWProg::CellViewOptionsDAWProg(QWidget* parent)
     : QWidget(parent), ui_(new Ui::CellViewOptionsDAWProg) {
   ui_->setupUi(this);
+  TextFields::SuggestWithoutCompleting(ui_->CoBDAWProgram);
   // Only the user's own choices and keystrokes write back: filling the row signals neither.
   connect(ui_->CoBPreset, &QComboBox::activated, this,
           &CellViewOptionsDAWProg::CoBPresetSelectionChanged);

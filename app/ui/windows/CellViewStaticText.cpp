@@ -1,8 +1,8 @@
 #include "CellViewStaticText.h"
 
-#include "PresetXML.h"
 #include "Shared.h"
 #include "Talvex.h"
+#include "TextFields.h"
 #include "ui_CellViewStaticText.h"
 
 #include <QTextBoundaryFinder>
@@ -14,10 +14,9 @@ constexpr int kTrackNumbers = 256;
 CellViewStaticText::CellViewStaticText(QWidget* parent)
     : QWidget(parent), ui_(new Ui::CellViewStaticText) {
   ui_->setupUi(this);
-  // Twelve characters can be any number of combining marks; the preset file reads back no
-  // longer texts.
-  ui_->TxBLine1->setMaxLength(PresetXML::kMaxTextLength);
-  ui_->TxBLine2->setMaxLength(PresetXML::kMaxTextLength);
+  // Twelve characters can be any number of combining marks, so the length is held as well.
+  TextFields::HoldToStoredLength(ui_->TxBLine1);
+  TextFields::HoldToStoredLength(ui_->TxBLine2);
   // Only the user's edits: filling the fields must not write back into the display.
   connect(ui_->TxBLine1, &QLineEdit::textEdited, this,
           [this] { controlTextDidChange(ui_->TxBLine1); });

@@ -6,8 +6,8 @@
 #include "NumberText.h"
 #include "OSC.h"
 #include "PresetPasswords.h"
-#include "PresetXML.h"
 #include "Presets.h"
+#include "TextFields.h"
 #include "ui_WinConnections.h"
 
 #include <QPointer>
@@ -30,9 +30,8 @@ WinConnections::WinConnections(QWidget* parent)
   ui_->setupUi(this);
   DialogKeys::Install(this, ui_->BtnSave);
   setAttribute(Qt::WA_DeleteOnClose);
-  // The preset file reads back no longer texts.
   for (QLineEdit* field : {ui_->TxBOSCSendIP, ui_->TxBMQTTIP, ui_->TxBMQTTUser, ui_->TxBMQTTPw})
-    field->setMaxLength(PresetXML::kMaxTextLength);
+    TextFields::HoldToStoredLength(field);
   //% "Connections"
   setWindowTitle(qtTrId("cConnections"));
   ui_->LblTitle->setText(qtTrId("cConnections"));

@@ -4,7 +4,7 @@
 #include "DialogKeys.h"
 #include "MQTT.h"
 #include "NumberText.h"
-#include "PresetXML.h"
+#include "TextFields.h"
 #include "ui_WinElementOptions.h"
 
 #include <cmath>
@@ -27,10 +27,10 @@ WinElementOptions::WinElementOptions(KeyElementPontrelPtr editedKey, QWidget* pa
   ui_->setupUi(this);
   DialogKeys::Install(this, ui_->BtnSave);
   setAttribute(Qt::WA_DeleteOnClose);
-  // The preset file reads back no longer texts.
-  for (QLineEdit* field :
-       {ui_->CobSendValueOn->lineEdit(), ui_->CobSendValueOff->lineEdit(), ui_->TxBReceiveAddress})
-    field->setMaxLength(PresetXML::kMaxTextLength);
+  for (QComboBox* combo : {ui_->CobSendValueOn, ui_->CobSendValueOff, ui_->CobValueMin,
+                           ui_->CobValueMax, ui_->CobValueResolution})
+    TextFields::SuggestWithoutCompleting(combo);
+  TextFields::HoldToStoredLength(ui_->TxBReceiveAddress);
   connect(ui_->BtnSave, &QPushButton::clicked, this, &WinElementOptions::BtnSaveClick);
   connect(ui_->BtnDiscard, &QPushButton::clicked, this, &WinElementOptions::BtnDiscardClick);
   Fill();
