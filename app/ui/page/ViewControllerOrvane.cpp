@@ -381,7 +381,8 @@ void ViewControllerOrvane::BtnHamburgerMenuResetClick() {
   const auto preset = Presets::CurrentPreset();
   if (!preset) return;
   // The question resets the preset it was asked about, and the answer comes later: only while
-  // the page lives, and the question goes with the preset (CloseCurrentDialog).
+  // the page lives. The question goes with its preset or the surface (CloseCurrentDialog), never
+  // because the main window becomes active again, as it does when this menu closes.
   resetQuestion_ = Alerts::Current().Show(
       window(), Alerts::Style::Warning, QStringLiteral("?"),
       QStringLiteral("This will reset your Preset. All settings will be lost. Are you sure?"),
@@ -397,7 +398,7 @@ void ViewControllerOrvane::BtnHamburgerMenuResetClick() {
 
 void ViewControllerOrvane::ShowDialog(QWidget* dialog) {
   if (dialog == nullptr) return;
-  CloseCurrentDialog();
+  CloseOpenDialog();
   if (window() != this) CentreOn(dialog, window());
   currentDialog_ = dialog;
   // Closing a dialog does not give the main window the focus back on every desktop, so the
@@ -411,10 +412,14 @@ void ViewControllerOrvane::ShowDialog(QWidget* dialog) {
 void ViewControllerOrvane::CloseCurrentDialog() {
   OnMain(this, [this] {
     Alerts::Current().Close(std::exchange(resetQuestion_, 0));
-    QPointer<QWidget> dialog = currentDialog_;
-    currentDialog_ = nullptr;
-    if (dialog) dialog->close();
+    CloseOpenDialog();
   });
+}
+
+void ViewControllerOrvane::CloseOpenDialog() {
+  QPointer<QWidget> dialog = currentDialog_;
+  currentDialog_ = nullptr;
+  if (dialog) dialog->close();
 }
 
 void ViewControllerOrvane::ShowWindowCentered(QWidget* window, bool centre) {
@@ -480,7 +485,7 @@ void ViewControllerOrvane::BtnResetDeviceClick() {
 }
 
 void ViewControllerOrvane::winBecameKey(QWindow* window) {
-  if (window != nullptr && window->title() == kMainWindowTitle) CloseCurrentDialog();
+  if (window != nullptr && window->title() == kMainWindowTitle) CloseOpenDialog();
 }
 
 bool ViewControllerOrvane::windowShouldClose() {
