@@ -2,6 +2,7 @@
 
 #include "Alerts.h"
 #include "AppDelegate.h"
+#include "BringToFront.h"
 #include "CellViewMainTable.h"
 #include "ComMessage.h"
 #include "ConnectionState.h"
@@ -404,9 +405,7 @@ void ViewControllerOrvane::ShowDialog(QWidget* dialog) {
   // Closing a dialog does not give the main window the focus back on every desktop, so the
   // dialog is forgotten when it closes rather than when the main window becomes active.
   dialog->installEventFilter(this);
-  dialog->show();
-  dialog->raise();
-  dialog->activateWindow();
+  BringToFront(dialog);
 }
 
 void ViewControllerOrvane::CloseCurrentDialog() {
@@ -425,9 +424,7 @@ void ViewControllerOrvane::CloseOpenDialog() {
 void ViewControllerOrvane::ShowWindowCentered(QWidget* window, bool centre) {
   if (window == nullptr) return;
   if (centre && this->window() != this) CentreOn(window, this->window());
-  window->show();
-  window->raise();
-  window->activateWindow();
+  BringToFront(window);
 }
 
 QWidget* ViewControllerOrvane::MakeWindow(const std::function<QWidget*(QWidget*)>& maker,
@@ -447,7 +444,11 @@ void ViewControllerOrvane::BtnDisplayClick() {
 
 void ViewControllerOrvane::ShowDialogWhenNoneIsOpen(const std::function<QWidget*(QWidget*)>& maker,
                                                     QPointer<QWidget>& field) {
-  if (currentDialog_) return;
+  if (currentDialog_) {
+    // Asked for again, the open one comes back, also from minimised; another kind stays shut.
+    if (currentDialog_ == field) BringToFront(currentDialog_);
+    return;
+  }
   QWidget* window = MakeWindow(maker, true);
   if (window == nullptr) return;
   field = window;
@@ -471,10 +472,7 @@ void ViewControllerOrvane::BtnOptionsClick() {
 
 void ViewControllerOrvane::BtnMonitorClick() {
   if (!winMonitor) winMonitor = MakeWindow(windowMakers.Monitor, false);
-  if (!winMonitor) return;
-  winMonitor->show();
-  winMonitor->raise();
-  winMonitor->activateWindow();
+  BringToFront(winMonitor);
 }
 
 void ViewControllerOrvane::BtnResetDeviceClick() {

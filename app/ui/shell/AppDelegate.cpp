@@ -1,6 +1,7 @@
 #include "AppDelegate.h"
 
 #include "ApplicationLook.h"
+#include "BringToFront.h"
 #include "DAWList.h"
 #include "IsPontrelHost.h"
 #include "MainWindowControllerr.h"
@@ -153,12 +154,7 @@ void AppDelegate::HideApplication() { hider_.Hide(!HidesIntoTray()); }
 
 void AppDelegate::UnhideApplication() { hider_.Unhide(mainWindowController.data()); }
 
-void AppDelegate::MenuItemNewClicked() {
-  if (mainWindowController.isNull()) return;
-  mainWindowController->show();
-  mainWindowController->raise();
-  mainWindowController->activateWindow();
-}
+void AppDelegate::MenuItemNewClicked() { BringToFront(mainWindowController.data()); }
 
 void AppDelegate::MenuItemMorveskDeClick() {
   Workspace::Current().OpenWebAddress(MakerAddresses::WebSite());
