@@ -6,6 +6,7 @@
 #include "IsPontrelHost.h"
 #include "MainWindowControllerr.h"
 #include "MakerAddresses.h"
+#include "NotificationCenter.h"
 #include "OpenManualsFolder.h"
 #include "PresetFiles.h"
 #include "PresetPasswords.h"
@@ -84,6 +85,11 @@ AppDelegate::AppDelegate(PresetLoading loading)
   connect(dtCheckForPrograms.get(), &QTimer::timeout, this, &AppDelegate::DtCheckForPrograms_Tick);
   SetAutomaticallySwitchPresets(
       settings.value(UserDefaults::AutomaticallySwitchPresets, false).toBool());
+  NotificationCenter::Default().AddObserver(
+      UserDefaults::EventKeyOptionsSaved, this, [this](const Notification& saved) {
+        SetAutomaticallySwitchPresets(
+            saved.userInfo.value(UserDefaults::AutomaticallySwitchPresets).toBool());
+      });
 
   connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate);
 }
