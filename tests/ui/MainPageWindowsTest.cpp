@@ -7,13 +7,17 @@
 #include "PresetElementPontrel.h"
 #include "QStringPrinter.h"
 #include "ScriptedPresetFileUi.h"
+#include "WidgetsAlerts.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QWindow>
 
@@ -50,6 +54,13 @@ class MainPageWindowsTest : public MainPageFixture {
   void Click(const char* button) {
     Outlet<QPushButton>(button)->click();
     DrainEvents();
+  }
+  // The surface makes the preset with this ID its active one, as its own key does.
+  void SurfaceSwitchesTo(std::uint8_t id) {
+    auto status = firmware->GetStatus();
+    status.defaultPreset = id;
+    firmware->SetStatus(status);
+    firmware->SendStatus(*sim);
   }
   // The surface's preset slots named A to T.
   void NameSlots() {
@@ -244,21 +255,15 @@ TEST_F(MainPageWindowsTest, ResetAsksAndOnlyOKResetsThePreset) {
 // The question is about the preset on screen: when the surface switches to another one or goes
 // before the user answers, the question goes unanswered and no preset is reset.
 TEST_F(MainPageWindowsTest, TheResetQuestionGoesWithThePresetItAsksAbout) {
-  const auto surfaceSwitchesTo = [this](std::uint8_t id) {
-    auto status = firmware->GetStatus();
-    status.defaultPreset = id;
-    firmware->SetStatus(status);
-    firmware->SendStatus(*sim);
-  };
   const struct {
     const char* what;
     std::function<void()> happen;
   } cases[] = {
-      {"the surface switches preset", [&] { surfaceSwitchesTo(4); }},
+      {"the surface switches preset", [this] { SurfaceSwitchesTo(4); }},
       {"the surface goes", [this] { sim->Detach(); }},
   };
   Connect();
-  surfaceSwitchesTo(3);
+  SurfaceSwitchesTo(3);
   ASSERT_TRUE(WaitFor([] { return Presets::CurrentPreset() == Presets::lsPresets().at(3); }));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -276,6 +281,64 @@ TEST_F(MainPageWindowsTest, TheResetQuestionGoesWithThePresetItAsksAbout) {
     ASSERT_TRUE(WaitFor([&] { return alerts.shown[question].closed; }));
     EXPECT_EQ(asked->KeysTransport.at(1), edited);
     EXPECT_EQ(edited->OSCPath(), "/edited");
+  }
+}
+
+// Chosen from the menu, the question comes up over the main window, which becomes the active
+// window again as the menu closes: the question stays until it is answered or its preset goes.
+TEST_F(MainPageWindowsTest, TheResetQuestionFromTheMenuStaysWhenTheMainWindowIsActiveAgain) {
+  WidgetsAlerts boxes;
+  Alerts::SetCurrent(&boxes);
+  const auto recordAgain = qScopeGuard([this] { Alerts::SetCurrent(&alerts); });
+  const auto questionBox = [this]() -> QMessageBox* {
+    for (auto* box : main->findChildren<QMessageBox*>())
+      if (box->isVisible()) return box;
+    return nullptr;
+  };
+  const auto click = [](QMessageBox* box, const QString& text) {
+    for (QAbstractButton* button : box->buttons())
+      if (button->text() == text) QTest::mouseClick(button, Qt::LeftButton);
+  };
+  const struct {
+    const char* what;
+    std::function<void(QMessageBox*)> answer;
+    bool resets;
+  } cases[] = {
+      {"Cancel", [&](QMessageBox* box) { click(box, QStringLiteral("Cancel")); }, false},
+      {"OK", [&](QMessageBox* box) { click(box, QStringLiteral("OK")); }, true},
+      {"the surface switches preset", [this](QMessageBox*) { SurfaceSwitchesTo(5); }, false},
+  };
+  Connect();
+  SurfaceSwitchesTo(3);
+  ASSERT_TRUE(WaitFor([] { return Presets::CurrentPreset() == Presets::lsPresets().at(3); }));
+  ShowMain();
+  auto* menu = page->findChild<QMenu*>(QStringLiteral("MenuHamburger"));
+  auto* reset = page->findChild<QAction*>(QStringLiteral("BtnHamburgerMenuReset"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto asked = Presets::CurrentPreset();
+    const auto edited = asked->KeysTransport.at(1);
+    edited->SetOSCPath(QStringLiteral("/edited"));
+
+    QTest::mouseClick(Outlet<QPushButton>("BtnHamburger"), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return menu->isVisible(); }));
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(reset).center());
+    ASSERT_TRUE(WaitFor([&] { return questionBox() != nullptr; }));
+    const QPointer<QMessageBox> box = questionBox();
+    EXPECT_EQ(box->informativeText(),
+              "This will reset your Preset. All settings will be lost. Are you sure?");
+    // What the platform reports as the main window has the focus back.
+    emit qApp->focusWindowChanged(main->windowHandle());
+    DrainEvents();
+    ASSERT_TRUE(box && box->isVisible()) << "taken back as the main window became active";
+    EXPECT_EQ(edited->OSCPath(), "/edited");
+
+    c.answer(box);
+    ASSERT_TRUE(WaitFor([&] { return box.isNull() || !box->isVisible(); }));
+    DrainEvents();
+    EXPECT_EQ(asked->KeysTransport.at(1) != edited, c.resets);
+    EXPECT_EQ(asked->KeysTransport.at(1)->OSCPath() == "/edited", !c.resets);
+    EXPECT_EQ(page->tableKeys, Presets::CurrentPreset()->KeysTransport);
   }
 }
 

@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
 #include <QPointer>
 #include <QSaveFile>
 #include <QSettings>
@@ -220,6 +221,26 @@ TEST_F(MainWindowTest, TheCloseButtonHidesEveryWindowAndShowBringsThemBack) {
   window->hide();
   delegate->MenuItemNewClicked();
   EXPECT_TRUE(window->isVisible());
+}
+
+// The user minimised the main window; the tray's Show and the application menu's Main Window
+// bring it back, not merely raise it.
+TEST_F(MainWindowTest, AMinimisedMainWindowComesBackFromTheTrayAndTheMenu) {
+  Start();
+  delegate->hidesIntoTray = true;
+  QAction* show = nullptr;
+  for (QAction* item : delegate->StatusMenu()->actions())
+    if (item->text() == QStringLiteral("Show")) show = item;
+  auto* mainWindowItem = window->findChild<QAction*>(QStringLiteral("MenuItemNew"));
+  ASSERT_TRUE(show && mainWindowItem);
+  for (QAction* item : {show, mainWindowItem}) {
+    SCOPED_TRACE(item->text().toStdString());
+    window->showMinimized();
+    ASSERT_TRUE(window->isMinimized());
+    item->trigger();
+    EXPECT_FALSE(window->isMinimized());
+    EXPECT_TRUE(window->isVisible());
+  }
 }
 
 TEST_F(MainWindowTest, HelpOpensAnotherCentredWindowEachTime) {

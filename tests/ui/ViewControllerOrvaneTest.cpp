@@ -19,8 +19,9 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
-#include <QProgressBar>
 #include <QPushButton>
+
+#include <chrono>
 
 #include "Screenshot.h"
 
@@ -73,30 +74,37 @@ TEST_F(ViewControllerOrvaneTest, LoadsWithItsTitlesTextsAndHiddenViews) {
                              "InfoBtn1to8", "TxBPontrelMode"}) {
     EXPECT_TRUE(Outlet(hidden)->isHidden()) << hidden;
   }
-  auto* spinner = Outlet<WaitingIndicator>("PrBRingDisconnected");
-  EXPECT_EQ(spinner->value(), 0);
+  EXPECT_EQ(Outlet<WaitingIndicator>("PrBRingDisconnected")->value(), 0);
 
   EXPECT_EQ(ViewControllerOrvane::CurrentPage, page);
   EXPECT_EQ(ViewExtensionsDraw::StatusDevice, device.get());
   EXPECT_TRUE(device->IsConnectionStateTimerRunning());
   main->show();
   EXPECT_TRUE(SaveScreenshot(main.get(), QStringLiteral("ViewControllerOrvane")));
-  // The waiting sign steps on its own timer, and only while it is on the screen.
-  EXPECT_FALSE(spinner->IsStepping());
+}
+
+// The waiting sign moves by itself while the overlay shows it and rests while it is hidden. A
+// second sign, shown as the first is hidden, keeps the time: both step once a second, so by its
+// second step the hidden one would have stepped too.
+TEST_F(ViewControllerOrvaneTest, TheWaitingSignStepsWhileShownAndRestsWhileHidden) {
+  using namespace std::chrono_literals;
+  ShowMain();
+  auto* sign = Outlet<WaitingIndicator>("PrBRingDisconnected");
+  ASSERT_FALSE(sign->isVisible());
   page->ShowOverlayNow(true);
-  EXPECT_TRUE(spinner->IsStepping());
-  std::vector<int> steps;
-  for (int i = 0; i <= WaitingIndicator::kSteps; ++i) {
-    spinner->Step();
-    steps.push_back(spinner->value());
-  }
-  EXPECT_EQ(steps, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 0})) << "fills, then starts again";
-  spinner->Step();
-  spinner->Step();
+  ASSERT_TRUE(sign->isVisible());
+  const int first = sign->value();
+  const QImage before = sign->grab().toImage();
+  ASSERT_TRUE(WaitFor([&] { return sign->value() != first; }, 5s)) << "still while shown";
+  EXPECT_NE(sign->grab().toImage(), before) << "a step that draws nothing new";
   EXPECT_TRUE(SaveScreenshot(main.get(), QStringLiteral("ViewControllerOrvaneOverlay")));
+
   page->ShowOverlayNow(false);
-  EXPECT_FALSE(spinner->IsStepping());
-  EXPECT_EQ(spinner->value(), 2) << "hiding moves nothing";
+  const int hiddenAt = sign->value();
+  WaitingIndicator clock;
+  clock.show();
+  ASSERT_TRUE(WaitFor([&] { return clock.value() >= 2; }, 5s));
+  EXPECT_EQ(sign->value(), hiddenAt) << "stepped while hidden";
 }
 
 TEST_F(ViewControllerOrvaneTest, ObservesTheDeviceAndEndpointEventsUntilItGoes) {

@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QNetworkProxy>
 #include <QNetworkReply>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 

@@ -5,25 +5,6 @@
 #include "PrintLine.h"
 
 #include <utility>
-#include <vector>
-
-namespace {
-
-bool loading = false;
-std::vector<std::function<void()>>& WaitingForLoad() {
-  static std::vector<std::function<void()>> waiting;
-  return waiting;
-}
-
-// One line for the whole run: the user learns it once, and the log does not fill.
-void SayNotKept() {
-  static bool said = false;
-  if (said) return;
-  said = true;
-  PrintLine("No credential store answers: MQTT passwords are kept only until the program ends.");
-}
-
-}  // namespace
 
 QString PresetPasswords::Key(int presetId) {
   return QStringLiteral("Preset%1MQTTPassword").arg(presetId + 1);
@@ -44,7 +25,7 @@ void PresetPasswords::Set(PresetElementPontrel& preset, const QString& password)
 }
 
 void PresetPasswords::LoadAll() {
-  loading = true;
+  loading_ = true;
   auto& store = CredentialStore::Current();
   for (const auto& preset : Presets::lsPresets()) {
     QString secret;
@@ -55,15 +36,20 @@ void PresetPasswords::LoadAll() {
       break;
     }
   }
-  loading = false;
-  for (const auto& then : std::exchange(WaitingForLoad(), {}))
+  loading_ = false;
+  for (const auto& then : std::exchange(waitingForLoad_, {}))
     then();
 }
 
 void PresetPasswords::AfterLoading(std::function<void()> then) {
-  if (loading) {
-    WaitingForLoad().push_back(std::move(then));
+  if (loading_) {
+    waitingForLoad_.push_back(std::move(then));
   } else {
     then();
   }
+}
+
+void PresetPasswords::SayNotKept() {
+  if (std::exchange(saidNotKept_, true)) return;
+  PrintLine("No credential store answers: MQTT passwords are kept only until the program ends.");
 }

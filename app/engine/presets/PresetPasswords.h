@@ -6,10 +6,12 @@
 // the program runs, and one line says so; the password itself is never printed.
 
 #include "PresetElementPontrel.h"
+#include "StaticState.h"
 
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class PresetPasswords {
  public:
@@ -28,4 +30,19 @@ class PresetPasswords {
   // Runs then at once, or, while LoadAll is reading, once it has read every password, in the
   // order asked: for whatever must not use a password before it is back.
   static void AfterLoading(std::function<void()> then);
+
+ private:
+  // One line for the whole run: the user learns it once, and the log does not fill.
+  static void SayNotKept();
+
+  // Whether LoadAll is reading, and what waits for it to end.
+  static inline bool loading_ = false;
+  static inline std::vector<std::function<void()>> waitingForLoad_;
+  static inline bool saidNotKept_ = false;
+  // No read running, nothing waiting and nothing said, as at start, for StaticState::Reset().
+  static inline const bool staticsRegistered_ = StaticState::Register([] {
+    loading_ = false;
+    waitingForLoad_.clear();
+    saidNotKept_ = false;
+  });
 };

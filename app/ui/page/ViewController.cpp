@@ -1,6 +1,7 @@
 #include "ViewController.h"
 
 #include "Alerts.h"
+#include "BringToFront.h"
 #include "ByteList.h"
 #include "ComMessage.h"
 #include "ConnectionState.h"
@@ -385,9 +386,7 @@ void ViewController::ShowDialog(QWidget* dialog) {
     }
   }
   currentDialog = dialog;
-  dialog->show();
-  dialog->raise();
-  dialog->activateWindow();
+  BringToFront(dialog);
 }
 
 void ViewController::CloseCurrentDialog() {

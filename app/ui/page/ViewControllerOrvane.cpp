@@ -2,6 +2,7 @@
 
 #include "Alerts.h"
 #include "AppDelegate.h"
+#include "BringToFront.h"
 #include "CellViewMainTable.h"
 #include "ComMessage.h"
 #include "ConnectionState.h"
@@ -381,7 +382,8 @@ void ViewControllerOrvane::BtnHamburgerMenuResetClick() {
   const auto preset = Presets::CurrentPreset();
   if (!preset) return;
   // The question resets the preset it was asked about, and the answer comes later: only while
-  // the page lives, and the question goes with the preset (CloseCurrentDialog).
+  // the page lives. The question goes with its preset or the surface (CloseCurrentDialog), never
+  // because the main window becomes active again, as it does when this menu closes.
   resetQuestion_ = Alerts::Current().Show(
       window(), Alerts::Style::Warning, QStringLiteral("?"),
       QStringLiteral("This will reset your Preset. All settings will be lost. Are you sure?"),
@@ -397,32 +399,32 @@ void ViewControllerOrvane::BtnHamburgerMenuResetClick() {
 
 void ViewControllerOrvane::ShowDialog(QWidget* dialog) {
   if (dialog == nullptr) return;
-  CloseCurrentDialog();
+  CloseOpenDialog();
   if (window() != this) CentreOn(dialog, window());
   currentDialog_ = dialog;
   // Closing a dialog does not give the main window the focus back on every desktop, so the
   // dialog is forgotten when it closes rather than when the main window becomes active.
   dialog->installEventFilter(this);
-  dialog->show();
-  dialog->raise();
-  dialog->activateWindow();
+  BringToFront(dialog);
 }
 
 void ViewControllerOrvane::CloseCurrentDialog() {
   OnMain(this, [this] {
     Alerts::Current().Close(std::exchange(resetQuestion_, 0));
-    QPointer<QWidget> dialog = currentDialog_;
-    currentDialog_ = nullptr;
-    if (dialog) dialog->close();
+    CloseOpenDialog();
   });
+}
+
+void ViewControllerOrvane::CloseOpenDialog() {
+  QPointer<QWidget> dialog = currentDialog_;
+  currentDialog_ = nullptr;
+  if (dialog) dialog->close();
 }
 
 void ViewControllerOrvane::ShowWindowCentered(QWidget* window, bool centre) {
   if (window == nullptr) return;
   if (centre && this->window() != this) CentreOn(window, this->window());
-  window->show();
-  window->raise();
-  window->activateWindow();
+  BringToFront(window);
 }
 
 QWidget* ViewControllerOrvane::MakeWindow(const std::function<QWidget*(QWidget*)>& maker,
@@ -442,7 +444,11 @@ void ViewControllerOrvane::BtnDisplayClick() {
 
 void ViewControllerOrvane::ShowDialogWhenNoneIsOpen(const std::function<QWidget*(QWidget*)>& maker,
                                                     QPointer<QWidget>& field) {
-  if (currentDialog_) return;
+  if (currentDialog_) {
+    // Asked for again, the open one comes back, also from minimised; another kind stays shut.
+    if (currentDialog_ == field) BringToFront(currentDialog_);
+    return;
+  }
   QWidget* window = MakeWindow(maker, true);
   if (window == nullptr) return;
   field = window;
@@ -466,10 +472,7 @@ void ViewControllerOrvane::BtnOptionsClick() {
 
 void ViewControllerOrvane::BtnMonitorClick() {
   if (!winMonitor) winMonitor = MakeWindow(windowMakers.Monitor, false);
-  if (!winMonitor) return;
-  winMonitor->show();
-  winMonitor->raise();
-  winMonitor->activateWindow();
+  BringToFront(winMonitor);
 }
 
 void ViewControllerOrvane::BtnResetDeviceClick() {
@@ -480,7 +483,7 @@ void ViewControllerOrvane::BtnResetDeviceClick() {
 }
 
 void ViewControllerOrvane::winBecameKey(QWindow* window) {
-  if (window != nullptr && window->title() == kMainWindowTitle) CloseCurrentDialog();
+  if (window != nullptr && window->title() == kMainWindowTitle) CloseOpenDialog();
 }
 
 bool ViewControllerOrvane::windowShouldClose() {

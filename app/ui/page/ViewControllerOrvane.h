@@ -94,8 +94,9 @@ class ViewControllerOrvane : public QWidget, public PageView, public KeyTableDat
 
   // --- Windows. A dialog is forgotten as soon as its window closes.
   void ShowDialog(QWidget* dialog);
-  // Also takes back an unanswered reset question, whose preset may be about to go. May be
-  // called from any thread; off the main thread it closes the dialog a moment later.
+  // What the engine calls as the current preset changes or the surface goes: the open dialog
+  // closes, and an unanswered reset question, whose preset may be about to go, is taken back.
+  // May be called from any thread; off the main thread it closes them a moment later.
   void CloseCurrentDialog() override;
   void ShowWindowCentered(QWidget* window, bool centre);
   QWidget* currentDialog() const { return currentDialog_; }
@@ -158,6 +159,9 @@ class ViewControllerOrvane : public QWidget, public PageView, public KeyTableDat
   void AddObservers();
   void CurrentDevice_ConnectedInUpdateMode(const Notification&) {}
   void currentDevice_DefaultPresetChanged(const Notification&) {}
+  // The open dialog alone: the main window becoming active, or another dialog opening, leaves
+  // the reset question up, since its preset is still the current one.
+  void CloseOpenDialog();
   QWidget* MakeWindow(const std::function<QWidget*(QWidget*)>& maker, bool deleteOnClose);
   void ShowDialogWhenNoneIsOpen(const std::function<QWidget*(QWidget*)>& maker,
                                 QPointer<QWidget>& field);

@@ -24,7 +24,6 @@ class WaitingIndicator : public QWidget {
   int value() const { return value_; }
   // One step on, or back to empty after the last; the step timer's tick handler.
   void Step();
-  bool IsStepping() const { return stepTimer_.isActive(); }
 
   QSize sizeHint() const override;
 

@@ -1,10 +1,12 @@
 #include "AppDelegate.h"
 
 #include "ApplicationLook.h"
+#include "BringToFront.h"
 #include "DAWList.h"
 #include "IsPontrelHost.h"
 #include "MainWindowControllerr.h"
 #include "MakerAddresses.h"
+#include "NotificationCenter.h"
 #include "OpenManualsFolder.h"
 #include "PresetFiles.h"
 #include "PresetPasswords.h"
@@ -83,6 +85,11 @@ AppDelegate::AppDelegate(PresetLoading loading)
   connect(dtCheckForPrograms.get(), &QTimer::timeout, this, &AppDelegate::DtCheckForPrograms_Tick);
   SetAutomaticallySwitchPresets(
       settings.value(UserDefaults::AutomaticallySwitchPresets, false).toBool());
+  NotificationCenter::Default().AddObserver(
+      UserDefaults::EventKeyOptionsSaved, this, [this](const Notification& saved) {
+        SetAutomaticallySwitchPresets(
+            saved.userInfo.value(UserDefaults::AutomaticallySwitchPresets).toBool());
+      });
 
   connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate);
 }
@@ -153,12 +160,7 @@ void AppDelegate::HideApplication() { hider_.Hide(!HidesIntoTray()); }
 
 void AppDelegate::UnhideApplication() { hider_.Unhide(mainWindowController.data()); }
 
-void AppDelegate::MenuItemNewClicked() {
-  if (mainWindowController.isNull()) return;
-  mainWindowController->show();
-  mainWindowController->raise();
-  mainWindowController->activateWindow();
-}
+void AppDelegate::MenuItemNewClicked() { BringToFront(mainWindowController.data()); }
 
 void AppDelegate::MenuItemMorveskDeClick() {
   Workspace::Current().OpenWebAddress(MakerAddresses::WebSite());

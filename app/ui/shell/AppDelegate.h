@@ -86,8 +86,8 @@ class AppDelegate : public QObject {
   QMenu* StatusMenu() const { return statusMenu_.get(); }
 
   // --- The workstation scan.
-  // Whether the scan runs: read from the settings at start, then set by the options window as it
-  // saves them. Its timer rests while the switch is off.
+  // Whether the scan runs: read from the settings at start, then taken from each save of the
+  // options window (UserDefaults::EventKeyOptionsSaved). Its timer rests while the switch is off.
   bool AutomaticallySwitchPresets() const { return automaticallySwitchPresets_; }
   void SetAutomaticallySwitchPresets(bool on);
   void DtCheckForPrograms_Tick();

@@ -1,5 +1,7 @@
 #include "ApplicationHider.h"
 
+#include "BringToFront.h"
+
 #include <QApplication>
 
 void ApplicationHider::Hide(bool minimiseInstead) {
@@ -29,8 +31,6 @@ void ApplicationHider::Unhide(QWidget* front) {
     }
   }
   hidden_.clear();
-  if (front != nullptr && front->isVisible()) {
-    front->raise();
-    front->activateWindow();
-  }
+  // The front window also comes back when the user, not Hide, minimised it.
+  if (front != nullptr && front->isVisible()) BringToFront(front);
 }

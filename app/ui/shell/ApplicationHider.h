@@ -12,7 +12,8 @@ class ApplicationHider {
  public:
   // Hides (or minimises) every visible top-level window and remembers them.
   void Hide(bool minimiseInstead);
-  // Brings back what Hide took away, then raises and activates front when it is visible.
+  // Brings back what Hide took away, then brings front to the front (restored, raised and
+  // activated) when it is visible.
   void Unhide(QWidget* front);
   bool IsHidden() const { return !hidden_.empty(); }
 

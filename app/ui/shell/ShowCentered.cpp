@@ -1,6 +1,7 @@
 #include "ShowCentered.h"
 
 #include "AppDelegate.h"
+#include "BringToFront.h"
 #include "PrintLine.h"
 
 #include <QWidget>
@@ -28,7 +29,5 @@ void ShowCentered(QWidget* window, const QWidget* mainWindow) {
     PrintLine("%d", origin->x());
     PrintLine("%d", origin->y());
   }
-  window->show();
-  window->raise();
-  window->activateWindow();
+  BringToFront(window);
 }

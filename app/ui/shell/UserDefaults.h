@@ -1,6 +1,6 @@
 #pragma once
-// The keys of the application's settings (QSettings). Nothing else is stored: presets have their
-// own files.
+// The keys of the application's settings (QSettings), and the notice that the options window
+// saved them. Nothing else is stored: presets have their own files.
 
 #include <QString>
 
@@ -14,4 +14,9 @@ inline const QString DAWProcessPresetList = QStringLiteral("DAWProcessPresetList
 
 // The value "FirstTimeOpening" holds once the first run is done.
 inline constexpr int kFirstRunDone = 5;
+
+// Posted by the options window once it has saved the settings, with the saved switch under
+// AutomaticallySwitchPresets: the workstation scan follows it without the window knowing the
+// scan.
+inline const QString EventKeyOptionsSaved = QStringLiteral("EventKeyOptionsSaved");
 }  // namespace UserDefaults

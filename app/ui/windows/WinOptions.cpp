@@ -1,10 +1,10 @@
 #include "WinOptions.h"
 
-#include "AppDelegate.h"
 #include "CellViewOptionsDAWProg.h"
 #include "DAWList.h"
 #include "DialogKeys.h"
 #include "DoWhenNoPresetIsActive.h"
+#include "NotificationCenter.h"
 #include "PresetElement.h"
 #include "SessionAutostart.h"
 #include "Shared.h"
@@ -164,8 +164,6 @@ void WinOptions::BtnSaveClick() {
   settings.setValue(UserDefaults::StartMinimized, ui_->ChkStartMinimized->isChecked());
   settings.setValue(UserDefaults::AutomaticallySwitchPresets,
                     ui_->ChkAutoSwitchPresets->isChecked());
-  if (AppDelegate* delegate = AppDelegate::Instance())
-    delegate->SetAutomaticallySwitchPresets(ui_->ChkAutoSwitchPresets->isChecked());
   // A stored list this program cannot read (damaged, or from another version) stays until the
   // user saves a list of their own.
   if (!IsStandInForUnreadableDAWList(lsDAWProcesses())) SaveDAWList(lsDAWProcesses());
@@ -178,6 +176,9 @@ void WinOptions::BtnSaveClick() {
       SessionAutostart::Disable();
     }
   }
+  NotificationCenter::Default().Post(
+      UserDefaults::EventKeyOptionsSaved,
+      {{UserDefaults::AutomaticallySwitchPresets, ui_->ChkAutoSwitchPresets->isChecked()}});
   close();
 }
 

@@ -1,0 +1,11 @@
+#include "BringToFront.h"
+
+#include <QWidget>
+
+void BringToFront(QWidget* window) {
+  if (window == nullptr) return;
+  if (window->isMinimized()) window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+  window->show();
+  window->raise();
+  window->activateWindow();
+}
