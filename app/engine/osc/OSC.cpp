@@ -96,12 +96,10 @@ void OSC::SendEncoded(const QByteArray* datagram, const QString& address) {
     TellRefusal(address, kUnencodable, 0);
     return;
   }
-  int error = 0;
-  if (Sender->SendDatagram(*datagram, SendIP, static_cast<std::uint16_t>(SendPort), &error))
-      [[likely]] {
+  if (Sender->SendDatagram(*datagram, SendIP, static_cast<std::uint16_t>(SendPort))) [[likely]] {
     refusals_.Sent(address);
-  } else if (error != 0) {
-    TellRefusal(address, error, datagram->size());
+  } else if (Sender->LastError() != 0) {
+    TellRefusal(address, Sender->LastError(), datagram->size());
   }
 }
 

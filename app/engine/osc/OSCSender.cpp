@@ -23,13 +23,14 @@ bool OSCSender::Send(const OSCMessage& message, const QString& host, std::uint16
   return datagram && SendDatagram(*datagram, host, port);
 }
 
-bool OSCSender::SendDatagram(const QByteArray& datagram, const QString& host, std::uint16_t port,
-                             int* error) {
-  if (error != nullptr) *error = 0;
-  if (!socket_.IsOpen() || !Resolve(host)) return false;
+bool OSCSender::SendDatagram(const QByteArray& datagram, const QString& host, std::uint16_t port) {
+  if (!socket_.IsOpen() || !Resolve(host)) [[unlikely]] {
+    lastError_ = 0;
+    return false;
+  }
   // Checked before the system would refuse it, so that the refusal can name the bound.
   if (datagram.size() > maxDatagram_) [[unlikely]] {
-    if (error != nullptr) *error = EMSGSIZE;
+    lastError_ = EMSGSIZE;
     return false;
   }
   sockaddr_storage target = resolved_;
@@ -43,7 +44,7 @@ bool OSCSender::SendDatagram(const QByteArray& datagram, const QString& host, st
       MSG_DONTWAIT | MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&target), resolvedLength_);
   if (sent == datagram.size()) [[likely]]
     return true;
-  if (error != nullptr) *error = sent < 0 ? errno : EMSGSIZE;
+  lastError_ = sent < 0 ? errno : EMSGSIZE;
   return false;
 }
 

@@ -44,11 +44,12 @@ class OSCSender {
   // host: a numeric IPv4 or IPv6 address or a name. True when the datagram left the socket;
   // false also while a name is being looked up.
   bool Send(const OSCMessage& message, const QString& host, std::uint16_t port);
-  // A message encoded already. When it did not leave, error (if given) gets 0 when nothing was
-  // tried (no socket, or the host's address is not known yet), EMSGSIZE for a datagram longer
-  // than MaxDatagram, else the system's errno.
-  bool SendDatagram(const QByteArray& datagram, const QString& host, std::uint16_t port,
-                    int* error = nullptr);
+  // A message encoded already.
+  bool SendDatagram(const QByteArray& datagram, const QString& host, std::uint16_t port);
+  // Why the last send that failed did not leave: 0 when nothing was tried (no socket, or the
+  // host's address is not known yet), EMSGSIZE for a datagram longer than MaxDatagram, else
+  // the system's errno. Kept here, not returned, so that a send that leaves pays nothing for it.
+  int LastError() const { return lastError_; }
   // The longest datagram the host of the last send takes.
   qsizetype MaxDatagram() const { return maxDatagram_; }
 
@@ -73,4 +74,5 @@ class OSCSender {
   sockaddr_storage resolved_{};
   socklen_t resolvedLength_ = 0;
   qsizetype maxDatagram_ = kMaxIPv4Datagram;
+  int lastError_ = 0;
 };
