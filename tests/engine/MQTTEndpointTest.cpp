@@ -7,6 +7,7 @@
 #include "MQTT.h"
 #include "MonitorList.h"
 #include "MosquittoBroker.h"
+#include "QStringPrinter.h"
 #include "SilentTcpListener.h"
 #include "StaticState.h"
 #include "SystemHostResolver.h"
@@ -231,6 +232,104 @@ TEST_F(MQTTEndpointTest, PublishesRetainedUtf8WhileConnectedOnly) {
   mqtt->Publish(u"fader/2"_s, u"dropped"_s);
   ASSERT_EQ(Pub(u"fader/2"_s, {u"-m"_s, u"marker"_s}), 0);
   EXPECT_EQ(Sub(u"fader/+"_s, 2), QStringList({"fader/1 Grüße r=1 q=0", "fader/2 marker r=1 q=0"}));
+}
+
+// A topic of 65,536 bytes (the library refuses it too, in words of its own), also one of
+// 21,846 characters: one line naming it, nothing published however often it is sent, and the
+// topic at the limit and the next short one go out.
+TEST_F(MQTTEndpointTest, ATopicTooLongToPublishIsToldOnceAndTheNextGoesOut) {
+  ASSERT_TRUE(StartAndWait());
+  ChildProcess sub(u"mosquitto_sub"_s,
+                   {u"-h"_s, u"127.0.0.1"_s, u"-p"_s, QString::number(broker.Port()), u"-t"_s,
+                    u"#"_s, u"-F"_s, u"%p"_s});
+  // Retained: the subscriber gets it however late it subscribes, and then it is listening.
+  mqtt->Publish(u"ready"_s, u"ready"_s);
+  ASSERT_EQ(sub.WaitForLines(1), QStringList{u"ready"_s});
+  const QChar euro(0x20AC);
+  const struct {
+    const char* label;
+    QString fits;
+    QString refused;
+  } rows[] = {{"ASCII", QString(65535, u't'), QString(65536, u't')},
+              {"euro signs", QString(21845, euro), u't' + QString(21845, euro)}};
+  QStringList expected{u"ready"_s};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.label);
+    LogCapture log;
+    mqtt->Publish(row.fits, u"fits"_s);
+    for (int i = 0; i < 3; ++i)
+      mqtt->Publish(row.refused, u"refused"_s);
+    mqtt->Publish(u"short"_s, u"short"_s);
+    expected << u"fits"_s << u"short"_s;
+    EXPECT_EQ(sub.WaitForLines(static_cast<int>(expected.size())), expected);
+    EXPECT_EQ(log.Take(), QStringList{u"UNTIMED: MQTT: cannot publish to \"%1\u2026\": the topic "
+                                      u"is 65536 bytes, more than the 65535 MQTT allows"_s.arg(
+                                          row.refused.first(60))});
+  }
+}
+
+// A topic too long for a subscription is told once, however many keys ask for it and however
+// often they are subscribed; the others, the one at the limit too, are subscribed. An empty
+// topic, which the broker would end the connection for, is refused too.
+TEST_F(MQTTEndpointTest, ATopicTooLongToSubscribeIsToldOnceAndTheOthersAreSubscribed) {
+  const QString limit(65535, u'r');
+  const QString tooLong(65536, u'r');
+  keys.keys = std::vector<MQTTKeySource::Key>{{Mode::MQTT, tooLong, u""_s},
+                                              {Mode::MQTT, limit, u""_s},
+                                              {Mode::MQTT, u"sent"_s, tooLong},
+                                              {Mode::MQTT, u"short"_s, u""_s}};
+  EventRecorder events({EventKeyMQTTMessageReceived});
+  LogCapture log;
+  ASSERT_TRUE(StartAndWait());
+  mqtt->Subscribe();
+  mqtt->brokerConnection->Subscribe(u""_s, 0);
+  mqtt->brokerConnection->Subscribe(u""_s, 0);
+  EXPECT_EQ(log.Take(),
+            QStringList({u"StartMQTT"_s,
+                         u"UNTIMED: MQTT: cannot subscribe to \"%1\u2026\": the topic is 65536 "
+                         u"bytes, more than the 65535 MQTT allows"_s.arg(tooLong.first(60)),
+                         u"MQTT IsConnected: true"_s,
+                         u"UNTIMED: MQTT: cannot subscribe to \"\": the topic is empty"_s}));
+
+  ASSERT_EQ(Pub(limit, {u"-m"_s, u"1"_s}), 0);
+  ASSERT_EQ(Pub(u"short"_s, {u"-m"_s, u"2"_s}), 0);
+  ASSERT_TRUE(events.WaitForCount(EventKeyMQTTMessageReceived, 2));
+  DrainEvents();
+  EXPECT_EQ(Topics(events), QStringList({limit, u"short"_s}));
+  EXPECT_TRUE(MQTT::IsConnected);
+}
+
+// What the library refuses is told in words about the topic, once each; a user name it refuses
+// fails the connect as a refused login would, rather than logging in without it.
+TEST_F(MQTTEndpointTest, WhatTheLibraryRefusesIsToldOnceInWordsAboutIt) {
+  ASSERT_TRUE(StartAndWait());
+  LogCapture log;
+  for (int i = 0; i < 2; ++i) {
+    mqtt->Publish(u"fader/+"_s, u"1"_s);
+    mqtt->Publish(u"tab\there"_s, u"1"_s);
+    mqtt->brokerConnection->Subscribe(u"a/#/b"_s, 0);
+  }
+  mqtt->Publish(u""_s, u"1"_s);
+  EXPECT_EQ(log.Take(),
+            QStringList({u"UNTIMED: MQTT: cannot publish to \"fader/+\": a topic to publish to "
+                         u"cannot hold + or #"_s,
+                         u"UNTIMED: MQTT: cannot publish to \"tab?here\": the topic holds a "
+                         u"character MQTT does not allow (a control character or a noncharacter)"_s,
+                         u"UNTIMED: MQTT: cannot subscribe to \"a/#/b\": + and # stand only for a "
+                         u"whole level, and # only last"_s,
+                         u"UNTIMED: MQTT: cannot publish to \"\": the topic is empty"_s}));
+
+  MQTT::User = u"tab\tuser"_s;
+  LogCapture connect;
+  EXPECT_FALSE(StartAndWait());
+  EXPECT_FALSE(mqtt->restartAfterDisconnect);
+  EXPECT_EQ(connect.Take(),
+            QStringList({u"StartMQTT"_s,
+                         u"UNTIMED: MQTT: cannot connect: the user name holds a character MQTT "
+                         u"does not allow (a control character or a noncharacter)"_s,
+                         u"MQTT IsConnected: false"_s}));
+  EXPECT_FALSE(broker.Log().contains(u" as "_s + mqtt->brokerConnection->ClientId()))
+      << "the broker never saw it";
 }
 
 TEST_F(MQTTEndpointTest, PayloadsThatAreNotUtf8ChangeOnlyTheTimeAndEmptyTopicsNothing) {

@@ -1,6 +1,7 @@
 // The OSC endpoint against real peers on loopback: liblo's oscsend and oscdump, and raw UDP
 // sockets for what those tools cannot send (bundles, arrays, malformed datagrams, IPv6).
 
+#include "CapturedStdout.h"
 #include "ChildProcess.h"
 #include "EngineEvents.h"
 #include "EventRecorder.h"
@@ -8,7 +9,9 @@
 #include "MonitorList.h"
 #include "OSC.h"
 #include "OSCMessagePayload.h"
+#include "OSCValueMessage.h"
 #include "OscBytes.h"
+#include "QStringPrinter.h"
 #include "StaticState.h"
 #include "UdpPeer.h"
 #include "UserInfoKeys.h"
@@ -63,6 +66,21 @@ class OSCEndpointTest : public ::testing::Test {
 
   static OSCMessagePtr MessageOf(const EventRecorder::Event& event) {
     return event.userInfo.value(UserInfoKeys::Msg).value<OSCMessagePtr>();
+  }
+
+  // An address of that many bytes of UTF-8: '/' and then c (bytes - 1 a multiple of its length).
+  static QString Address(qsizetype bytes, QChar c = u'a') {
+    const qsizetype each = QString(c).toUtf8().size();
+    return u'/' + QString((bytes - 1) / each, c);
+  }
+
+  // The line a send refused for its size prints.
+  static QString TooLongLine(const QString& address, int size, int most, const char* family) {
+    return u"OSC: cannot send \"%1\u2026\": its message is %2 bytes, more than the %3 a UDP "
+           u"datagram to %4 host carries"_s.arg(address.first(60))
+               .arg(size)
+               .arg(most)
+               .arg(QLatin1String(family));
   }
 
   OSC osc;
@@ -299,6 +317,105 @@ TEST_F(OSCEndpointTest, NothingIsSentWhileNotRunningOrToAPortOutOfRange) {
   const auto received = peer.Receive();
   ASSERT_TRUE(received);
   EXPECT_EQ(*received, Message("/marker", "")) << "the first datagram to arrive";
+}
+
+// The sizes are of the whole datagram, which pads the address to four bytes: 65,504 is the
+// longest IPv4 carries, 65,508 one past it. The bound counts bytes, not characters: 21,834
+// characters of euro signs are 65,500 bytes.
+TEST_F(OSCEndpointTest, AMessageLongerThanAUdpDatagramIsToldOnceAndTheNextGoesOut) {
+  const std::uint16_t port = UdpPeer::FreePort();
+  ChildProcess dump(u"oscdump"_s, {u"-L"_s, QString::number(port)});
+  ASSERT_TRUE(WaitFor([&] { return IsTaken(port); }));
+  ASSERT_TRUE(osc.StartSender(port, u"127.0.0.1"_s));
+  OSC::SetRunning(true);
+  // As a control keeps it: later values rewrite only their four bytes.
+  OSCValueMessage control;
+  const struct {
+    const char* label;
+    QString fits;
+    QString refused;
+    bool withValue;
+  } rows[] = {
+      {"no argument", Address(65499), Address(65500), false},
+      {"euro signs", Address(65497, QChar(0x20AC)), Address(65500, QChar(0x20AC)), false},
+      {"a control's value", Address(65495, u'b'), Address(65496, u'b'), true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.label);
+    const qsizetype before = dump.Lines().size();
+    const auto send = [&](const QString& address, float value) {
+      const OSCArgument argument = OSCArgument::Float(value);
+      if (row.withValue) {
+        osc.Send(control, address, &argument);
+      } else {
+        osc.SendAddress(address);
+      }
+    };
+    CapturedStdout out;
+    send(row.fits, 0.5f);
+    for (float value : {0.25f, 0.25f, 0.75f})
+      send(row.refused, value);
+    send(u"/next"_s, 1.0f);
+    const QStringList printed = out.Lines();
+    const QStringList received = dump.WaitForLines(before + 2).mid(before);
+    ASSERT_EQ(received.size(), 2);
+    EXPECT_EQ(received[0].section(u' ', 1, 1), row.fits) << "the longest datagram goes out";
+    EXPECT_EQ(received[1].section(u' ', 1, 1), u"/next"_s) << "nothing went out in between";
+    EXPECT_EQ(printed, QStringList{TooLongLine(row.refused, 65508, 65507, "an IPv4")});
+  }
+}
+
+// What is told again: the same address after it went out, another address, another reason,
+// and any of them after the send target changed.
+TEST_F(OSCEndpointTest, ARefusalIsToldAgainOnlyAfterSomethingChanged) {
+  UdpPeer peer;
+  UdpPeer other;
+  ASSERT_TRUE(osc.StartSender(peer.Port(), u"127.0.0.1"_s));
+  OSC::SetRunning(true);
+  // With a string of 1 character the message is 65,492 bytes; of 20, 65,512.
+  const QString address = Address(65481, u'c');
+  const auto sendText = [&](qsizetype length) {
+    osc.SendValue(address, {OSCArgument::String(QString(length, u'x'))});
+  };
+  const OSCArgument array = OSCArgument::Array({OSCArgument::Int32(1)});
+  CapturedStdout out;
+  sendText(20);
+  sendText(20);
+  sendText(1);
+  ASSERT_TRUE(peer.Receive()) << "the short one went out";
+  sendText(20);
+  sendText(20);
+  osc.SendAddress(Address(65500, u'd'));
+  osc.SendValue(address, {array});
+  osc.SendValue(address, {array});
+  sendText(20);
+  osc.StartSender(other.Port(), u"127.0.0.1"_s);
+  sendText(20);
+  osc.StartSender(other.Port(), u"127.0.0.1"_s);
+  sendText(20);
+  const QString tooLong = TooLongLine(address, 65512, 65507, "an IPv4");
+  EXPECT_EQ(
+      out.Lines(),
+      QStringList({tooLong, tooLong, TooLongLine(Address(65500, u'd'), 65508, 65507, "an IPv4"),
+                   u"OSC: cannot send \"%1\u2026\": OSC cannot carry its arguments"_s.arg(
+                       address.first(60)),
+                   tooLong, tooLong}));
+}
+
+TEST_F(OSCEndpointTest, AnIPv6HostTakesItsLongerDatagrams) {
+  UdpPeer peer(true);
+  ASSERT_TRUE(peer.IsBound());
+  ASSERT_TRUE(osc.StartSender(peer.Port(), u"::1"_s));
+  OSC::SetRunning(true);
+  CapturedStdout out;
+  osc.SendAddress(Address(65519));
+  osc.SendAddress(Address(65520));
+  osc.SendAddress(u"/next"_s);
+  const auto first = peer.Receive();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->size(), 65524);
+  EXPECT_EQ(peer.Receive(), Message("/next", ""));
+  EXPECT_EQ(out.Lines(), QStringList{TooLongLine(Address(65520), 65528, 65527, "an IPv6")});
 }
 
 TEST_F(OSCEndpointTest, SendsToIPv6Hosts) {

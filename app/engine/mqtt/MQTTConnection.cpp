@@ -2,6 +2,7 @@
 
 #include "HostLookup.h"
 #include "PostToMain.h"
+#include "PrintLine.h"
 #include "SystemHostResolver.h"
 
 #include <QCoreApplication>
@@ -15,6 +16,7 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <utility>
 #include <variant>
 
 namespace {
@@ -24,6 +26,12 @@ namespace {
 constexpr int kLoopWaitMs = 1000;
 
 std::atomic<std::uint64_t> nextGeneration{1};
+
+// Refusals found before the library is asked, beside its own codes (none below -10).
+constexpr int kTopicTooLong = -1000;
+constexpr int kTopicEmpty = -1001;
+
+constexpr char kNotAllowed[] = "a control character or a noncharacter";
 
 // The connections alive on the main thread, by generation. Never destroyed: the application's
 // endpoint is a static too, and its connection may outlive this table at exit.
@@ -35,6 +43,36 @@ QHash<std::uint64_t, MQTTConnection*>& Live() {
 // error: errno right after the call that returned rc.
 QString Describe(int rc, int error) {
   if (rc == MOSQ_ERR_ERRNO) return QString::fromLocal8Bit(std::strerror(error));
+  return QString::fromUtf8(mosquitto_strerror(rc));
+}
+
+// What MQTT refuses, checked before the library is asked: the library names a topic too long
+// "invalid arguments" or "malformed UTF-8", and lets an empty one through to a subscription
+// for which the broker ends the connection.
+int CheckTopic(const QByteArray& name) {
+  if (name.isEmpty()) return kTopicEmpty;
+  return name.size() > MQTTConnection::kMaxStringBytes ? kTopicTooLong : MOSQ_ERR_SUCCESS;
+}
+
+// Why a topic was refused, in words about the topic rather than about the call.
+QString TopicRefusal(int rc, const QByteArray& name, bool subscribing) {
+  switch (rc) {
+    case kTopicTooLong:
+      return QStringLiteral("the topic is %1 bytes, more than the %2 MQTT allows")
+          .arg(name.size())
+          .arg(MQTTConnection::kMaxStringBytes);
+    case kTopicEmpty:
+      return QStringLiteral("the topic is empty");
+    case MOSQ_ERR_INVAL:
+      if (!name.contains('+') && !name.contains('#')) break;
+      return subscribing ? QStringLiteral("+ and # stand only for a whole level, and # only last")
+                         : QStringLiteral("a topic to publish to cannot hold + or #");
+    case MOSQ_ERR_MALFORMED_UTF8:
+      return QStringLiteral("the topic holds a character MQTT does not allow (%1)")
+          .arg(QLatin1String(kNotAllowed));
+    default:
+      break;
+  }
   return QString::fromUtf8(mosquitto_strerror(rc));
 }
 
@@ -82,6 +120,8 @@ struct MQTTConnection::Event {
   };
   struct Ended {
     std::optional<QString> error;
+    // A setting the broker would never take: not worth another start.
+    bool refused = false;
   };
   std::variant<Connected, MQTTMessagePtr, Ended> what;
 };
@@ -97,7 +137,9 @@ MQTTConnection::MQTTConnection(QString host, std::uint16_t port, QString clientI
       generation_(nextGeneration++) {
   static std::once_flag init;
   std::call_once(init, [] {
-    mosquitto_lib_init();
+    // Each connection's own start fails after this and says so.
+    if (const int rc = mosquitto_lib_init(); rc != MOSQ_ERR_SUCCESS)
+      PrintLine("MQTT: the library did not start: %s", mosquitto_strerror(rc));
     // Network threads post to the main thread: they end while the application object and
     // everything it posts into still exist.
     qAddPostRoutine(&MQTTConnection::EndEveryLink);
@@ -120,8 +162,10 @@ void MQTTConnection::EndLink() {
     link_->stop = true;
     // Wakes the network thread's wait in the library's loop. Nothing in the thread blocks
     // beyond that wait: the connect does not wait for the broker, and the lookup of a name is
-    // not waited for once stopped. So the join is short.
-    if (link_->mosq != nullptr) mosquitto_disconnect(link_->mosq);
+    // not waited for once stopped. So the join is short. Its result is of no use: a link not
+    // connected yet answers MOSQ_ERR_NO_CONN, and a thread that was not woken sees stop after
+    // its wait of at most kLoopWaitMs.
+    if (link_->mosq != nullptr) static_cast<void>(mosquitto_disconnect(link_->mosq));
   }
   if (link_->lookup) link_->lookup->Cancel();
   if (thread_.joinable()) thread_.join();
@@ -140,15 +184,14 @@ void MQTTConnection::Connect(Completion done) {
   const QByteArray id = clientId_.toUtf8();
   link->mosq = mosquitto_new(id.constData(), cleanSession_, link.get());
   if (link->mosq == nullptr) {
-    Deliver(generation_, {Event::Ended{QStringLiteral("Out of memory.")}});
+    Deliver(generation_, {Event::Ended{Describe(MOSQ_ERR_ERRNO, errno)}});
     return;
   }
-  mosquitto_threaded_set(link->mosq, true);
-  mosquitto_int_option(link->mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
-  // Control values are small packets sent in bursts; with Nagle's algorithm each one after
-  // the first waits for the broker's delayed acknowledgement (about 40 ms).
-  mosquitto_int_option(link->mosq, MOSQ_OPT_TCP_NODELAY, 1);
-  mosquitto_username_pw_set(link->mosq, user_.toUtf8().constData(), password_.toUtf8().constData());
+  if (const auto error = Configure(link->mosq)) {
+    PrintLine("MQTT: cannot connect: %s", qUtf8Printable(*error));
+    Deliver(generation_, {Event::Ended{*error, true}});
+    return;
+  }
   mosquitto_connect_callback_set(link->mosq, [](mosquitto*, void* data, int rc) {
     auto* l = static_cast<Link*>(data);
     if (l->stop) return;
@@ -177,6 +220,40 @@ void MQTTConnection::Connect(Completion done) {
   link_ = link;
   dtConnectTimeout_.start();
   thread_ = std::thread(Run, std::move(link));
+}
+
+std::optional<QString> MQTTConnection::Configure(mosquitto* mosq) {
+  int rc = mosquitto_threaded_set(mosq, true);
+  if (rc == MOSQ_ERR_SUCCESS)
+    rc = mosquitto_int_option(mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
+  // Control values are small packets sent in bursts; with Nagle's algorithm each one after
+  // the first waits for the broker's delayed acknowledgement (about 40 ms).
+  if (rc == MOSQ_ERR_SUCCESS) rc = mosquitto_int_option(mosq, MOSQ_OPT_TCP_NODELAY, 1);
+  if (rc != MOSQ_ERR_SUCCESS) {
+    return QStringLiteral("the client's options: %1")
+        .arg(QString::fromUtf8(mosquitto_strerror(rc)));
+  }
+  const QByteArray user = user_.toUtf8();
+  const QByteArray password = password_.toUtf8();
+  // The library checks the user name's length, not the password's, which it would send cut.
+  for (const auto& [text, what] : {std::pair{&user, "user name"}, {&password, "password"}}) {
+    if (text->size() > kMaxStringBytes) {
+      return QStringLiteral("the %1 is %2 bytes, more than the %3 MQTT allows")
+          .arg(QLatin1String(what))
+          .arg(text->size())
+          .arg(kMaxStringBytes);
+    }
+  }
+  rc = mosquitto_username_pw_set(mosq, user.constData(), password.constData());
+  if (rc == MOSQ_ERR_MALFORMED_UTF8) {
+    return QStringLiteral("the user name holds a character MQTT does not allow (%1)")
+        .arg(QLatin1String(kNotAllowed));
+  }
+  if (rc != MOSQ_ERR_SUCCESS) {
+    return QStringLiteral("the user name and password: %1")
+        .arg(QString::fromUtf8(mosquitto_strerror(rc)));
+  }
+  return std::nullopt;
 }
 
 void MQTTConnection::Run(std::shared_ptr<Link> link) {
@@ -228,7 +305,8 @@ void MQTTConnection::Handle(const Event& event) {
     if (connected_ && delegate_ != nullptr) delegate_->MessageArrived(*message);
   } else if (const auto* ended = std::get_if<Event::Ended>(&event.what)) {
     if (done_) {
-      Complete(Error{ended->error.value_or(QStringLiteral("The connection was lost.")), false});
+      Complete(
+          Error{ended->error.value_or(QStringLiteral("The connection was lost.")), ended->refused});
     } else if (connected_) {
       connected_ = false;
       EndLink();
@@ -253,12 +331,40 @@ void MQTTConnection::ConnectTimeout_Tick() {
 
 void MQTTConnection::Subscribe(const QString& topic, int qos) {
   if (!link_) return;
-  mosquitto_subscribe(link_->mosq, nullptr, topic.toUtf8().constData(), qos);
+  const QByteArray name = topic.toUtf8();
+  int rc = CheckTopic(name);
+  if (rc == MOSQ_ERR_SUCCESS) rc = mosquitto_subscribe(link_->mosq, nullptr, name.constData(), qos);
+  if (rc == MOSQ_ERR_SUCCESS) {
+    refusedSubscriptions_.Sent(topic);
+  } else {
+    TellRefusal(true, topic, name, rc);
+  }
 }
 
 void MQTTConnection::Publish(const QByteArray& payload, const QString& topic, int qos,
                              bool retain) {
   if (!link_) return;
-  mosquitto_publish(link_->mosq, nullptr, topic.toUtf8().constData(),
-                    static_cast<int>(payload.size()), payload.constData(), qos, retain);
+  const QByteArray name = topic.toUtf8();
+  int rc = CheckTopic(name);
+  if (rc == MOSQ_ERR_SUCCESS) {
+    rc = mosquitto_publish(link_->mosq, nullptr, name.constData(), static_cast<int>(payload.size()),
+                           payload.constData(), qos, retain);
+  }
+  if (rc == MOSQ_ERR_SUCCESS) [[likely]] {
+    refusedPublications_.Sent(topic);
+  } else {
+    TellRefusal(false, topic, name, rc);
+  }
+}
+
+void MQTTConnection::TellRefusal(bool subscribing, const QString& topic, const QByteArray& name,
+                                 int rc) {
+  // A connection that is going is reported as lost on its own; what it drops meanwhile is not
+  // told.
+  if (rc == MOSQ_ERR_NO_CONN) return;
+  RefusalNotices& told = subscribing ? refusedSubscriptions_ : refusedPublications_;
+  if (!told.IsNew(topic, rc)) return;
+  PrintLine("MQTT: cannot %s \"%s\": %s", subscribing ? "subscribe to" : "publish to",
+            RefusalNotices::Shown(topic).toUtf8().constData(),
+            TopicRefusal(rc, name, subscribing).toUtf8().constData());
 }

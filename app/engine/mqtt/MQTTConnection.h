@@ -14,6 +14,7 @@
 // wait for the broker.
 
 #include "MQTTMessage.h"
+#include "RefusalNotices.h"
 
 #include <QObject>
 #include <QString>
@@ -25,6 +26,8 @@
 #include <memory>
 #include <optional>
 #include <thread>
+
+struct mosquitto;
 
 class MQTTConnection {
  public:
@@ -56,12 +59,19 @@ class MQTTConnection {
   void SetPassword(QString password) { password_ = std::move(password); }
 
   // Connects once, without blocking; done runs on the main thread with no error once the
-  // broker accepted, or with the error, at most once. Call once per connection.
+  // broker accepted, or with the error, at most once. Call once per connection. A user name or
+  // password the library refuses prints one line and fails the connect as a refused login.
   void Connect(Completion done);
   // Quality of service 0 or 1; neither waits for an acknowledgement. Dropped while there is no
-  // connection.
+  // connection. A topic MQTT or the library refuses (longer than kMaxStringBytes, empty, a
+  // wildcard out of place, a control character) prints one line naming it, once per connection
+  // until that topic goes through or is refused for another reason.
   void Subscribe(const QString& topic, int qos);
   void Publish(const QByteArray& payload, const QString& topic, int qos, bool retain);
+
+  // A topic, a user name and a password each hold at most this many bytes of UTF-8: MQTT gives
+  // them a 16-bit length.
+  static constexpr qsizetype kMaxStringBytes = 65535;
 
   // The connect time-out's handler: a connect still pending fails with a time-out.
   void ConnectTimeout_Tick();
@@ -73,6 +83,9 @@ class MQTTConnection {
  private:
   struct Link;
   struct Event;
+  // The settings the library takes before connecting; the error, printed, when it refused one.
+  std::optional<QString> Configure(mosquitto* mosq);
+  void TellRefusal(bool subscribing, const QString& topic, const QByteArray& name, int rc);
   static void Run(std::shared_ptr<Link> link);
   static void Deliver(std::uint64_t generation, Event event);
   static void EndEveryLink();
@@ -95,4 +108,6 @@ class MQTTConnection {
   Completion done_;
   bool connected_ = false;
   QTimer dtConnectTimeout_;
+  RefusalNotices refusedPublications_;
+  RefusalNotices refusedSubscriptions_;
 };

@@ -4,15 +4,20 @@
 #include "MonitorList.h"
 #include "NotificationCenter.h"
 #include "NumberText.h"
+#include "OSCCodec.h"
 #include "OSCMessagePayload.h"
 #include "PrintLine.h"
 #include "SetFlagAndPostChange.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 
 namespace {
 
 constexpr int kMaxPort = 65535;
+// A refusal's reason beside the errno values: the message cannot be encoded.
+constexpr int kUnencodable = -1;
 
 bool IsPort(int port) { return port >= 0 && port <= kMaxPort; }
 
@@ -52,6 +57,7 @@ bool OSC::StartListener(int port) {
 }
 
 bool OSC::StartSender(int port, const QString& ip) {
+  if (port != SendPort || ip != SendIP) refusals_.Clear();
   SendIP = ip;
   SendPort = port;
   bool started = true;
@@ -76,13 +82,44 @@ void OSC::SendAddress(const QString& address) { SendValue(address, {}); }
 
 void OSC::SendValue(const QString& address, const std::vector<OSCArgument>& values) {
   if (!IsRunning || !Sender || !IsPort(SendPort)) return;
-  Sender->Send(OSCMessage(address, values), SendIP, static_cast<std::uint16_t>(SendPort));
+  const auto datagram = OSCCodec::EncodeMessage(address, values);
+  SendEncoded(datagram ? &*datagram : nullptr, address);
 }
 
 void OSC::Send(OSCValueMessage& message, const QString& address, const OSCArgument* argument) {
   if (!IsRunning || !Sender || !IsPort(SendPort)) return;
-  if (const QByteArray* datagram = message.Datagram(address, argument)) {
-    Sender->SendDatagram(*datagram, SendIP, static_cast<std::uint16_t>(SendPort));
+  SendEncoded(message.Datagram(address, argument), address);
+}
+
+void OSC::SendEncoded(const QByteArray* datagram, const QString& address) {
+  if (datagram == nullptr) [[unlikely]] {
+    TellRefusal(address, kUnencodable, 0);
+    return;
+  }
+  if (Sender->SendDatagram(*datagram, SendIP, static_cast<std::uint16_t>(SendPort))) [[likely]] {
+    refusals_.Sent(address);
+  } else if (Sender->LastError() != 0) {
+    TellRefusal(address, Sender->LastError(), datagram->size());
+  }
+}
+
+void OSC::TellRefusal(const QString& address, int error, qsizetype size) {
+  // Dropped for a moment, not refused: the next send may go.
+  if (error == EAGAIN || error == EWOULDBLOCK || error == ENOBUFS || error == EINTR) return;
+  if (!refusals_.IsNew(address, error)) return;
+  const QByteArray shown = RefusalNotices::Shown(address).toUtf8();
+  if (error == kUnencodable) {
+    PrintLine("OSC: cannot send \"%s\": OSC cannot carry its arguments", shown.constData());
+  } else if (error == EMSGSIZE && size > Sender->MaxDatagram()) {
+    PrintLine(
+        "OSC: cannot send \"%s\": its message is %lld bytes, more than the %lld a UDP "
+        "datagram to %s carries",
+        shown.constData(), static_cast<long long>(size),
+        static_cast<long long>(Sender->MaxDatagram()),
+        Sender->MaxDatagram() == OSCSender::kMaxIPv6Datagram ? "an IPv6 host" : "an IPv4 host");
+  } else {
+    PrintLine("OSC: cannot send \"%s\" to %s port %d: %s", shown.constData(),
+              RefusalNotices::Shown(SendIP).toUtf8().constData(), SendPort, std::strerror(error));
   }
 }
 

@@ -6,6 +6,11 @@
 //
 // StartListener binds before it returns and says whether it could, so that a port held by
 // another program shows as OSC not running; asking again for a port that failed tries again.
+//
+// A message that cannot be sent (longer than a UDP datagram carries, with arguments OSC cannot
+// carry, or refused by the system) prints one line naming its address, once until that address
+// goes out, is refused for another reason or the send target changes. A send dropped for a
+// moment (a full socket buffer) is not told: the next one may go.
 
 #include "NumberText.h"
 #include "OSCArgument.h"
@@ -13,6 +18,7 @@
 #include "OSCReceiver.h"
 #include "OSCSender.h"
 #include "OSCValueMessage.h"
+#include "RefusalNotices.h"
 #include "StaticState.h"
 
 #include <QString>
@@ -43,7 +49,8 @@ class OSC {
   // before anything else; a port out of range or that cannot be bound prints one line.
   bool StartListener(int port);
   // Stores the target; creates and starts the sender the first time, and begins looking the
-  // host up. False only when this call created the sender and its start failed.
+  // host up. False only when this call created the sender and its start failed. Another target
+  // tells earlier refusals again.
   bool StartSender(int port, const QString& ip);
   // A change of IsRunning posts "mvk.EventKeyOSCConnectionStateChanged" later on the main
   // thread.
@@ -71,6 +78,13 @@ class OSC {
   std::unique_ptr<OSCReceiver> OSCListener;
   // The one sender, made by the first StartSender and never replaced.
   std::unique_ptr<OSCSender> Sender;
+
+ private:
+  // datagram: null when the message cannot be encoded.
+  void SendEncoded(const QByteArray* datagram, const QString& address);
+  void TellRefusal(const QString& address, int error, qsizetype size);
+
+  RefusalNotices refusals_;
 };
 
 // The statics back to their values at start, for StaticState::Reset().

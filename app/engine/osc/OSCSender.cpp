@@ -5,6 +5,7 @@
 
 #include <netinet/in.h>
 
+#include <cerrno>
 #include <cstring>
 
 OSCSender::OSCSender(std::shared_ptr<HostResolver> resolver)
@@ -23,7 +24,15 @@ bool OSCSender::Send(const OSCMessage& message, const QString& host, std::uint16
 }
 
 bool OSCSender::SendDatagram(const QByteArray& datagram, const QString& host, std::uint16_t port) {
-  if (!socket_.IsOpen() || !Resolve(host)) return false;
+  if (!socket_.IsOpen() || !Resolve(host)) [[unlikely]] {
+    lastError_ = 0;
+    return false;
+  }
+  // Checked before the system would refuse it, so that the refusal can name the bound.
+  if (datagram.size() > maxDatagram_) [[unlikely]] {
+    lastError_ = EMSGSIZE;
+    return false;
+  }
   sockaddr_storage target = resolved_;
   if (target.ss_family == AF_INET6) {
     reinterpret_cast<sockaddr_in6*>(&target)->sin6_port = htons(port);
@@ -33,7 +42,10 @@ bool OSCSender::SendDatagram(const QByteArray& datagram, const QString& host, st
   const ssize_t sent = ::sendto(
       socket_.Fd(), datagram.constData(), static_cast<std::size_t>(datagram.size()),
       MSG_DONTWAIT | MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&target), resolvedLength_);
-  return sent == datagram.size();
+  if (sent == datagram.size()) [[likely]]
+    return true;
+  lastError_ = sent < 0 ? errno : EMSGSIZE;
+  return false;
 }
 
 bool OSCSender::Resolve(const QString& host) {
@@ -80,5 +92,10 @@ bool OSCSender::Choose(const HostLookup::Addresses& addresses) {
     std::memcpy(&resolved_, &chosen->storage, chosen->length);
     resolvedLength_ = chosen->length;
   }
+  // A mapped address, also one given as such, goes out over IPv4.
+  const bool ipv6 =
+      resolved_.ss_family == AF_INET6 &&
+      !IN6_IS_ADDR_V4MAPPED(&reinterpret_cast<const sockaddr_in6*>(&resolved_)->sin6_addr);
+  maxDatagram_ = ipv6 ? kMaxIPv6Datagram : kMaxIPv4Datagram;
   return true;
 }

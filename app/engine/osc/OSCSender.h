@@ -1,6 +1,6 @@
 #pragma once
 // Sends OSC messages, one datagram each, from one UDP socket on an automatic local port to any
-// IPv4 or IPv6 host. Encoding and sending errors are dropped.
+// IPv4 or IPv6 host. A send that fails says why; telling the user is the caller's part.
 //
 // A host name is never looked up on the sending thread (the thread of the control events): the
 // lookup runs in the background, begun by LookUp or else by the first send, and sends are
@@ -28,6 +28,9 @@
 class OSCSender {
  public:
   static constexpr std::chrono::seconds kRetryDelay{5};
+  // The most a UDP datagram carries: 65,535 less the UDP header and, over IPv4, the IP header.
+  static constexpr qsizetype kMaxIPv4Datagram = 65507;
+  static constexpr qsizetype kMaxIPv6Datagram = 65527;
 
   explicit OSCSender(std::shared_ptr<HostResolver> resolver = nullptr);
   OSCSender(const OSCSender&) = delete;
@@ -43,6 +46,12 @@ class OSCSender {
   bool Send(const OSCMessage& message, const QString& host, std::uint16_t port);
   // A message encoded already.
   bool SendDatagram(const QByteArray& datagram, const QString& host, std::uint16_t port);
+  // Why the last send that failed did not leave: 0 when nothing was tried (no socket, or the
+  // host's address is not known yet), EMSGSIZE for a datagram longer than MaxDatagram, else
+  // the system's errno. Kept here, not returned, so that a send that leaves pays nothing for it.
+  int LastError() const { return lastError_; }
+  // The longest datagram the host of the last send takes.
+  qsizetype MaxDatagram() const { return maxDatagram_; }
 
   // Begins looking host up as a send would, so that the first send after the answer goes out.
   void LookUp(const QString& host);
@@ -64,4 +73,6 @@ class OSCSender {
   QString resolvedHost_;
   sockaddr_storage resolved_{};
   socklen_t resolvedLength_ = 0;
+  qsizetype maxDatagram_ = kMaxIPv4Datagram;
+  int lastError_ = 0;
 };
