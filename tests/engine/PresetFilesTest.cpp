@@ -50,6 +50,15 @@ QByteArray FileOf(const PresetElementPontrel& p) {
   return (PresetXML::kDeclaration + PresetXML::Write(p)).toUtf8();
 }
 
+// A smaller size cap for the test's length, so that a file past it is quick to make.
+class SizeCap {
+ public:
+  explicit SizeCap(qint64 bytes) { RegularFile::SetMaxBytes(bytes); }
+  ~SizeCap() { RegularFile::SetMaxBytes(0); }
+  SizeCap(const SizeCap&) = delete;
+  SizeCap& operator=(const SizeCap&) = delete;
+};
+
 // A private home with its data folder, the twenty presets, an in-memory credential store,
 // scripted panels and recorded alerts.
 class PresetFilesTest : public ::testing::Test {
@@ -153,6 +162,7 @@ TEST_F(PresetFilesTest, UnchangedPresetIsNotWrittenAndAChangedOneIs) {
 // Texts each within the editors' limit can add up to a file the reader refuses: such a file is
 // never written, so the preset keeps the last file that reads back.
 TEST_F(PresetFilesTest, APresetTooLargeToReadBackKeepsItsLastFile) {
+  const SizeCap cap(256 * 1024);
   StartUp();
   Stop(Preset(2))->SetOSCPath(QStringLiteral("/kept"));
   PresetFiles::SavePresetXML(2, true);
@@ -161,10 +171,10 @@ TEST_F(PresetFilesTest, APresetTooLargeToReadBackKeepsItsLastFile) {
 
   const QString escaped(PresetXML::kMaxTextLength, u'&');  // five bytes each in the file
   const auto& keys = Preset(2).KeysAll;
-  ASSERT_GT(keys.size(), 130u);
-  for (std::size_t i = 0; i < 130; ++i)
+  ASSERT_GT(keys.size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i)
     keys[i]->SetOSCPath(escaped);
-  ASSERT_GT(FileOf(Preset(2)).size(), RegularFile::kMaxBytes);
+  ASSERT_GT(FileOf(Preset(2)).size(), RegularFile::MaxBytes());
   {
     CapturedStdout out;
     PresetFiles::SavePresetXML(2, true);

@@ -38,9 +38,9 @@ PresetElementPontrelPtr PresetWithID(int index) {
 // Writes the file in one piece: a crash or a full disk leaves the old file, never half a new
 // one. A file the reader would refuse is not written either: the old one is kept.
 bool WriteFile(const QString& path, const QByteArray& data, QString& error) {
-  if (data.size() > RegularFile::kMaxBytes) {
-    error = QStringLiteral("the preset is larger than %1 MiB and could not be read back")
-                .arg(RegularFile::kMaxBytes / (1024 * 1024));
+  if (data.size() > RegularFile::MaxBytes()) {
+    error = QStringLiteral("the preset is larger than %1 and could not be read back")
+                .arg(RegularFile::SizeText(RegularFile::MaxBytes()));
     return false;
   }
   QSaveFile file(path);
