@@ -404,14 +404,24 @@ TEST(PresetXML, MalformedAttributesKeepTheirDefaults) {
   EXPECT_FALSE(p.VirtualEncoderAssignmentModeOn);
 }
 
-TEST(PresetXML, PortsOutsideTheirRangeReadAsTheDefaults) {
+// A port is stored as the file gives it and written back so; only a text that is no decimal
+// integer of 32 bits keeps the default.
+TEST(PresetXML, PortsAreStoredAsReadAndWrittenBack) {
   const PresetElementPontrel defaults;
-  const std::pair<const char*, std::optional<int>> cases[] = {{"-5", std::nullopt},
-                                                              {"-1", std::nullopt},
-                                                              {"65536", std::nullopt},
-                                                              {"70000", std::nullopt},
-                                                              {"0", 0},
-                                                              {"65535", 65535}};
+  const std::pair<const char*, std::optional<int>> cases[] = {
+      {"-5", -5},
+      {"-1", -1},
+      {"0", 0},
+      {"65535", 65535},
+      {"65536", 65536},
+      {"70000", 70000},
+      {"2147483647", 2147483647},
+      {"-2147483648", -2147483647 - 1},
+      {"2147483648", std::nullopt},
+      {"0x1F90", std::nullopt},
+      {"8e3", std::nullopt},
+      {" 8000", std::nullopt},
+  };
   for (const auto& [text, expected] : cases) {
     SCOPED_TRACE(text);
     PresetElementPontrel p;
@@ -422,6 +432,13 @@ TEST(PresetXML, PortsOutsideTheirRangeReadAsTheDefaults) {
     EXPECT_EQ(p.OSCReceivePort, expected.value_or(defaults.OSCReceivePort));
     EXPECT_EQ(p.OSCSendPort, expected.value_or(defaults.OSCSendPort));
     EXPECT_EQ(p.MQTTPort, expected.value_or(defaults.MQTTPort));
+    if (!expected) continue;
+    const QString written = PresetXML::Write(p);
+    for (const char* port : {"OSCReceivePort", "OSCSendPort", "MQTTPort"}) {
+      EXPECT_TRUE(written.contains(
+          QStringLiteral(" %1=\"%2\"").arg(QLatin1String(port), QLatin1String(text))))
+          << port;
+    }
   }
 }
 

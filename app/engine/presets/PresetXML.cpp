@@ -284,10 +284,11 @@ void ReadBool(const std::vector<const XMLNode*>& root, const QString& name, bool
   }
 }
 
-// A port outside 0..65535 is no port; the field keeps its default.
+// Stored as read, whatever its range: the endpoints and the connections window test it where
+// it is used, and the next save writes back what the user wrote.
 void ReadPort(const std::vector<const XMLNode*>& root, const QString& name, int& into) {
   if (const auto v = XMLAttributeNode(root, name)) {
-    if (const auto i = ParseInt(*v); i && *i >= 0 && *i <= 65535) into = *i;
+    if (const auto i = ParseInt(*v)) into = *i;
   }
 }
 

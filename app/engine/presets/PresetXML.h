@@ -41,8 +41,8 @@ class PresetXML {
   };
   // Whether the document's root is a preset: a document of anything else gives nothing to read.
   static bool HoldsPreset(const XMLNodeList& document);
-  // Resets the preset, then applies the document. ID and RawXML are the caller's. A port
-  // outside 0..65535 keeps its default.
+  // Resets the preset, then applies the document. ID and RawXML are the caller's. Ports are
+  // stored as read, in range or not.
   static ReadResult Read(const XMLNodeList& document, PresetElementPontrel& preset);
 
   // The elements of list with that number, type code, unit and layer code. Codes that name no
