@@ -340,6 +340,46 @@ TEST_F(PresetFilesTest, DamagedFilesAreMovedAsideAndSurviveTheNextSave) {
   EXPECT_FALSE(QFile::exists(OwnFile(0)));
 }
 
+// A save killed between writing its temporary and renaming it leaves "Preset12.qPonPres.SJeSiS"
+// beside the file; the next start removes such leftovers of its own files, and nothing else.
+TEST_F(PresetFilesTest, StartUpRemovesWhatAKilledSaveLeftBesideItsFiles) {
+  PresetFiles::CreatePresetsFolder();
+  PresetElementPontrel source;
+  Stop(source)->SetOSCPath(QStringLiteral("/stop"));
+  WriteAll(OwnFile(11), FileOf(source));
+  const QString folder = PresetFiles::PresetsFolderPath;
+  const QStringList leftovers = {
+      QStringLiteral("Preset12.qPonPres.SJeSiS"), QStringLiteral("Preset12.qPonPres.abcdef"),
+      QStringLiteral("Preset1.qPonPres.ZZZZZZ"), QStringLiteral("Preset20.qPonPres.qWeRtY")};
+  const QStringList kept = {QStringLiteral("Preset12.qPonPres.unreadable"),
+                            QStringLiteral("Preset12.qPonPres.unreadable.2"),
+                            QStringLiteral("Preset12.qPonPres.SJeSi"),
+                            QStringLiteral("Preset12.qPonPres.SJeSiSS"),
+                            QStringLiteral("Preset12.qPonPres.SJe5iS"),
+                            QStringLiteral("Preset12.qPonPres.SJeSiS.x"),
+                            QStringLiteral("Preset21.qPonPres.SJeSiS"),
+                            QStringLiteral("preset12.qPonPres.SJeSiS"),
+                            QStringLiteral("Preset12.qponpres.SJeSiS"),
+                            QStringLiteral("Other.qPonPres.SJeSiS"),
+                            QStringLiteral("Preset12.qPonPres")};
+  for (const QString& name : leftovers + kept.mid(0, kept.size() - 1))
+    WriteAll(folder + name, name.toUtf8());
+  ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("Preset3.qPonPres.FOLDER")));
+  ASSERT_TRUE(QFile::link(folder + QStringLiteral("Preset12.qPonPres.unreadable"),
+                          folder + QStringLiteral("Preset4.qPonPres.LINKED")));
+
+  CapturedStdout out;
+  StartUp();
+  EXPECT_TRUE(out.Lines().isEmpty()) << out.Lines().join(u'\n').toStdString();
+  for (const QString& name : leftovers)
+    EXPECT_FALSE(QFile::exists(folder + name)) << name.toStdString();
+  for (const QString& name : kept)
+    EXPECT_TRUE(QFile::exists(folder + name)) << name.toStdString();
+  EXPECT_TRUE(QFileInfo(folder + QStringLiteral("Preset3.qPonPres.FOLDER")).isDir());
+  EXPECT_TRUE(QFileInfo(folder + QStringLiteral("Preset4.qPonPres.LINKED")).isSymLink());
+  EXPECT_EQ(Stop(Preset(11))->OSCPath(), "/stop");
+}
+
 // What stands where a file belongs, but is no file a preset can come from: the start-up moves it
 // aside without reading it, an import refuses it with the invalid-file alert and changes nothing.
 class NoPresetFileTest : public PresetFilesTest {

@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -107,6 +108,22 @@ void SetAside(const QString& path, const QString& why) {
                                          : QString::fromLocal8Bit(std::strerror(errno));
   Print(head + QStringLiteral(" and cannot be moved aside (") + reason +
         QStringLiteral("); the preset starts from its defaults."));
+}
+
+// What a save killed between writing and renaming leaves beside the file: its name, a point and
+// six letters (QSaveFile's temporary). Nothing else has that name in the folder.
+void RemoveSaveLeftovers(const QString& folder, const QString& fileName) {
+  const QDir dir(folder);
+  const QStringList leftovers = dir.entryList(
+      {fileName + QStringLiteral(".??????")},
+      QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks | QDir::CaseSensitive);
+  for (const QString& name : leftovers) {
+    const QStringView tail = QStringView(name).sliced(fileName.size() + 1);
+    const bool letters = std::all_of(tail.begin(), tail.end(), [](QChar c) {
+      return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+    });
+    if (letters) QFile::remove(dir.filePath(name));
+  }
 }
 
 }  // namespace
@@ -205,6 +222,7 @@ void PresetFiles::LoadPresetXML(int index, bool internal) {
       return;
     }
     path = PresetsFolderPath + PresetFileName(index);
+    RemoveSaveLeftovers(PresetsFolderPath, PresetFileName(index));
   } else {
     if (ui == nullptr) return;
     const auto chosen = ui->ChooseFileToOpen();
