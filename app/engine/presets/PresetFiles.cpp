@@ -7,6 +7,7 @@
 #include "Presets.h"
 #include "PrintLine.h"
 #include "RegularFile.h"
+#include "XMLTextDecoder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -235,12 +236,12 @@ void PresetFiles::LoadPresetXML(int index, bool internal) {
 
   const RegularFile file = RegularFile::Read(path);
   QString why = file.error;
-  bool pastBound = false;
-  auto document = file.IsRead() ? XMLDocumentFromData(file.data, &why, &pastBound) : std::nullopt;
+  bool refused = false;
+  auto document = file.IsRead() ? XMLDocumentFromData(file.data, &why, &refused) : std::nullopt;
   if (!document) {
     if (internal) {
       SetAside(path, why);
-    } else if (file.IsRefused() || pastBound) {
+    } else if (file.IsRefused() || refused) {
       ShowInvalidFileAlert();
     } else {
       SavePresetXML(index, true);
@@ -261,7 +262,16 @@ void PresetFiles::LoadPresetXML(int index, bool internal) {
   const auto result = otherModel ? PresetXML::ReadResult{} : PresetXML::Read(*document, *preset);
   // The tree goes before the text is made, so a large file is not held three times over.
   document.reset();
-  preset->RawXML = QString::fromUtf8(file.data);
+  if (result.refused) {
+    if (internal) {
+      SetAside(path, *result.refused);
+    } else {
+      ShowInvalidFileAlert();
+    }
+    return;
+  }
+  // The text the reader was given: it parsed, so it decodes.
+  preset->RawXML = XMLTextDecoder::Decode(file.data).value_or(QString());
   if (otherModel) {
     ShowInvalidFileAlert();
     return;
