@@ -14,6 +14,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QFile>
+#include <QStringConverter>
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -25,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -52,6 +54,18 @@ QByteArray Repeated(const QByteArray& head, const QByteArray& piece, const QByte
     out += piece;
   out += tail;
   return out;
+}
+
+// The same in UTF-16LE with its mark, to the same cap in bytes.
+QByteArray Utf16(const QString& head, const QString& piece, const QString& tail) {
+  const qsizetype fits = (kFill / 2 - 1 - head.size() - tail.size()) / piece.size();
+  QString out = head;
+  out.reserve(head.size() + fits * piece.size() + tail.size());
+  for (qsizetype i = 0; i < fits; ++i)
+    out += piece;
+  out += tail;
+  QStringEncoder encoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+  return encoder(out);
 }
 
 std::vector<Shape> Shapes() {
@@ -93,6 +107,33 @@ std::vector<Shape> Shapes() {
       {"character references to the size cap",
        Repeated("<Preset><Eles/><Txts><Txt><ID>1</ID><Line1>", "&#x41;",
                 "</Line1></Txt></Txts></Preset>")},
+      {"the fullest preset in UTF-16",
+       [&] {
+         QStringEncoder encoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+         return QByteArray(encoder(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>") +
+                                   PresetXML::Write(fullest)));
+       }()},
+      // Each of these hid from a count of its bytes: "<!" is no two bytes in UTF-16, a byte of
+      // U+2200 is a quotation mark, and UTF-7 spells no markup in bytes at all.
+      {"UTF-16, a 4,000-character entity used to the size cap",
+       Utf16(QStringLiteral("<!DOCTYPE P [<!ENTITY e \"") + QString(4000, u'e') +
+                 QStringLiteral("\">]><Preset OSCSendIP=\""),
+             QStringLiteral("&e;"), QStringLiteral("\"><Eles/><Txts/></Preset>"))},
+      {"UTF-16, attributes hidden by U+2200, to the size cap",
+       [] {
+         QString head = QStringLiteral("<Preset a=\"\u2200\"");
+         QString attributes;
+         for (int i = 0; attributes.size() < kFill / 2 - 64; ++i)
+           attributes += QStringLiteral(" a%1=\"\"").arg(i);
+         return Utf16(head + attributes, QStringLiteral(" "), QStringLiteral("/>"));
+       }()},
+      {"UTF-7 declared, 40,000 attributes",
+       [] {
+         QByteArray out = "<?xml version=\"1.0\" encoding=\"UTF-7\"?><Preset";
+         for (int i = 0; i < 40'000; ++i)
+           out += " a" + QByteArray::number(i) + "=\"\"";
+         return out + "/>";
+       }()},
   };
   return shapes;
 }
@@ -118,8 +159,44 @@ struct Figures {
   bool refused = false;
 };
 
-// In a child of its own: a fresh data folder holding the file as the first preset, then the
-// start-up's read of it. The peak is counted from just before the read.
+// The name under which a fresh process of this program reads the first preset: as a start does,
+// without the memory the shapes were built in.
+constexpr char kReadOption[] = "--read-first-preset-into-fd=";
+
+// In a fresh process: the start-up's read of the first preset in the data folder the environment
+// names, its figures written to fd. The peak is counted from just before the read.
+int ReadFirstPreset(int fd) {
+  int argc = 1;
+  char name[] = "bench_preset_files";
+  char* argv[] = {name, nullptr};
+  QCoreApplication app(argc, argv);
+  PresetFiles::CreatePresetsFolder();
+  const QString path = PresetFiles::PresetsFolderPath + PresetFiles::PresetFileName(0);
+  PresetFiles::CreatePresets();
+  // Resets the peak to what is resident now (Linux 4.0 and later).
+  if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+    std::fputs("5", f);
+    std::fclose(f);
+  }
+  const long before = StatusKiB("VmRSS:");
+  const auto start = std::chrono::steady_clock::now();
+  PresetFiles::LoadPresetXML(0, true);
+  const auto end = std::chrono::steady_clock::now();
+  Figures f;
+  f.ms = std::chrono::duration<double, std::milli>(end - start).count();
+  f.addedMiB = (StatusKiB("VmHWM:") - before) / 1024.0;
+  f.refused = QFile::exists(path + QStringLiteral(".unreadable"));
+  const bool written = write(fd, &f, sizeof f) == static_cast<ssize_t>(sizeof f);
+  QFile::remove(path + QStringLiteral(".unreadable"));
+  QFile::remove(path);
+  rmdir(qPrintable(PresetFiles::PresetsFolderPath));
+  rmdir(qgetenv("XDG_DATA_HOME").constData());
+  return written ? 0 : 1;
+}
+
+// A fresh data folder holding the file as the first preset, read by a fresh process, as a start
+// is: a child forked from here would reuse the memory the shapes were built in, and counts less,
+// or more where that memory moved the allocator's threshold for large blocks.
 Figures RunOnce(const QByteArray& bytes) {
   int fds[2];
   if (pipe(fds) != 0) return {};
@@ -132,36 +209,20 @@ Figures RunOnce(const QByteArray& bytes) {
     // The line that names a file moved aside is not a figure.
     const int null = open("/dev/null", O_WRONLY);
     dup2(null, STDOUT_FILENO);
-    int argc = 1;
-    char name[] = "bench_preset_files";
-    char* argv[] = {name, nullptr};
-    QCoreApplication app(argc, argv);
-    PresetFiles::CreatePresetsFolder();
-    const QString path = PresetFiles::PresetsFolderPath + PresetFiles::PresetFileName(0);
     {
-      QFile file(path);
+      int argc = 1;
+      char name[] = "bench_preset_files";
+      char* argv[] = {name, nullptr};
+      QCoreApplication app(argc, argv);
+      PresetFiles::CreatePresetsFolder();
+      QFile file(PresetFiles::PresetsFolderPath + PresetFiles::PresetFileName(0));
       if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) _exit(1);
     }
-    PresetFiles::CreatePresets();
-    // Resets the peak to what is resident now (Linux 4.0 and later).
-    if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
-      std::fputs("5", f);
-      std::fclose(f);
-    }
-    const long before = StatusKiB("VmRSS:");
-    const auto start = std::chrono::steady_clock::now();
-    PresetFiles::LoadPresetXML(0, true);
-    const auto end = std::chrono::steady_clock::now();
-    Figures f;
-    f.ms = std::chrono::duration<double, std::milli>(end - start).count();
-    f.addedMiB = (StatusKiB("VmHWM:") - before) / 1024.0;
-    f.refused = QFile::exists(path + QStringLiteral(".unreadable"));
-    const bool written = write(fds[1], &f, sizeof f) == static_cast<ssize_t>(sizeof f);
-    QFile::remove(path + QStringLiteral(".unreadable"));
-    QFile::remove(path);
-    rmdir(qPrintable(PresetFiles::PresetsFolderPath));
-    rmdir(home);
-    _exit(written ? 0 : 1);
+    const std::string option = kReadOption + std::to_string(fds[1]);
+    char program[] = "/proc/self/exe";
+    char* argv[] = {program, const_cast<char*>(option.c_str()), nullptr};
+    execv(program, argv);
+    _exit(1);
   }
   close(fds[1]);
   Figures f;
@@ -174,6 +235,12 @@ Figures RunOnce(const QByteArray& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string_view(argv[1]).starts_with(kReadOption)) {
+    const std::string_view fd = std::string_view(argv[1]).substr(std::strlen(kReadOption));
+    int n = -1;
+    std::from_chars(fd.data(), fd.data() + fd.size(), n);
+    return ReadFirstPreset(n);
+  }
   int runs = 3;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg(argv[i]);

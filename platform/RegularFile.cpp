@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -22,6 +23,7 @@ constexpr int kBusyRetries = 50;
 constexpr auto kBusyWait = std::chrono::milliseconds(10);
 
 RegularFile::ReadCall readCall = ::read;
+std::atomic<qint64> currentMaxBytes{RegularFile::kMaxBytes};
 
 // Whether a call that failed with errno is worth another try, waiting first where the system
 // asked to.
@@ -58,15 +60,25 @@ RegularFile FailedWithErrno() {
   return Failed(RegularFile::Status::Unreadable, QString::fromLocal8Bit(std::strerror(errno)));
 }
 
-RegularFile TooLarge(qint64 maxBytes) {
+RegularFile TooLarge(qint64 cap) {
   return Failed(RegularFile::Status::TooLarge,
-                maxBytes % kMiB == 0 ? QStringLiteral("larger than %1 MiB").arg(maxBytes / kMiB)
-                                     : QStringLiteral("larger than %1 bytes").arg(maxBytes));
+                QStringLiteral("larger than ") + RegularFile::SizeText(cap));
 }
 
 }  // namespace
 
 void RegularFile::SetReadCall(ReadCall call) { readCall = call != nullptr ? call : ::read; }
+
+qint64 RegularFile::MaxBytes() { return currentMaxBytes; }
+
+void RegularFile::SetMaxBytes(qint64 bytes) { currentMaxBytes = bytes > 0 ? bytes : kMaxBytes; }
+
+QString RegularFile::SizeText(qint64 bytes) {
+  return bytes % kMiB == 0 ? QStringLiteral("%1 MiB").arg(bytes / kMiB)
+                           : QStringLiteral("%1 bytes").arg(bytes);
+}
+
+RegularFile RegularFile::Read(const QString& path) { return Read(path, MaxBytes()); }
 
 RegularFile RegularFile::Read(const QString& path, qint64 maxBytes) {
   const QByteArray name = QFile::encodeName(path);

@@ -23,7 +23,16 @@ class RegularFile {
     TooLarge,
   };
 
-  static RegularFile Read(const QString& path, qint64 maxBytes = kMaxBytes);
+  // At most MaxBytes().
+  static RegularFile Read(const QString& path);
+  static RegularFile Read(const QString& path, qint64 maxBytes);
+
+  // The cap Read holds a file to, kMaxBytes unless a test set a smaller one so that a file past
+  // it is quick to make. Zero or less puts kMaxBytes back.
+  static qint64 MaxBytes();
+  static void SetMaxBytes(qint64 bytes);
+  // "16 MiB", or the bytes where the cap is no whole number of MiB.
+  static QString SizeText(qint64 bytes);
 
   // The read system call; tests put in one that fails as a busy file system can. Null puts the
   // system's back.

@@ -1,5 +1,6 @@
 #include "CapturedStdout.h"
 #include "InMemoryCredentialStore.h"
+#include "OLEDDisplay.h"
 #include "PresetFiles.h"
 #include "PresetPasswords.h"
 #include "PresetXML.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <QStringConverter>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -50,6 +52,25 @@ QByteArray FileOf(const PresetElementPontrel& p) {
   return (PresetXML::kDeclaration + PresetXML::Write(p)).toUtf8();
 }
 
+QByteArray Encoded(const QString& text, QStringConverter::Encoding encoding, bool mark = true) {
+  QStringEncoder encoder(encoding,
+                         mark ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+  return encoder(text);
+}
+
+QString Declaration(const char* encoding) {
+  return QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>").arg(QLatin1String(encoding));
+}
+
+// A smaller size cap for the test's length, so that a file past it is quick to make.
+class SizeCap {
+ public:
+  explicit SizeCap(qint64 bytes) { RegularFile::SetMaxBytes(bytes); }
+  ~SizeCap() { RegularFile::SetMaxBytes(0); }
+  SizeCap(const SizeCap&) = delete;
+  SizeCap& operator=(const SizeCap&) = delete;
+};
+
 // A private home with its data folder, the twenty presets, an in-memory credential store,
 // scripted panels and recorded alerts.
 class PresetFilesTest : public ::testing::Test {
@@ -80,6 +101,20 @@ class PresetFilesTest : public ::testing::Test {
 
   PresetElementPontrel& Preset(int id) {
     return *Presets::lsPresets().at(static_cast<std::size_t>(id));
+  }
+
+  // An import of the file at path into the preset whose Stop key holds "/mine": the invalid-file
+  // alert, and nothing of the file taken or saved.
+  void ExpectImportRefused(const QString& path, int id) {
+    alerts.Lines.clear();
+    ui.openAnswers = {path};
+    PresetFiles::LoadPresetXML(id, false);
+    EXPECT_EQ(alerts.Lines,
+              QStringList{QStringLiteral(
+                  "Error | Error importing file. This file isn't a valid preset file. | OK")});
+    EXPECT_EQ(Stop(Preset(id))->OSCPath(), "/mine");
+    EXPECT_TRUE(Preset(id).RawXML.isEmpty());
+    EXPECT_FALSE(QFile::exists(OwnFile(id)));
   }
 
   TemporaryHome home;
@@ -153,6 +188,7 @@ TEST_F(PresetFilesTest, UnchangedPresetIsNotWrittenAndAChangedOneIs) {
 // Texts each within the editors' limit can add up to a file the reader refuses: such a file is
 // never written, so the preset keeps the last file that reads back.
 TEST_F(PresetFilesTest, APresetTooLargeToReadBackKeepsItsLastFile) {
+  const SizeCap cap(256 * 1024);
   StartUp();
   Stop(Preset(2))->SetOSCPath(QStringLiteral("/kept"));
   PresetFiles::SavePresetXML(2, true);
@@ -161,10 +197,10 @@ TEST_F(PresetFilesTest, APresetTooLargeToReadBackKeepsItsLastFile) {
 
   const QString escaped(PresetXML::kMaxTextLength, u'&');  // five bytes each in the file
   const auto& keys = Preset(2).KeysAll;
-  ASSERT_GT(keys.size(), 130u);
-  for (std::size_t i = 0; i < 130; ++i)
+  ASSERT_GT(keys.size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i)
     keys[i]->SetOSCPath(escaped);
-  ASSERT_GT(FileOf(Preset(2)).size(), RegularFile::kMaxBytes);
+  ASSERT_GT(FileOf(Preset(2)).size(), RegularFile::MaxBytes());
   {
     CapturedStdout out;
     PresetFiles::SavePresetXML(2, true);
@@ -330,6 +366,189 @@ TEST_F(PresetFilesTest, DamagedFilesAreMovedAsideAndSurviveTheNextSave) {
   EXPECT_FALSE(QFile::exists(OwnFile(0)));
 }
 
+// Every file meets the same bounds in every encoding the reader takes, because they are counted
+// on the text it is given: UTF-8 with or without a mark, UTF-16 and UTF-32 with theirs, a
+// character split between the pieces the reader is fed read whole. Any other encoding declared,
+// a NUL byte without a mark, bytes invalid in their encoding, markup past a bound hidden from a
+// count of bytes, or a text field longer than any editor makes it: the file is moved aside at
+// start-up with one line naming why, and an import gets the invalid-file alert. Each refused
+// file is well-formed in its encoding, one the reader would otherwise read.
+TEST_F(PresetFilesTest, FilesInEveryEncodingMeetTheSameBounds) {
+  using Encoding = QStringConverter::Encoding;
+  PresetElementPontrel source;
+  Stop(source)->SetOSCPath(QStringLiteral("/stop"));
+  // U+2200 and U+4E22 each carry the byte of a quotation mark in UTF-16.
+  source.MQTTUser = QStringLiteral("J\u00FCrgen \u2200\u4E22 \U0001F600");
+  const QString text = PresetXML::Write(source);
+  const QString utf16 = Declaration("UTF-16") + text;
+  PresetElementPontrel splitSource;
+  splitSource.MQTTUser = QStringLiteral("\u20AC\U0001F600 split");
+  // The user name begins at character `at`: a comment before the root moves it there.
+  const auto userAt = [&](const QString& declaration, qsizetype at) {
+    const QString written = PresetXML::Write(splitSource);
+    const qsizetype from =
+        declaration.size() + 7 + written.indexOf(QStringLiteral("MQTTUser=\"")) + 10;
+    return declaration + QStringLiteral("<!--") + QString(at - from, u'x') + QStringLiteral("-->") +
+           written;
+  };
+  // The piece boundary falls after the first byte of the euro sign, and between the halves of
+  // the pair after it (two bytes of mark, then two a character).
+  const QString splitUtf8 = userAt(Declaration("utf-8"), 65535);
+  const QString splitUtf16 = userAt(Declaration("utf-16"), 32765);
+  struct Read {
+    const char* name;
+    QByteArray bytes;
+    // What the reader was given, kept as the preset's document text.
+    QString text;
+    const PresetElementPontrel& preset;
+  };
+  const Read reads[] = {
+      {"UTF-8 with a mark", Encoded(Declaration("utf-8") + text, Encoding::Utf8),
+       Declaration("utf-8") + text, source},
+      {"UTF-16LE with a mark", Encoded(utf16, Encoding::Utf16LE), utf16, source},
+      {"UTF-16BE with a mark, named exactly",
+       Encoded(Declaration("UTF-16BE") + text, Encoding::Utf16BE), Declaration("UTF-16BE") + text,
+       source},
+      {"UTF-32LE with a mark", Encoded(Declaration("UTF-32") + text, Encoding::Utf32LE),
+       Declaration("UTF-32") + text, source},
+      {"UTF-8 with a character split between pieces", splitUtf8.toUtf8(), splitUtf8, splitSource},
+      {"UTF-16 with a pair split between pieces", Encoded(splitUtf16, Encoding::Utf16LE),
+       splitUtf16, splitSource},
+  };
+
+  QString hidden = Declaration("UTF-16") + QStringLiteral("<Preset Dev=\"Orvane\" a0=\"\u2200\"");
+  for (int i = 1; i <= kXMLMaxAttributes; ++i)
+    hidden += QStringLiteral(" a%1=\"\"").arg(i);
+  hidden += QStringLiteral("><Eles/><Txts/></Preset>");
+  const QString entity = Declaration("UTF-16") + QStringLiteral("<!DOCTYPE Preset [<!ENTITY e \"") +
+                         QString(100, u'e') +
+                         QStringLiteral("\">]><Preset Dev=\"Orvane\" OSCSendIP=\"&e;&e;\">") +
+                         QStringLiteral("<Eles/><Txts/></Preset>");
+  PresetElementPontrel plain;
+  Stop(plain)->SetOSCPath(QStringLiteral("/stop"));
+  QByteArray lone = Encoded(utf16.left(utf16.indexOf(u'\u00FC')), Encoding::Utf16LE);
+  lone += QByteArray("\x00\xD8", 2) +
+          Encoded(utf16.mid(utf16.indexOf(u'\u00FC') + 1), Encoding::Utf16LE, false);
+  QByteArray pastUnicode = Encoded(Declaration("UTF-32") + text, Encoding::Utf32LE);
+  // What Qt's own decoder would make U+10000 of.
+  pastUnicode.replace(QByteArray("J\0\0\0", 4), QByteArray("\0\0\x01\x04", 4));
+  const QString overlong(PresetXML::kMaxTextLength + 1, u'o');
+  PresetElementPontrel longUser, longPath, longLine;
+  longUser.MQTTUser = overlong;
+  Stop(longPath)->SetOSCPath(overlong);
+  auto display = std::make_shared<OLEDDisplay>();
+  display->Set_TextLineTop(overlong);
+  longLine.StaticDisplayText = {display};
+  struct Refused {
+    const char* name;
+    QByteArray bytes;
+    // What the line gives as the reason.
+    const char* why;
+  };
+  const Refused refusals[] = {
+      {"UTF-16LE, attributes hidden from a count of bytes", Encoded(hidden, Encoding::Utf16LE),
+       "too many attributes"},
+      {"UTF-16BE, attributes hidden from a count of bytes", Encoded(hidden, Encoding::Utf16BE),
+       "too many attributes"},
+      {"UTF-16 with a document type declaration and an entity", Encoded(entity, Encoding::Utf16LE),
+       "a document type declaration"},
+      {"UTF-7 declared", FileOf(plain).replace("utf-8", "UTF-7"),
+       "the encoding \"UTF-7\" declared in a UTF-8 file"},
+      {"UTF-16 declared UTF-8", Encoded(Declaration("utf-8") + text, Encoding::Utf16LE),
+       "the encoding \"utf-8\" declared in a UTF-16 file"},
+      {"UTF-16 without a mark", Encoded(utf16, Encoding::Utf16LE, false),
+       "a NUL byte and no byte-order mark"},
+      {"UTF-16 with half a pair", lone, "bytes invalid in UTF-16"},
+      {"UTF-32 past U+10FFFF", pastUnicode, "bytes invalid in UTF-32"},
+      {"UTF-8 cut inside a character", FileOf(source) + "\xF0\x9F", "cut off inside a character"},
+      {"an attribute one past the text bound", FileOf(longUser),
+       "MQTTUser longer than 32767 characters"},
+      {"an element one past the text bound", FileOf(longPath),
+       "OSCPath longer than 32767 characters"},
+      {"a display line one past the text bound", FileOf(longLine),
+       "Line1 longer than 32767 characters"},
+  };
+  const int readCount = static_cast<int>(std::size(reads));
+  const int count = readCount + static_cast<int>(std::size(refusals));
+  ASSERT_LT(count, PresetFiles::kPresetCount);
+  PresetFiles::CreatePresetsFolder();
+  for (int i = 0; i < count; ++i)
+    WriteAll(OwnFile(i), i < readCount ? reads[i].bytes : refusals[i - readCount].bytes);
+
+  CapturedStdout out;
+  StartUp();
+  const QStringList lines = out.Lines();
+  for (int i = 0; i < readCount; ++i) {
+    SCOPED_TRACE(reads[i].name);
+    EXPECT_FALSE(QFile::exists(OwnFile(i) + QStringLiteral(".unreadable")));
+    EXPECT_EQ(Preset(i).RawXML, reads[i].text);
+    EXPECT_EQ(PresetXML::Write(Preset(i)), PresetXML::Write(reads[i].preset));
+  }
+  EXPECT_EQ(lines.size(), count - readCount) << lines.join(u'\n').left(2000).toStdString();
+  for (int i = readCount; i < count; ++i) {
+    const Refused& refused = refusals[i - readCount];
+    SCOPED_TRACE(refused.name);
+    const QString aside = OwnFile(i) + QStringLiteral(".unreadable");
+    EXPECT_EQ(ReadAll(aside), refused.bytes);
+    EXPECT_FALSE(QFile::exists(OwnFile(i)));
+    EXPECT_EQ(PresetXML::Write(Preset(i)), PresetXML::Write(PresetElementPontrel()));
+    EXPECT_TRUE(Preset(i).RawXML.isEmpty());
+    const QString line = OwnFile(i) + QStringLiteral(" cannot be read (") +
+                         QLatin1String(refused.why) + QStringLiteral(") and is kept as ") + aside;
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [&](const QString& l) { return l.startsWith(line); }),
+              1);
+  }
+
+  Stop(Preset(19))->SetOSCPath(QStringLiteral("/mine"));
+  for (const Refused& refused : refusals) {
+    SCOPED_TRACE(refused.name);
+    const QString path = home.path() + QStringLiteral("/import.qPonPres");
+    WriteAll(path, refused.bytes);
+    ExpectImportRefused(path, 19);
+  }
+}
+
+// A save killed between writing its temporary and renaming it leaves "Preset12.qPonPres.SJeSiS"
+// beside the file; the next start removes such leftovers of its own files, and nothing else.
+TEST_F(PresetFilesTest, StartUpRemovesWhatAKilledSaveLeftBesideItsFiles) {
+  PresetFiles::CreatePresetsFolder();
+  PresetElementPontrel source;
+  Stop(source)->SetOSCPath(QStringLiteral("/stop"));
+  WriteAll(OwnFile(11), FileOf(source));
+  const QString folder = PresetFiles::PresetsFolderPath;
+  const QStringList leftovers = {
+      QStringLiteral("Preset12.qPonPres.SJeSiS"), QStringLiteral("Preset12.qPonPres.abcdef"),
+      QStringLiteral("Preset1.qPonPres.ZZZZZZ"), QStringLiteral("Preset20.qPonPres.qWeRtY")};
+  const QStringList kept = {QStringLiteral("Preset12.qPonPres.unreadable"),
+                            QStringLiteral("Preset12.qPonPres.unreadable.2"),
+                            QStringLiteral("Preset12.qPonPres.SJeSi"),
+                            QStringLiteral("Preset12.qPonPres.SJeSiSS"),
+                            QStringLiteral("Preset12.qPonPres.SJe5iS"),
+                            QStringLiteral("Preset12.qPonPres.SJeSiS.x"),
+                            QStringLiteral("Preset21.qPonPres.SJeSiS"),
+                            QStringLiteral("preset12.qPonPres.SJeSiS"),
+                            QStringLiteral("Preset12.qponpres.SJeSiS"),
+                            QStringLiteral("Other.qPonPres.SJeSiS"),
+                            QStringLiteral("Preset12.qPonPres")};
+  for (const QString& name : leftovers + kept.mid(0, kept.size() - 1))
+    WriteAll(folder + name, name.toUtf8());
+  ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("Preset3.qPonPres.FOLDER")));
+  ASSERT_TRUE(QFile::link(folder + QStringLiteral("Preset12.qPonPres.unreadable"),
+                          folder + QStringLiteral("Preset4.qPonPres.LINKED")));
+
+  CapturedStdout out;
+  StartUp();
+  EXPECT_TRUE(out.Lines().isEmpty()) << out.Lines().join(u'\n').toStdString();
+  for (const QString& name : leftovers)
+    EXPECT_FALSE(QFile::exists(folder + name)) << name.toStdString();
+  for (const QString& name : kept)
+    EXPECT_TRUE(QFile::exists(folder + name)) << name.toStdString();
+  EXPECT_TRUE(QFileInfo(folder + QStringLiteral("Preset3.qPonPres.FOLDER")).isDir());
+  EXPECT_TRUE(QFileInfo(folder + QStringLiteral("Preset4.qPonPres.LINKED")).isSymLink());
+  EXPECT_EQ(Stop(Preset(11))->OSCPath(), "/stop");
+}
+
 // What stands where a file belongs, but is no file a preset can come from: the start-up moves it
 // aside without reading it, an import refuses it with the invalid-file alert and changes nothing.
 class NoPresetFileTest : public PresetFilesTest {
@@ -407,15 +626,7 @@ TEST_F(NoPresetFileTest, ImportRefusesItWithTheAlert) {
     SCOPED_TRACE(c.name);
     const QString path = home.path() + QStringLiteral("/") + QLatin1String(c.name);
     c.make(path);
-    alerts.Lines.clear();
-    ui.openAnswers = {path};
-    PresetFiles::LoadPresetXML(2, false);
-    EXPECT_EQ(alerts.Lines,
-              QStringList{QStringLiteral(
-                  "Error | Error importing file. This file isn't a valid preset file. | OK")});
-    EXPECT_EQ(Stop(Preset(2))->OSCPath(), "/mine");
-    EXPECT_TRUE(Preset(2).RawXML.isEmpty());
-    EXPECT_FALSE(QFile::exists(OwnFile(2)));
+    ExpectImportRefused(path, 2);
   }
 }
 

@@ -5,6 +5,7 @@
 #include "QStringPrinter.h"
 
 #include <QFile>
+#include <QStringConverter>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -404,14 +405,24 @@ TEST(PresetXML, MalformedAttributesKeepTheirDefaults) {
   EXPECT_FALSE(p.VirtualEncoderAssignmentModeOn);
 }
 
-TEST(PresetXML, PortsOutsideTheirRangeReadAsTheDefaults) {
+// A port is stored as the file gives it and written back so; only a text that is no decimal
+// integer of 32 bits keeps the default.
+TEST(PresetXML, PortsAreStoredAsReadAndWrittenBack) {
   const PresetElementPontrel defaults;
-  const std::pair<const char*, std::optional<int>> cases[] = {{"-5", std::nullopt},
-                                                              {"-1", std::nullopt},
-                                                              {"65536", std::nullopt},
-                                                              {"70000", std::nullopt},
-                                                              {"0", 0},
-                                                              {"65535", 65535}};
+  const std::pair<const char*, std::optional<int>> cases[] = {
+      {"-5", -5},
+      {"-1", -1},
+      {"0", 0},
+      {"65535", 65535},
+      {"65536", 65536},
+      {"70000", 70000},
+      {"2147483647", 2147483647},
+      {"-2147483648", -2147483647 - 1},
+      {"2147483648", std::nullopt},
+      {"0x1F90", std::nullopt},
+      {"8e3", std::nullopt},
+      {" 8000", std::nullopt},
+  };
   for (const auto& [text, expected] : cases) {
     SCOPED_TRACE(text);
     PresetElementPontrel p;
@@ -422,45 +433,65 @@ TEST(PresetXML, PortsOutsideTheirRangeReadAsTheDefaults) {
     EXPECT_EQ(p.OSCReceivePort, expected.value_or(defaults.OSCReceivePort));
     EXPECT_EQ(p.OSCSendPort, expected.value_or(defaults.OSCSendPort));
     EXPECT_EQ(p.MQTTPort, expected.value_or(defaults.MQTTPort));
+    if (!expected) continue;
+    const QString written = PresetXML::Write(p);
+    for (const char* port : {"OSCReceivePort", "OSCSendPort", "MQTTPort"}) {
+      EXPECT_TRUE(written.contains(
+          QStringLiteral(" %1=\"%2\"").arg(QLatin1String(port), QLatin1String(text))))
+          << port;
+    }
   }
 }
 
-// A text one character over the bound is refused where it stands: an attribute keeps its
-// default, an entry is skipped, a display is skipped. The longest allowed text is read.
-TEST(PresetXML, OverlongTextsAreRefusedAndTheLongestAllowedAreRead) {
+// A text field one character over the bound leaves the preset as it was, nothing of the document
+// applied, and names the field; the longest allowed text of every field is read whole.
+TEST(PresetXML, AnOverlongTextLeavesThePresetUnreadAndTheLongestAllowedAreRead) {
   const QString longest(PresetXML::kMaxTextLength, u'x');
   const QString overlong = longest + u'y';
+  enum class Where { Attribute, Entry, Display };
+  // Each field in a document that also sets a port, an entry and a display.
+  const auto document = [](const char* name, Where where, const QString& text) {
+    const QString field = QLatin1String(name);
+    const QString element = u'<' + field + u'>' + text + QStringLiteral("</") + field + u'>';
+    const QString attribute = u' ' + field + QStringLiteral("=\"") + text + u'"';
+    return Document(
+        QStringLiteral("<Eles><Ele><ExID>0</ExID><ID>71</ID><ElType>0</ElType><EAM>0</EAM>"
+                       "<Mode>1</Mode>") +
+            (where == Where::Entry ? element : QString()) + QStringLiteral("</Ele></Eles>"),
+        QStringLiteral("<Txts><Txt><ID>2</ID><No>9</No>") +
+            (where == Where::Display ? element : QString()) + QStringLiteral("</Txt></Txts>"),
+        QStringLiteral(" OSCReceivePort=\"9100\"") +
+            (where == Where::Attribute ? attribute : QString()));
+  };
+  const std::pair<const char*, Where> fields[] = {
+      {"OSCSendIP", Where::Attribute}, {"MQTTIP", Where::Attribute},
+      {"MQTTUser", Where::Attribute},  {"MQTTPassword", Where::Attribute},
+      {"OSCPath", Where::Entry},       {"OSCPathR", Where::Entry},
+      {"MQTTTopic", Where::Entry},     {"MQTTTopicR", Where::Entry},
+      {"ValOn", Where::Entry},         {"ValOff", Where::Entry},
+      {"Exe", Where::Entry},           {"Line1", Where::Display},
+      {"Line2", Where::Display},
+  };
+  for (const auto& [name, where] : fields) {
+    SCOPED_TRACE(name);
+    PresetElementPontrel p;
+    p.OSCReceivePort = 9000;
+    Find(p, 0, 76, KeyElementType::Knob)->SetOSCPath(QStringLiteral("/before"));
+    const QString before = PresetXML::Write(p);
+    const auto refused = ReadInto(document(name, where, overlong), p);
+    EXPECT_EQ(refused.refused,
+              QStringLiteral("%1 longer than 32767 characters").arg(QLatin1String(name)));
+    EXPECT_FALSE(refused.password.has_value());
+    EXPECT_EQ(PresetXML::Write(p), before);
 
-  PresetElementPontrel p;
-  const auto attributes =
-      ReadInto(Document(QStringLiteral("<Eles/>"),
-                        QStringLiteral("<Txts><Txt><ID>1</ID><Line1>%1</Line1></Txt>"
-                                       "<Txt><ID>2</ID><Line2>%2</Line2></Txt></Txts>")
-                            .arg(overlong, longest),
-                        QStringLiteral(" OSCSendIP=\"%1\" MQTTIP=\"%1\" MQTTUser=\"%2\" "
-                                       "MQTTPassword=\"%1\"")
-                            .arg(overlong, longest)),
-               p);
-  EXPECT_EQ(p.OSCSendIP, "127.0.0.1");
-  EXPECT_EQ(p.MQTTIP, "127.0.0.1");
-  EXPECT_EQ(p.MQTTUser, longest);
-  EXPECT_FALSE(attributes.password.has_value());
-  EXPECT_TRUE(p.MQTTPassword.isEmpty());
-  ASSERT_EQ(p.StaticDisplayText.size(), 1u);
-  EXPECT_EQ(p.StaticDisplayText[0]->ChannelNo(), 2);
-  EXPECT_EQ(p.StaticDisplayText[0]->TextLineBottom(), longest);
-
-  const QString id = QStringLiteral("<ExID>0</ExID><ID>71</ID><ElType>0</ElType><EAM>0</EAM>");
-  for (const char* child :
-       {"OSCPath", "OSCPathR", "MQTTTopic", "MQTTTopicR", "ValOn", "ValOff", "Exe"}) {
-    SCOPED_TRACE(child);
-    for (const QString& text : {overlong, longest}) {
-      PresetElementPontrel q;
-      const auto result = ReadInto(Document(QStringLiteral("<Eles><Ele>%1<%2>%3</%2></Ele></Eles>")
-                                                .arg(id, QLatin1String(child), text)),
-                                   q);
-      EXPECT_EQ(result.skippedEntries, text == overlong ? 1 : 0);
-      EXPECT_EQ(PresetXML::Write(q).contains(longest), text == longest);
+    const auto read = ReadInto(document(name, where, longest), p);
+    EXPECT_FALSE(read.refused.has_value());
+    EXPECT_EQ(p.OSCReceivePort, 9100);
+    EXPECT_EQ(Find(p, 0, 71, KeyElementType::Knob)->OperatingMode(), KeyElementOperatingMode::OSC);
+    if (qstrcmp(name, "MQTTPassword") == 0) {
+      EXPECT_EQ(p.MQTTPassword, longest);
+    } else {
+      EXPECT_TRUE(PresetXML::Write(p).contains(longest));
     }
   }
 }
@@ -599,18 +630,20 @@ TEST(PresetXML, HostileOrBrokenDocumentsAreRefused) {
 // preset never holds is refused before the reader starts: more attributes on one element, more
 // elements and attributes together, any document type declaration (an external entity is never
 // fetched either). Markup inside values, comments, CDATA and processing instructions is no
-// markup.
+// markup. The bounds are counted on the text the reader is given, so they hold alike in every
+// encoding it takes (a byte of U+2200 is a quotation mark in UTF-16, and "<!" no two bytes) and
+// wherever the document is cut into the pieces the reader is fed.
 TEST(XMLNode, MarkupPastItsBoundsIsRefusedBeforeItIsRead) {
-  const auto attributes = [](int n, const QByteArray& value = {}) {
-    QByteArray out;
+  const auto attributes = [](int n, const QString& value = {}) {
+    QString out;
     for (int i = 0; i < n; ++i)
-      out += " a" + QByteArray::number(i) + "=\"" + value + '"';
+      out += QStringLiteral(" a%1=\"%2\"").arg(i).arg(value);
     return out;
   };
-  const QByteArray lots = attributes(kXMLMaxAttributes + 1);
+  const QString lots = attributes(kXMLMaxAttributes + 1);
   struct Case {
     const char* name;
-    QByteArray document;
+    QString document;
     bool refused;
   };
   const Case cases[] = {
@@ -618,24 +651,59 @@ TEST(XMLNode, MarkupPastItsBoundsIsRefusedBeforeItIsRead) {
       {"one attribute more", "<Preset" + lots + "/>", true},
       {"one more on an inner element", "<Preset><Eles" + lots + "/></Preset>", true},
       {"values full of markup", "<Preset" + attributes(kXMLMaxAttributes, "=>'=") + "/>", false},
-      {"single-quoted values", "<Preset" + QByteArray(lots).replace('"', '\'') + "/>", true},
+      {"values whose wide characters hold a quotation mark's byte",
+       "<Preset" + attributes(kXMLMaxAttributes + 1, QStringLiteral("\u2200")) + "/>", true},
+      {"single-quoted values", "<Preset" + QString(lots).replace(u'"', u'\'') + "/>", true},
       {"in a comment", "<Preset><!-- <a" + lots + "> --></Preset>", false},
       {"in CDATA", "<Preset><![CDATA[<a" + lots + ">]]></Preset>", false},
       {"in a processing instruction", "<?x <a" + lots + "> ?><Preset/>", false},
       {"comments past the bound",
-       "<Preset>" + QByteArray("<!---->").repeated(kXMLMaxElements) + "</Preset>", true},
+       "<Preset>" + QStringLiteral("<!---->").repeated(kXMLMaxElements) + "</Preset>", true},
       {"elements and attributes past the bound together",
-       "<Preset>" + QByteArray("<a b=\"\"/>").repeated(kXMLMaxElements / 2) + "</Preset>", true},
+       "<Preset>" + QStringLiteral("<a b=\"\"/>").repeated(kXMLMaxElements / 2) + "</Preset>",
+       true},
       {"a document type declaration",
        "<!DOCTYPE P [<!ENTITY x SYSTEM \"file:///etc/hostname\">]><Preset>&x;</Preset>", true},
       {"an attribute list declaration",
        "<!DOCTYPE Preset [<!ATTLIST Preset a CDATA \"\">]><Preset/>", true},
   };
+  using Encoding = QStringConverter::Encoding;
+  struct Form {
+    const char* name;
+    Encoding encoding;
+    bool mark;
+    // Where the second piece starts, in characters after the mark.
+    qsizetype piece;
+  };
+  const Form forms[] = {
+      {"UTF-8", Encoding::Utf8, false, 65536},
+      {"UTF-8 with a mark", Encoding::Utf8, true, 65536 - 3},
+      {"UTF-16LE", Encoding::Utf16LE, true, (65536 - 2) / 2},
+      {"UTF-16BE", Encoding::Utf16BE, true, (65536 - 2) / 2},
+      {"UTF-32LE", Encoding::Utf32LE, true, (65536 - 4) / 4},
+      {"UTF-32BE", Encoding::Utf32BE, true, (65536 - 4) / 4},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    bool pastBound = !c.refused;
-    EXPECT_EQ(XMLDocumentFromData(c.document, nullptr, &pastBound).has_value(), !c.refused);
-    EXPECT_EQ(pastBound, c.refused);
+    for (const Form& form : forms) {
+      SCOPED_TRACE(form.name);
+      // As it stands, then cut between pieces at each of the first characters of its markup.
+      // The long documents past the element bound are refused however they are cut.
+      const bool cut =
+          c.document.size() < form.piece &&
+          ((form.encoding == Encoding::Utf8 && !form.mark) || form.encoding == Encoding::Utf16LE);
+      const int cuts = cut ? 10 : 0;
+      for (int at = 0; at <= cuts; ++at) {
+        SCOPED_TRACE(at);
+        const QString blanks(at == 0 ? 0 : form.piece - at, u' ');
+        QStringEncoder encoder(form.encoding, form.mark ? QStringConverter::Flag::WriteBom
+                                                        : QStringConverter::Flag::Default);
+        const QByteArray bytes = encoder(blanks + c.document);
+        bool refused = !c.refused;
+        EXPECT_EQ(XMLDocumentFromData(bytes, nullptr, &refused).has_value(), !c.refused);
+        EXPECT_EQ(refused, c.refused);
+      }
+    }
   }
 }
 

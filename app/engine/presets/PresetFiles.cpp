@@ -7,6 +7,7 @@
 #include "Presets.h"
 #include "PrintLine.h"
 #include "RegularFile.h"
+#include "XMLTextDecoder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,6 +19,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -38,9 +40,9 @@ PresetElementPontrelPtr PresetWithID(int index) {
 // Writes the file in one piece: a crash or a full disk leaves the old file, never half a new
 // one. A file the reader would refuse is not written either: the old one is kept.
 bool WriteFile(const QString& path, const QByteArray& data, QString& error) {
-  if (data.size() > RegularFile::kMaxBytes) {
-    error = QStringLiteral("the preset is larger than %1 MiB and could not be read back")
-                .arg(RegularFile::kMaxBytes / (1024 * 1024));
+  if (data.size() > RegularFile::MaxBytes()) {
+    error = QStringLiteral("the preset is larger than %1 and could not be read back")
+                .arg(RegularFile::SizeText(RegularFile::MaxBytes()));
     return false;
   }
   QSaveFile file(path);
@@ -107,6 +109,22 @@ void SetAside(const QString& path, const QString& why) {
                                          : QString::fromLocal8Bit(std::strerror(errno));
   Print(head + QStringLiteral(" and cannot be moved aside (") + reason +
         QStringLiteral("); the preset starts from its defaults."));
+}
+
+// What a save killed between writing and renaming leaves beside the file: its name, a point and
+// six letters (QSaveFile's temporary). Nothing else has that name in the folder.
+void RemoveSaveLeftovers(const QString& folder, const QString& fileName) {
+  const QDir dir(folder);
+  const QStringList leftovers = dir.entryList(
+      {fileName + QStringLiteral(".??????")},
+      QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks | QDir::CaseSensitive);
+  for (const QString& name : leftovers) {
+    const QStringView tail = QStringView(name).sliced(fileName.size() + 1);
+    const bool letters = std::all_of(tail.begin(), tail.end(), [](QChar c) {
+      return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+    });
+    if (letters) QFile::remove(dir.filePath(name));
+  }
 }
 
 }  // namespace
@@ -205,6 +223,7 @@ void PresetFiles::LoadPresetXML(int index, bool internal) {
       return;
     }
     path = PresetsFolderPath + PresetFileName(index);
+    RemoveSaveLeftovers(PresetsFolderPath, PresetFileName(index));
   } else {
     if (ui == nullptr) return;
     const auto chosen = ui->ChooseFileToOpen();
@@ -217,12 +236,12 @@ void PresetFiles::LoadPresetXML(int index, bool internal) {
 
   const RegularFile file = RegularFile::Read(path);
   QString why = file.error;
-  bool pastBound = false;
-  auto document = file.IsRead() ? XMLDocumentFromData(file.data, &why, &pastBound) : std::nullopt;
+  bool refused = false;
+  auto document = file.IsRead() ? XMLDocumentFromData(file.data, &why, &refused) : std::nullopt;
   if (!document) {
     if (internal) {
       SetAside(path, why);
-    } else if (file.IsRefused() || pastBound) {
+    } else if (file.IsRefused() || refused) {
       ShowInvalidFileAlert();
     } else {
       SavePresetXML(index, true);
@@ -243,7 +262,16 @@ void PresetFiles::LoadPresetXML(int index, bool internal) {
   const auto result = otherModel ? PresetXML::ReadResult{} : PresetXML::Read(*document, *preset);
   // The tree goes before the text is made, so a large file is not held three times over.
   document.reset();
-  preset->RawXML = QString::fromUtf8(file.data);
+  if (result.refused) {
+    if (internal) {
+      SetAside(path, *result.refused);
+    } else {
+      ShowInvalidFileAlert();
+    }
+    return;
+  }
+  // The text the reader was given: it parsed, so it decodes.
+  preset->RawXML = XMLTextDecoder::Decode(file.data).value_or(QString());
   if (otherModel) {
     ShowInvalidFileAlert();
     return;

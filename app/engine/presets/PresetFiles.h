@@ -40,12 +40,14 @@ class PresetFiles {
   // internal: writes the preset with ID index into its file, unless the file's text would not
   // change. Not internal: exports it to a file the user picks.
   static void SavePresetXML(int index, bool internal);
-  // internal: reads the preset with ID index from its file, when there is one; a file that
-  // cannot be read or holds no preset, or a link to nothing, is moved aside with one line, so no
-  // save writes over it. Not internal: imports a file the user picks into the preset and saves
-  // it into the preset's own file; a file of another model, no regular file, one larger than
-  // RegularFile::kMaxBytes or one past the XML bounds (kXMLMaxDepth, kXMLMaxElements) is
-  // refused with an alert.
+  // internal: reads the preset with ID index from its file, when there is one, after removing
+  // what a save of that file killed mid-write left beside it; a file that cannot be read or
+  // holds no preset, or a link to nothing, is moved aside with one line, so no save writes over
+  // it. Not internal: imports a file the user picks into the preset and saves it into the
+  // preset's own file; a file of another model, no regular file, one larger than
+  // RegularFile::MaxBytes(), one in an encoding the reader does not take (XMLTextDecoder), past
+  // the XML bounds (kXMLMaxDepth, kXMLMaxElements) or with a text longer than
+  // PresetXML::kMaxTextLength is refused with an alert.
   static void LoadPresetXML(int index, bool internal);
 
   // The panels of import and export; without them neither does anything.

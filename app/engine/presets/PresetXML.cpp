@@ -4,6 +4,7 @@
 #include "OLEDDisplay.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <unordered_map>
 
 #ifndef PONTREL_VERSION
@@ -211,11 +212,8 @@ bool Optional(const XMLNode& ele, const QString& name, std::optional<T>& into, P
   return into.has_value();
 }
 
-// Addresses, topics, values and program paths are short; a longer text is no such field.
-std::optional<QString> BoundedText(const QString& text) {
-  if (text.size() > PresetXML::kMaxTextLength) return std::nullopt;
-  return text;
-}
+// Any text is a text field's value; its length was tested before anything was read.
+std::optional<QString> AnyText(const QString& text) { return text; }
 
 std::optional<MediaKey> ParseMediaKey(const QString& text) {
   const auto raw = ParseInt(text);
@@ -238,18 +236,16 @@ std::optional<Entry> ParseEntry(const XMLNode& ele, const KeyIndex& keys) {
   Entry e;
   e.element = found->second;
   const bool ok =
-      Optional(ele, kMode, e.mode, ParseMode) && Optional(ele, kOSCPath, e.oscPath, BoundedText) &&
-      Optional(ele, kOSCPathR, e.oscPathReceive, BoundedText) &&
-      Optional(ele, kTopic, e.topic, BoundedText) &&
-      Optional(ele, kTopicR, e.topicReceive, BoundedText) &&
+      Optional(ele, kMode, e.mode, ParseMode) && Optional(ele, kOSCPath, e.oscPath, AnyText) &&
+      Optional(ele, kOSCPathR, e.oscPathReceive, AnyText) &&
+      Optional(ele, kTopic, e.topic, AnyText) && Optional(ele, kTopicR, e.topicReceive, AnyText) &&
       Optional(ele, kIgVals, e.ignoreValues, PresetXML::ParseBool) &&
       Optional(ele, kFeedback, e.feedback, PresetXML::ParseBool) &&
-      Optional(ele, kValOn, e.onValue, BoundedText) &&
-      Optional(ele, kValOff, e.offValue, BoundedText) && Optional(ele, kValMin, e.min, ParseReal) &&
-      Optional(ele, kValMax, e.max, ParseReal) && Optional(ele, kValRes, e.resolution, ParseReal) &&
+      Optional(ele, kValOn, e.onValue, AnyText) && Optional(ele, kValOff, e.offValue, AnyText) &&
+      Optional(ele, kValMin, e.min, ParseReal) && Optional(ele, kValMax, e.max, ParseReal) &&
+      Optional(ele, kValRes, e.resolution, ParseReal) &&
       Optional(ele, kMedia, e.media, ParseMediaKey) &&
-      Optional(ele, kMedia2, e.media2, ParseMediaKey) &&
-      Optional(ele, kExe, e.program, BoundedText);
+      Optional(ele, kMedia2, e.media2, ParseMediaKey) && Optional(ele, kExe, e.program, AnyText);
   if (!ok) return std::nullopt;
   return e;
 }
@@ -284,17 +280,48 @@ void ReadBool(const std::vector<const XMLNode*>& root, const QString& name, bool
   }
 }
 
-// A port outside 0..65535 is no port; the field keeps its default.
+// Stored as read, whatever its range: the endpoints and the connections window test it where
+// it is used, and the next save writes back what the user wrote.
 void ReadPort(const std::vector<const XMLNode*>& root, const QString& name, int& into) {
   if (const auto v = XMLAttributeNode(root, name)) {
-    if (const auto i = ParseInt(*v); i && *i >= 0 && *i <= 65535) into = *i;
+    if (const auto i = ParseInt(*v)) into = *i;
   }
 }
 
 void ReadText(const std::vector<const XMLNode*>& root, const QString& name, QString& into) {
-  if (const auto v = XMLAttributeNode(root, name)) {
-    if (const auto text = BoundedText(*v)) into = *text;
+  if (const auto v = XMLAttributeNode(root, name)) into = *v;
+}
+
+qsizetype TextLength(const XMLNode* child) {
+  if (child == nullptr) return 0;
+  return child->children.empty() ? child->text.size() : XMLNodeText(child).size();
+}
+
+// The first text field the reader would take that is longer than any editor makes it, named.
+// Skipping its entry or display, or ignoring its attribute, would let the next save write the file
+// without what the user wrote, so a document with one is not read at all.
+std::optional<QString> OverlongText(const std::vector<const XMLNode*>& root) {
+  const auto overlong = [](qsizetype length) { return length > PresetXML::kMaxTextLength; };
+  for (const QString* name : {&kOSCSendIP, &kMQTTUser, &kMQTTIP, &kMQTTPassword}) {
+    if (overlong(XMLNodeText(XMLAttributeNode(root, *name)).size())) return *name;
   }
+  if (root.empty()) return std::nullopt;
+  const auto inList = [&](const QString& list,
+                          std::initializer_list<const QString*> names) -> std::optional<QString> {
+    const XMLNode* parent = XMLChildNode(*root.front(), list);
+    if (parent == nullptr) return std::nullopt;
+    for (const XMLNode& entry : parent->children) {
+      for (const QString* name : names) {
+        if (overlong(TextLength(XMLChildNode(entry, *name)))) return *name;
+      }
+    }
+    return std::nullopt;
+  };
+  if (auto name =
+          inList(kEles, {&kOSCPath, &kOSCPathR, &kTopic, &kTopicR, &kValOn, &kValOff, &kExe})) {
+    return name;
+  }
+  return inList(kTxts, {&kLine1, &kLine2});
 }
 
 std::shared_ptr<OLEDDisplay> ParseText(const XMLNode& txt) {
@@ -312,15 +339,12 @@ std::shared_ptr<OLEDDisplay> ParseText(const XMLNode& txt) {
     if (!trackNo) return nullptr;
   }
   if (noNode == nullptr && line1 == nullptr && line2 == nullptr) return nullptr;
-  const auto top = BoundedText(XMLNodeText(line1));
-  const auto bottom = BoundedText(XMLNodeText(line2));
-  if (!top || !bottom) return nullptr;
   auto display = std::make_shared<OLEDDisplay>();
   display->SetExNo((*id - 1) / 8);
   display->SetNo((*id - 1) % 8);
   if (trackNo) display->Set_TrackNo(*trackNo);
-  if (line1 != nullptr) display->Set_TextLineTop(*top);
-  if (line2 != nullptr) display->Set_TextLineBottom(*bottom);
+  if (line1 != nullptr) display->Set_TextLineTop(XMLNodeText(line1));
+  if (line2 != nullptr) display->Set_TextLineBottom(XMLNodeText(line2));
   return display;
 }
 
@@ -382,8 +406,12 @@ bool PresetXML::HoldsPreset(const XMLNodeList& document) {
 
 PresetXML::ReadResult PresetXML::Read(const XMLNodeList& document, PresetElementPontrel& preset) {
   ReadResult result;
-  preset.ResetToDefaults();
   const auto root = XMLNodesNamed(document, kRoot);
+  if (const auto name = OverlongText(root)) {
+    result.refused = QStringLiteral("%1 longer than %2 characters").arg(*name).arg(kMaxTextLength);
+    return result;
+  }
+  preset.ResetToDefaults();
   ReadBool(root, kVirtualLayer, preset.VirtualEncoderAssignmentModeOn);
   ReadBool(root, kStaticText, preset.StaticTextActive);
   ReadBool(root, kOSCEnabled, preset.OSCEnabled);
@@ -392,10 +420,8 @@ PresetXML::ReadResult PresetXML::Read(const XMLNodeList& document, PresetElement
   ReadText(root, kOSCSendIP, preset.OSCSendIP);
   ReadBool(root, kMQTTEnabled, preset.MQTTEnabled);
   if (const auto password = XMLAttributeNode(root, kMQTTPassword)) {
-    if (const auto text = BoundedText(*password)) {
-      preset.MQTTPassword = *text;
-      result.password = *text;
-    }
+    preset.MQTTPassword = *password;
+    result.password = *password;
   }
   ReadText(root, kMQTTUser, preset.MQTTUser);
   ReadText(root, kMQTTIP, preset.MQTTIP);

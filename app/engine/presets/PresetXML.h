@@ -25,8 +25,7 @@ class PresetXML {
   // The longest text field a document may give (addresses, topics, values, program paths,
   // display lines, user and password), and the longest every editor of such a text takes, so
   // nothing typed reads back as less. A line edit's own default; the file's size cap bounds
-  // what a document of such texts costs. A longer attribute keeps its default, a longer child
-  // makes its entry malformed, a longer display line skips its display.
+  // what a document of such texts costs. A document with a longer one is not read (Read).
   static constexpr qsizetype kMaxTextLength = 32767;
 
   // The document text of the preset, compact and without the declaration. Characters that XML
@@ -38,11 +37,14 @@ class PresetXML {
     int skippedEntries = 0;
     // The password of a file that carries one; it is also in the preset's MQTTPassword.
     std::optional<QString> password;
+    // Why nothing was read: the text field longer than kMaxTextLength.
+    std::optional<QString> refused;
   };
   // Whether the document's root is a preset: a document of anything else gives nothing to read.
   static bool HoldsPreset(const XMLNodeList& document);
-  // Resets the preset, then applies the document. ID and RawXML are the caller's. A port
-  // outside 0..65535 keeps its default.
+  // Resets the preset, then applies the document. ID and RawXML are the caller's. Ports are
+  // stored as read, in range or not. A document with a text field longer than kMaxTextLength
+  // leaves the preset as it was and says so in refused.
   static ReadResult Read(const XMLNodeList& document, PresetElementPontrel& preset);
 
   // The elements of list with that number, type code, unit and layer code. Codes that name no

@@ -1,11 +1,12 @@
 #include "XMLNode.h"
 
 #include "RegularFile.h"
+#include "XMLTextDecoder.h"
 
 #include <QXmlStreamReader>
 
 #include <algorithm>
-#include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -38,58 +39,142 @@ class Names {
   std::vector<QString> names_;
 };
 
-// Where what starts at from ends: the index after the first end after it, or the data's size.
-qsizetype After(const QByteArray& data, qsizetype from, const char* end) {
-  const qsizetype at = data.indexOf(end, from);
-  return at < 0 ? data.size() : at + static_cast<qsizetype>(std::strlen(end));
+// What the stream reader would spend more than a small multiple of the size on, counted on the
+// text before the reader is given it: the reader checks each attribute of an element, and each
+// declaration of a document type, against all before it. The markup is only told apart as far
+// as a well-formed document needs: attribute values hold no "<", and text no markup outside
+// comments, CDATA and processing instructions. Fed a piece at a time, it keeps only its place.
+class MarkupBounds {
+ public:
+  // The bound the text up to the end of piece passes, if any.
+  std::optional<QString> Feed(QStringView piece);
+
+ private:
+  // Open, Bang, BangDash and CDataStart: after "<", "<!", "<!-" and a part of "<![CDATA[".
+  enum class State {
+    Text,
+    Open,
+    Bang,
+    BangDash,
+    CDataStart,
+    Comment,
+    CData,
+    Instruction,
+    EndTag,
+    StartTag,
+  };
+
+  std::optional<QString> Add(qsizetype items);
+  // Whether c ends a comment, CDATA section or instruction, whose end is `run` times `repeated`,
+  // then ">".
+  bool Ends(char16_t c, char16_t repeated, int run);
+
+  State state_ = State::Text;
+  qsizetype items_ = 0;
+  int attributes_ = 0;
+  char16_t quote_ = 0;
+  // How much of an opening or closing has been seen.
+  int matched_ = 0;
+};
+
+std::optional<QString> MarkupBounds::Add(qsizetype items) {
+  items_ += items;
+  if (items_ > kXMLMaxElements) return QStringLiteral("too many elements");
+  return std::nullopt;
 }
 
-// What the stream reader would spend more than a small multiple of the size on, found before
-// it reads a byte: it checks each attribute of an element, and each declaration of a document
-// type, against all before it. The markup is only told apart as far as a well-formed document
-// needs: attribute values hold no "<", and text no markup outside comments, CDATA and
-// processing instructions.
-std::optional<QString> PastBounds(const QByteArray& data) {
-  const QString tooMany = QStringLiteral("too many elements");
-  qsizetype items = 0;
-  for (qsizetype i = data.indexOf('<'); i >= 0 && i < data.size(); i = data.indexOf('<', i)) {
-    const QByteArrayView rest = QByteArrayView(data).sliced(i);
-    qsizetype skipTo = -1;
-    if (rest.startsWith("<!--")) {
-      skipTo = After(data, i + 4, "-->");
-    } else if (rest.startsWith("<![CDATA[")) {
-      skipTo = After(data, i + 9, "]]>");
-    } else if (rest.startsWith("<?")) {
-      skipTo = After(data, i + 2, "?>");
-    }
-    if (skipTo >= 0) {
-      // Each is one more token for the reader, as an element is.
-      i = skipTo;
-      if (++items > kXMLMaxElements) return tooMany;
-      continue;
-    }
-    if (rest.startsWith("<!")) return QStringLiteral("a document type declaration");
-    if (rest.startsWith("</")) {
-      i = After(data, i + 2, ">");
-      continue;
-    }
-    int attributes = 0;
-    char quote = 0;
-    for (++i; i < data.size(); ++i) {
-      const char c = data[i];
-      if (quote != 0) {
-        if (c == quote) quote = 0;
-      } else if (c == '"' || c == '\'') {
-        quote = c;
-      } else if (c == '=') {
-        ++attributes;
-      } else if (c == '>' || c == '<') {
+bool MarkupBounds::Ends(char16_t c, char16_t repeated, int run) {
+  if (c == u'>' && matched_ >= run) return true;
+  matched_ = c == repeated ? std::min(matched_ + 1, run) : 0;
+  return false;
+}
+
+std::optional<QString> MarkupBounds::Feed(QStringView piece) {
+  static constexpr char16_t kCData[] = u"[CDATA[";
+  const auto doctype = [] { return QStringLiteral("a document type declaration"); };
+  const qsizetype size = piece.size();
+  for (qsizetype i = 0; i < size; ++i) {
+    const char16_t c = piece[i].unicode();
+    std::optional<QString> past;
+    switch (state_) {
+      case State::Text:
+        i = piece.indexOf(u'<', i);
+        if (i < 0) return std::nullopt;
+        state_ = State::Open;
         break;
-      }
+      case State::Open:
+        matched_ = 0;
+        if (c == u'!') {
+          state_ = State::Bang;
+        } else if (c == u'?') {
+          // Each comment, CDATA section and instruction is one more token for the reader, as an
+          // element is.
+          state_ = State::Instruction;
+          past = Add(1);
+        } else if (c == u'/') {
+          state_ = State::EndTag;
+        } else {
+          // This character is the tag's own already.
+          state_ = State::StartTag;
+          attributes_ = 0;
+          quote_ = 0;
+          --i;
+        }
+        break;
+      case State::Bang:
+        if (c == u'-') {
+          state_ = State::BangDash;
+        } else if (c == u'[') {
+          state_ = State::CDataStart;
+          matched_ = 1;
+        } else {
+          return doctype();
+        }
+        break;
+      case State::BangDash:
+        if (c != u'-') return doctype();
+        state_ = State::Comment;
+        matched_ = 0;
+        past = Add(1);
+        break;
+      case State::CDataStart:
+        if (c != kCData[matched_]) return doctype();
+        if (++matched_ == static_cast<int>(std::size(kCData)) - 1) {
+          state_ = State::CData;
+          matched_ = 0;
+          past = Add(1);
+        }
+        break;
+      case State::Comment:
+        if (Ends(c, u'-', 2)) state_ = State::Text;
+        break;
+      case State::CData:
+        if (Ends(c, u']', 2)) state_ = State::Text;
+        break;
+      case State::Instruction:
+        if (Ends(c, u'?', 1)) state_ = State::Text;
+        break;
+      case State::EndTag:
+        i = piece.indexOf(u'>', i);
+        if (i < 0) return std::nullopt;
+        state_ = State::Text;
+        break;
+      case State::StartTag:
+        if (quote_ != 0) {
+          i = piece.indexOf(QChar(quote_), i);
+          if (i < 0) return std::nullopt;
+          quote_ = 0;
+        } else if (c == u'"' || c == u'\'') {
+          quote_ = c;
+        } else if (c == u'=') {
+          if (++attributes_ > kXMLMaxAttributes) return QStringLiteral("too many attributes");
+        } else if (c == u'>' || c == u'<') {
+          state_ = c == u'>' ? State::Text : State::Open;
+          past = Add(1 + attributes_);
+        }
+        break;
     }
-    if (attributes > kXMLMaxAttributes) return QStringLiteral("too many attributes");
-    items += 1 + attributes;
-    if (items > kXMLMaxElements) return tooMany;
+    if (past) return past;
   }
   return std::nullopt;
 }
@@ -97,30 +182,39 @@ std::optional<QString> PastBounds(const QByteArray& data) {
 }  // namespace
 
 std::optional<XMLNodeList> XMLDocumentFromData(const QByteArray& data, QString* error,
-                                               bool* pastBound) {
-  if (pastBound != nullptr) *pastBound = false;
+                                               bool* refused) {
+  if (refused != nullptr) *refused = false;
   const auto fail = [&](const QString& message) -> std::optional<XMLNodeList> {
     if (error != nullptr) *error = message;
     return std::nullopt;
   };
   const auto refuse = [&](const QString& message) {
-    if (pastBound != nullptr) *pastBound = true;
+    if (refused != nullptr) *refused = true;
     return fail(message);
   };
-  if (const auto why = PastBounds(data)) return refuse(*why);
+
+  // The whole text is decoded and its markup counted before the reader is given any of it, so
+  // a refused document costs one pass and never reaches the reader.
+  {
+    XMLTextDecoder text(data);
+    MarkupBounds bounds;
+    QString piece;
+    while (text.Next(piece)) {
+      if (auto why = bounds.Feed(piece)) return refuse(*why);
+    }
+    if (!text.Error().isEmpty()) return refuse(text.Error());
+  }
 
   QXmlStreamReader reader;
   // Names are matched as written, prefix included, as the files are made without namespaces.
   reader.setNamespaceProcessing(false);
-  // Given a piece at a time, the reader holds only that much of the document decoded, not a
-  // second copy of all of it.
-  constexpr qsizetype kPiece = 64 * 1024;
-  qsizetype given = 0;
+  // Given text a piece at a time, decoded again, the reader keeps to the encoding found here and
+  // holds only that much of the document.
+  XMLTextDecoder text(data);
   const auto giveMore = [&] {
-    if (given >= data.size()) return false;
-    const qsizetype n = std::min(kPiece, data.size() - given);
-    reader.addData(data.sliced(given, n));
-    given += n;
+    QString piece;
+    if (!text.Next(piece)) return false;
+    reader.addData(piece);
     return true;
   };
   giveMore();
@@ -160,8 +254,7 @@ std::optional<XMLNodeList> XMLDocumentFromData(const QByteArray& data, QString* 
         if (!open.empty()) open.back()->text += reader.text();
         break;
       default:
-        // Comments, processing instructions, the DTD and unresolved entity references carry
-        // nothing a preset reads.
+        // Comments and processing instructions carry nothing a preset reads.
         break;
     }
   }

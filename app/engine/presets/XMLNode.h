@@ -1,11 +1,12 @@
 #pragma once
 // A parsed XML document as the preset files need it: elements with their attributes, their child
-// elements and their text, plus the small look-ups the preset reader is written in. Parsing never
-// resolves external entities, limits the expansion of internal ones (the stream reader's own
-// limit) and refuses documents nested deeper or holding more elements or attributes than a
-// preset ever does, and any document type declaration, and each piece of text is kept once, so
-// a hostile file costs neither the stack, nor a read of another file, nor time or memory beyond
-// a small multiple of its own size.
+// elements and their text, plus the small look-ups the preset reader is written in. The bytes are
+// decoded here (XMLTextDecoder), so the bounds are checked on the very text the stream reader is
+// given: any document type declaration is refused, so no entity is declared, let alone expanded
+// or fetched from another file, and so are documents nested deeper or holding more elements or
+// attributes than a preset ever does. Each piece of text is kept once, so a hostile file costs
+// neither the stack, nor a read of another file, nor time or memory beyond a small multiple of
+// its own size.
 
 #include <QByteArray>
 #include <QString>
@@ -41,12 +42,12 @@ inline constexpr int kXMLMaxElements = 131'072;
 // 13 at most.
 inline constexpr int kXMLMaxAttributes = 64;
 
-// pastBound, when given, tells a document refused for one of these bounds (one that may be
-// well-formed, but no preset) from one that is broken.
+// refused, when given, tells a document refused for its encoding or one of these bounds (one
+// that may be well-formed, but no preset) from one that is broken.
 std::optional<XMLNodeList> XMLDocumentFromData(const QByteArray& data, QString* error = nullptr,
-                                               bool* pastBound = nullptr);
+                                               bool* refused = nullptr);
 // Reads and parses the file at path; a file that cannot be read, is no regular file or is larger
-// than RegularFile::kMaxBytes fails like a parse error.
+// than RegularFile::MaxBytes() fails like a parse error.
 std::optional<XMLNodeList> XMLDocumentFromURL(const QString& path, QString* error = nullptr);
 
 std::vector<const XMLNode*> XMLNodesNamed(const XMLNodeList& nodes, const QString& name);
