@@ -82,10 +82,13 @@ class Talvex : public Device {
   void EnqueueMessage(const ComMessagePtr& message);
   // Writes what is queued, newest first, while the surface is attached. Where the connection
   // writes on its own thread, it releases them to it instead, in the same order; a newer value
-  // of a control (ReportControlKey) then takes the place of one still waiting, so a surface
-  // that takes reports slower than they come stays one value per control behind at most.
+  // of a control (ReportControlKey) then takes the place of one still waiting behind the last
+  // command, so a surface that takes reports slower than they come holds at most one value per
+  // control for each stretch between commands.
   void ProcessSendBuffer();
   // Drops every queued message unwritten, those already released to the connection included.
+  // The watchdog's reconnect calls it, also on each tick that finds nothing attached, so an
+  // unplugged surface holds at most what one tick's interval queued.
   void ClearSendBuffer();
   // Waiting and released, not counting the one being written.
   std::size_t SendBufferSize() const;
