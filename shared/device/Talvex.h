@@ -10,6 +10,7 @@
 #include "BankReadResult.h"
 #include "ComMessage.h"
 #include "ConnectionState.h"
+#include "ControlPositionIndex.h"
 #include "DataBank.h"
 #include "Device.h"
 #include "HidReport.h"
@@ -288,6 +289,8 @@ class Talvex : public Device {
   // nothing was released.
   bool ReleaseWaiting(std::vector<ComMessagePtr>* announce);
   void AppendForWriting(QueuedMessage&& queued);
+  // With bufferQueue held: empties the released part; positions given out before stay invalid.
+  void ClearWriteOrder();
   // With bufferQueue held: removes the first released message into out.
   bool PopForWriting(QueuedMessage& out);
   // Chooses and removes the next message to write in one locked step, so two threads draining
@@ -311,6 +314,12 @@ class Talvex : public Device {
   std::vector<QueuedMessage> writeOrder_;
   std::size_t writeHead_ = 0;
   std::size_t valuesFrom_ = 0;
+  // Where each control's value was last released behind the last command, as a position counted
+  // from the first message ever released (writeOrder_[0] is at writeBase_), so positions stay
+  // true when the front is dropped; one that is written or dropped since is stale. Emptied when
+  // a command is released and when the released part runs empty.
+  ControlPositionIndex releasedValueAt_;
+  std::uint64_t writeBase_ = 0;
   std::uint64_t nextSequence_ = 0;
 
   std::vector<PresetElementPtr> lsPresets_;

@@ -129,16 +129,20 @@ void Talvex::Queue(QueuedMessage&& queued) {
 void Talvex::ClearSendBuffer() {
   std::lock_guard lock(bufferQueue);
   HIDSendBuffer.clear();
-  writeOrder_.clear();
-  writeHead_ = 0;
-  valuesFrom_ = 0;
+  ClearWriteOrder();
 }
 
 void Talvex::DiscardReports() {
   std::lock_guard lock(bufferQueue);
+  ClearWriteOrder();
+}
+
+void Talvex::ClearWriteOrder() {
+  writeBase_ += writeOrder_.size();
   writeOrder_.clear();
   writeHead_ = 0;
   valuesFrom_ = 0;
+  releasedValueAt_.Clear();
 }
 
 std::size_t Talvex::SendBufferSize() const {
@@ -169,33 +173,40 @@ bool Talvex::ReleaseWaiting(std::vector<ComMessagePtr>* announce) {
 }
 
 void Talvex::AppendForWriting(QueuedMessage&& queued) {
-  if (queued.control != 0) {
-    // Only a newer value replaces: a backlog released newest first keeps every value.
-    const std::size_t from = std::max(writeHead_, valuesFrom_);
-    for (std::size_t i = writeOrder_.size(); i > from; --i) {
-      QueuedMessage& waiting = writeOrder_[i - 1];
-      if (waiting.control != queued.control) continue;
-      if (waiting.sequence > queued.sequence) break;
-      waiting = std::move(queued);
-      return;
-    }
+  if (queued.control == 0) {
     writeOrder_.push_back(std::move(queued));
+    valuesFrom_ = writeOrder_.size();
+    // Nothing released before a command may take a value released after it.
+    releasedValueAt_.Clear();
     return;
   }
+  const std::uint64_t end = writeBase_ + writeOrder_.size();
+  bool added = false;
+  std::uint64_t& at = releasedValueAt_.Emplace(queued.control, end, added);
+  if (!added) {
+    // Still waiting unless the writer has taken it since. Only a newer value replaces: a backlog
+    // released newest first keeps every value.
+    if (at >= writeBase_ + writeHead_ && at < end) {
+      QueuedMessage& waiting = writeOrder_[static_cast<std::size_t>(at - writeBase_)];
+      if (waiting.sequence < queued.sequence) {
+        waiting = std::move(queued);
+        return;
+      }
+    }
+    at = end;
+  }
   writeOrder_.push_back(std::move(queued));
-  valuesFrom_ = writeOrder_.size();
 }
 
 bool Talvex::PopForWriting(QueuedMessage& out) {
   if (writeHead_ == writeOrder_.size()) return false;
   out = std::move(writeOrder_[writeHead_++]);
   if (writeHead_ == writeOrder_.size()) {
-    writeOrder_.clear();
-    writeHead_ = 0;
-    valuesFrom_ = 0;
+    ClearWriteOrder();
   } else if (writeHead_ >= kCompactAfter && writeHead_ * 2 >= writeOrder_.size()) {
     const auto head = static_cast<std::ptrdiff_t>(writeHead_);
     writeOrder_.erase(writeOrder_.begin(), writeOrder_.begin() + head);
+    writeBase_ += writeHead_;
     valuesFrom_ = valuesFrom_ > writeHead_ ? valuesFrom_ - writeHead_ : 0;
     writeHead_ = 0;
   }
