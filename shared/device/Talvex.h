@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 class QTimer;
@@ -259,6 +260,13 @@ class Talvex : public Device {
   void SendKeepAlive();
   void ScheduleBankReadTimer();
   void SendChunkRequest(const DataBank& bank, int cellIndex);
+  // What SendMidi was given beyond the report's bytes, so the event announced for it carries
+  // its MIDI event however late the message is made.
+  struct MidiFields {
+    MidiMessageType type;
+    std::uint8_t channel;
+    std::uint8_t cable;
+  };
   // The send buffer, kept in the order of writing from its end: the next message to write is
   // the last (highest count, then the latest time stamp, then the earliest queued). A message
   // queued now is usually the next, so queueing appends and releasing takes the last: a backlog
@@ -269,7 +277,8 @@ class Talvex : public Device {
     std::uint64_t sequence = 0;
     std::uint64_t control = 0;  // ReportControlKey
     HidReport report;
-    // Only for "mvk.EventKeyMessageSent": made when someone observes it, or given by the caller.
+    std::optional<MidiFields> midi;
+    // Only for "mvk.EventKeyMessageSent": made when it is announced, or given by the caller.
     ComMessagePtr message;
   };
   // a is written after b.

@@ -43,20 +43,9 @@ void Talvex::SendMidi(MidiMessageType type, int value, int data2, int channel, i
     return RefuseCall("SendMidi: channel, cable or data byte outside 0..255");
   }
   QueuedMessage queued;
-  if (NotificationCenter::Default().Observes(messageSent_, Notification::kAllKinds)) {
-    auto midi = std::make_shared<MidiMessage>();
-    midi->SetChannel(channel);
-    midi->SetData1(data1);
-    midi->SetData2(data2);
-    midi->SetType(type);
-    midi->SetIsIncoming(false);
-    midi->SetCable(cable);
-    queued.message = std::make_shared<ComMessage>();
-    queued.message->SetMidiMsg(midi);
-    queued.time = queued.message->OrderStamp();
-  } else {
-    queued.time = Clock::Current().SteadyNow();
-  }
+  queued.time = Clock::Current().SteadyNow();
+  queued.midi =
+      MidiFields{type, static_cast<std::uint8_t>(channel), static_cast<std::uint8_t>(cable)};
   ComMessage::EncodeMidiReport(type, channel, data1, data2, cable, queued.report);
   Queue(std::move(queued));
 }
@@ -234,11 +223,27 @@ bool Talvex::TakeReport(HidReport& report, bool& more) {
 }
 
 ComMessagePtr Talvex::AnnouncedMessage(QueuedMessage& queued) {
-  if (!queued.message) {
-    queued.message = std::make_shared<ComMessage>();
-    queued.message->SetData(
-        QByteArray(reinterpret_cast<const char*>(queued.report.bytes.data()), queued.report.size));
+  if (queued.message) return queued.message;
+  auto message = std::make_shared<ComMessage>();
+  // Stamped when it was queued, as a message made then would be.
+  message->SetTimeStamp(message->TimeStamp() - std::chrono::duration_cast<TimePoint::duration>(
+                                                   message->OrderStamp() - queued.time));
+  if (const auto& m = queued.midi) {
+    const auto& b = queued.report.bytes;
+    auto midi = std::make_shared<MidiMessage>();
+    midi->SetTimeStamp(message->TimeStamp());
+    midi->SetChannel(m->channel);
+    midi->SetData1(b[3]);
+    midi->SetData2(b[4]);
+    midi->SetType(m->type);
+    midi->SetIsIncoming(false);
+    midi->SetCable(m->cable);
+    message->SetMidiMsg(midi);
   }
+  // The bytes as written, even if the host switch changed since.
+  message->SetData(
+      QByteArray(reinterpret_cast<const char*>(queued.report.bytes.data()), queued.report.size));
+  queued.message = std::move(message);
   return queued.message;
 }
 
