@@ -287,8 +287,9 @@ class Talvex : public Device {
     if (a.time != b.time) return a.time < b.time;
     return a.sequence > b.sequence;
   }
-  // Refuses a report too long for the surface with one line; false then.
-  static bool Fill(HidReport& report, const char* data, std::size_t size);
+  // Puts size bytes into the report after its first `at`, which the caller fills. Refuses a
+  // report too long for the surface with one line; false then.
+  static bool Fill(HidReport& report, const char* data, std::size_t size, std::size_t at = 0);
   void Queue(QueuedMessage&& queued);
   // With bufferQueue held: false when nothing waits or the surface is detached; empties the
   // buffer unwritten while HIDAppOutputDisabled is set.

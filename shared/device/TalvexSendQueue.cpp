@@ -25,8 +25,8 @@ bool IsByte(int v) { return v >= 0 && v <= 255; }
 
 }  // namespace
 
-bool Talvex::Fill(HidReport& report, const char* data, std::size_t size) {
-  if (report.Assign(data, size)) return true;
+bool Talvex::Fill(HidReport& report, const char* data, std::size_t size, std::size_t at) {
+  if (report.Assign(data, size, at)) return true;
   PrintLine("output data too large for USB report");
   return false;
 }
@@ -54,16 +54,11 @@ void Talvex::SendCommand(const QByteArray& payload, bool longHeader) {
   if (payload.isEmpty()) return RefuseCall("SendCommand: empty payload");
   QueuedMessage queued;
   queued.time = Clock::Current().SteadyNow();
-  const auto size = static_cast<std::size_t>(payload.size());
-  if (size + 2 > HidReport::kMaxSize) {
-    PrintLine("output data too large for USB report");
+  if (!Fill(queued.report, payload.constData(), static_cast<std::size_t>(payload.size()), 2)) {
     return;
   }
-  auto& bytes = queued.report.bytes;
-  bytes[0] = longHeader ? 16 : 8;
-  bytes[1] = kFrameClass;
-  std::copy(payload.cbegin(), payload.cend(), bytes.begin() + 2);
-  queued.report.size = static_cast<std::uint8_t>(size + 2);
+  queued.report.bytes[0] = longHeader ? 16 : 8;
+  queued.report.bytes[1] = kFrameClass;
   Queue(std::move(queued));
 }
 
@@ -270,7 +265,7 @@ void Talvex::ProcessSendBuffer() {
     while (TakeNextMessage(next)) {
       if (!IsAttached()) break;  // detached between choice and write: dropped, no event
       // A failed write said so in one line; it is dropped and not announced as sent.
-      if (SendReport(next.report.View()) && announced) sent.push_back(AnnouncedMessage(next));
+      if (SendReport(next.report) && announced) sent.push_back(AnnouncedMessage(next));
     }
   }
   for (auto it = sent.rbegin(); it != sent.rend(); ++it)
