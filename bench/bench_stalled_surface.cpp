@@ -164,7 +164,6 @@ class StalledSurfaceRig {
     f.residentStartMiB = ResidentMiB();
     const auto start = SteadyClock::now();
     auto next = start;
-    auto nextSample = start;
     for (int i = 0; next - start < kUnpluggedFeed;) {
       for (int k = 0; k < kUnpluggedValuesPerMs; ++k, ++i) {
         const int round = i / 10;
@@ -178,11 +177,8 @@ class StalledSurfaceRig {
       }
       QCoreApplication::processEvents();  // the watchdog's ticks
       f.maxHeld = std::max(f.maxHeld, device_->SendBufferSize());
-      if (next >= nextSample) {
-        if (next - start >= std::chrono::seconds(2) && f.residentAt2sMiB == 0)
-          f.residentAt2sMiB = ResidentMiB();
-        nextSample += std::chrono::seconds(1);
-      }
+      if (f.residentAt2sMiB == 0 && next - start >= std::chrono::seconds(2))
+        f.residentAt2sMiB = ResidentMiB();
       next += std::chrono::milliseconds(1);
       std::this_thread::sleep_until(next);
     }
@@ -193,8 +189,9 @@ class StalledSurfaceRig {
     return f;
   }
 
-  // A surface that takes nothing; controls values wait, one for each control, and further
-  // values replace them. Returns the time a sender spends per value, in ns.
+  // A surface that takes nothing, with a value of each of `controls` controls waiting: the time
+  // a sender spends per further value, each taking a waiting one's place, in ns (-1 when the
+  // queue did not end at one value per control).
   double NsPerValueWhileWaiting(int controls, int values) {
     sim_.HoldWrites(true);
     device_->SendRaw(QByteArray(1, '\x01'));  // the writer takes it and waits on the surface
