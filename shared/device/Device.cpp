@@ -44,9 +44,9 @@ std::shared_ptr<HIDDevice> Device::UsbDev() const {
   return usbDev;
 }
 
-bool Device::SendReport(const QByteArray& bytes) {
+bool Device::SendReport(const HidReport& report) {
   auto dev = UsbDev();
-  return dev && dev->sendReport(bytes);
+  return dev && dev->sendReport(report);
 }
 
 void Device::DiscardQueuedReports() {
@@ -70,15 +70,16 @@ bool Device::IsSenderOf(const Notification& n) const {
 }
 
 void Device::OpenUsb(int vendorId, int productId) {
+  // The previous connection ends before the next exists: two writers would draw from the one
+  // send queue, and two HID threads would deliver to this object at once.
+  if (auto previous = UsbDev()) previous->Stop();
   auto dev = std::make_shared<HIDDevice>(vendorId, productId);
   dev->SetDelegate(this);
   dev->SetReportSource(this);
-  std::shared_ptr<HIDDevice> previous;
   {
     std::lock_guard lock(mutex_);
-    previous = std::exchange(usbDev, dev);
+    usbDev = dev;
   }
-  if (previous) previous->Stop();
   dev->Start();
 }
 

@@ -5,6 +5,7 @@
 
 #include "HIDDevice.h"
 #include "HIDDeviceEvents.h"
+#include "HidReport.h"
 #include "HidReportSource.h"
 #include "NotificationCenter.h"
 
@@ -49,7 +50,7 @@ class Device : public HIDDeviceEvents, public HidReportSource {
 
   // Any thread. Writes one output report in the caller's thread; false when there is no
   // connection or the write failed.
-  bool SendReport(const QByteArray& bytes);
+  bool SendReport(const HidReport& report);
   // Drops the reports handed to the connection and not yet being written.
   void DiscardQueuedReports();
   // True once every report handed to the connection has been written, false after timeout.

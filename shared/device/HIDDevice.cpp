@@ -20,7 +20,7 @@ HIDDevice::~HIDDevice() { Stop(); }
 
 void HIDDevice::Start() {
   std::lock_guard lock(threadMutex_);
-  if (thread_.joinable()) return;
+  if (stopped_ || thread_.joinable()) return;
   thread_ = std::thread([this] { initUsb(); });
 }
 
@@ -39,6 +39,7 @@ void HIDDevice::Stop() {
     writer_->Stop();
   }
   std::lock_guard lock(threadMutex_);
+  stopped_ = true;
   transport_->Stop();
   if (thread_.joinable()) thread_.join();
   reportSource_.store(nullptr);
@@ -78,12 +79,8 @@ void HIDDevice::TransportRemoved() {
   if (HIDDeviceEvents* d = delHIDDeviceEvents_.load()) d->HidRemoved();
 }
 
-bool HIDDevice::sendReport(const QByteArray& report) {
-  if (report.size() > kReportSize) {
-    PrintLine("output data too large for USB report");
-    return false;
-  }
-  if (!WriteToTransport(report)) {
+bool HIDDevice::sendReport(const HidReport& report) {
+  if (!WriteToTransport(report.View())) {
     PrintLine("HID write failed; report dropped");
     return false;
   }

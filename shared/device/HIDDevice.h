@@ -6,6 +6,7 @@
 // from the owner's HidReportSource one at a time, and no sender ever waits for the surface.
 
 #include "HIDDeviceEvents.h"
+#include "HidReport.h"
 #include "HidReportSource.h"
 #include "HidReportWriter.h"
 #include "HidTransport.h"
@@ -42,7 +43,9 @@ class HIDDevice final : private HidTransportEvents {
   // Where the writer takes its reports; not owned, set before Start() and kept until Stop().
   void SetReportSource(HidReportSource* source);
 
-  // Starts the HID thread, which runs initUsb(). Returns at once; a second call does nothing.
+  // Starts the HID thread, which runs initUsb(). Returns at once; a second call does nothing,
+  // and so does a call after Stop(): the writer has ended for good, and a connection that reads
+  // but never writes would look alive to the watchdog.
   void Start();
   // Writes what is queued (for at most kWriteOnStop), then ends the HID thread; no callback runs
   // after this returns.
@@ -55,9 +58,8 @@ class HIDDevice final : private HidTransportEvents {
   bool WritesOnItsOwnThread() const { return writer_ != nullptr; }
   // Tells the writer that the report source has reports for it; returns at once.
   void ReportsWaiting();
-  // Writes one report in the caller's thread; false, with one line saying why, when it was
-  // refused or failed.
-  bool sendReport(const QByteArray& report);
+  // Writes one report in the caller's thread; false, with one line, when the write failed.
+  bool sendReport(const HidReport& report);
   // Drops the reports handed to the connection and not yet being written.
   void DiscardQueuedReports();
   // True once the writer has written every report the source had, or false after timeout.
@@ -83,6 +85,7 @@ class HIDDevice final : private HidTransportEvents {
   mutable std::mutex identityMutex_;
   QString serialNo_;
   QString deviceName_;
-  mutable std::mutex threadMutex_;
+  mutable std::mutex threadMutex_;  // guards the two members below
   std::thread thread_;
+  bool stopped_ = false;
 };

@@ -14,12 +14,13 @@ struct HidReport {
   std::array<std::uint8_t, kMaxSize> bytes{};
   std::uint8_t size = 0;
 
-  // False, and nothing stored, for more than kMaxSize bytes.
-  bool Assign(const char* data, std::size_t n) {
-    if (n > kMaxSize) return false;
+  // Stores n bytes after the first `at` (left as they are) and sets the size to at + n. False,
+  // and nothing stored, when that passes kMaxSize.
+  bool Assign(const char* data, std::size_t n, std::size_t at = 0) {
+    if (at > kMaxSize || n > kMaxSize - at) return false;
     for (std::size_t i = 0; i < n; ++i)
-      bytes[i] = static_cast<std::uint8_t>(data[i]);
-    size = static_cast<std::uint8_t>(n);
+      bytes[at + i] = static_cast<std::uint8_t>(data[i]);
+    size = static_cast<std::uint8_t>(at + n);
     return true;
   }
   // A view of the bytes: valid while this report is.

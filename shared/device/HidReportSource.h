@@ -11,6 +11,7 @@ class HidReportSource {
   // The writer's thread: removes the next report to write into report; false when none waits.
   // more tells whether another waited behind it, so the writer need not ask again to find out.
   virtual bool TakeReport(HidReport& report, bool& more) = 0;
-  // Drops every report handed to the connection and not yet being written.
+  // Drops every report handed to the connection and not yet being written. Reports the owner
+  // still holds for a surface that is not attached stay with it.
   virtual void DiscardReports() = 0;
 };

@@ -9,6 +9,7 @@ enum class Control : std::uint64_t {
   vuMeter,
   rgbLed,
   displayChunk,
+  trackNumbers,
 };
 
 std::uint64_t Key(Control kind, std::uint64_t a, std::uint64_t b = 0, std::uint64_t c = 0,
@@ -48,5 +49,8 @@ std::uint64_t ReportControlKey(const HidReport& r) {
   if (r.size == 12 && b[0] == 16 && (b[3] == 0x23 || b[3] == 0x24)) {
     return Key(Control::displayChunk, b[3], b[4], b[5], b[6], b[7]);
   }
+  // [16, '*', 0x0A, 0x25, unit, 0, eight track numbers]: all eight of the unit at once, so a
+  // newer frame holds everything the waiting one would show.
+  if (r.size == 14 && b[0] == 16 && b[3] == 0x25) return Key(Control::trackNumbers, b[4], b[5]);
   return 0;
 }

@@ -157,7 +157,10 @@ void Talvex::SendKeepAlive() { SendCommand(QByteArray("\x2D", 1)); }
 void Talvex::Reconnect() {
   // With nothing attached there is nothing to connect to: passing through connecting would post
   // two changes every second for as long as no surface is plugged in, and wake every observer.
+  // What was queued meanwhile goes on each tick, or an unplugged surface fed values would hold
+  // them all until it is back.
   if (!IsAttached()) {
+    ClearSendBuffer();
     SetConnectionState(ConnectionState::connectionLost);
     return;
   }

@@ -10,6 +10,7 @@
 #include "BankReadResult.h"
 #include "ComMessage.h"
 #include "ConnectionState.h"
+#include "ControlPositionIndex.h"
 #include "DataBank.h"
 #include "Device.h"
 #include "HidReport.h"
@@ -25,6 +26,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 class QTimer;
@@ -82,10 +84,13 @@ class Talvex : public Device {
   void EnqueueMessage(const ComMessagePtr& message);
   // Writes what is queued, newest first, while the surface is attached. Where the connection
   // writes on its own thread, it releases them to it instead, in the same order; a newer value
-  // of a control (ReportControlKey) then takes the place of one still waiting, so a surface
-  // that takes reports slower than they come stays one value per control behind at most.
+  // of a control (ReportControlKey) then takes the place of one still waiting behind the last
+  // command, so a surface that takes reports slower than they come holds at most one value per
+  // control for each stretch between commands.
   void ProcessSendBuffer();
   // Drops every queued message unwritten, those already released to the connection included.
+  // The watchdog's reconnect calls it, also on each tick that finds nothing attached, so an
+  // unplugged surface holds at most what one tick's interval queued.
   void ClearSendBuffer();
   // Waiting and released, not counting the one being written.
   std::size_t SendBufferSize() const;
@@ -255,6 +260,13 @@ class Talvex : public Device {
   void SendKeepAlive();
   void ScheduleBankReadTimer();
   void SendChunkRequest(const DataBank& bank, int cellIndex);
+  // What SendMidi was given beyond the report's bytes, so the event announced for it carries
+  // its MIDI event however late the message is made.
+  struct MidiFields {
+    MidiMessageType type;
+    std::uint8_t channel;
+    std::uint8_t cable;
+  };
   // The send buffer, kept in the order of writing from its end: the next message to write is
   // the last (highest count, then the latest time stamp, then the earliest queued). A message
   // queued now is usually the next, so queueing appends and releasing takes the last: a backlog
@@ -265,7 +277,8 @@ class Talvex : public Device {
     std::uint64_t sequence = 0;
     std::uint64_t control = 0;  // ReportControlKey
     HidReport report;
-    // Only for "mvk.EventKeyMessageSent": made when someone observes it, or given by the caller.
+    std::optional<MidiFields> midi;
+    // Only for "mvk.EventKeyMessageSent": made when it is announced, or given by the caller.
     ComMessagePtr message;
   };
   // a is written after b.
@@ -274,8 +287,9 @@ class Talvex : public Device {
     if (a.time != b.time) return a.time < b.time;
     return a.sequence > b.sequence;
   }
-  // Refuses a report too long for the surface with one line; false then.
-  static bool Fill(HidReport& report, const char* data, std::size_t size);
+  // Puts size bytes into the report after its first `at`, which the caller fills. Refuses a
+  // report too long for the surface with one line; false then.
+  static bool Fill(HidReport& report, const char* data, std::size_t size, std::size_t at = 0);
   void Queue(QueuedMessage&& queued);
   // With bufferQueue held: false when nothing waits or the surface is detached; empties the
   // buffer unwritten while HIDAppOutputDisabled is set.
@@ -285,6 +299,8 @@ class Talvex : public Device {
   // nothing was released.
   bool ReleaseWaiting(std::vector<ComMessagePtr>* announce);
   void AppendForWriting(QueuedMessage&& queued);
+  // With bufferQueue held: empties the released part; positions given out before stay invalid.
+  void ClearWriteOrder();
   // With bufferQueue held: removes the first released message into out.
   bool PopForWriting(QueuedMessage& out);
   // Chooses and removes the next message to write in one locked step, so two threads draining
@@ -308,6 +324,12 @@ class Talvex : public Device {
   std::vector<QueuedMessage> writeOrder_;
   std::size_t writeHead_ = 0;
   std::size_t valuesFrom_ = 0;
+  // Where each control's value was last released behind the last command, as a position counted
+  // from the first message ever released (writeOrder_[0] is at writeBase_), so positions stay
+  // true when the front is dropped; one that is written or dropped since is stale. Emptied when
+  // a command is released and when the released part runs empty.
+  ControlPositionIndex releasedValueAt_;
+  std::uint64_t writeBase_ = 0;
   std::uint64_t nextSequence_ = 0;
 
   std::vector<PresetElementPtr> lsPresets_;

@@ -25,8 +25,8 @@ bool IsByte(int v) { return v >= 0 && v <= 255; }
 
 }  // namespace
 
-bool Talvex::Fill(HidReport& report, const char* data, std::size_t size) {
-  if (report.Assign(data, size)) return true;
+bool Talvex::Fill(HidReport& report, const char* data, std::size_t size, std::size_t at) {
+  if (report.Assign(data, size, at)) return true;
   PrintLine("output data too large for USB report");
   return false;
 }
@@ -43,20 +43,9 @@ void Talvex::SendMidi(MidiMessageType type, int value, int data2, int channel, i
     return RefuseCall("SendMidi: channel, cable or data byte outside 0..255");
   }
   QueuedMessage queued;
-  if (NotificationCenter::Default().Observes(messageSent_, Notification::kAllKinds)) {
-    auto midi = std::make_shared<MidiMessage>();
-    midi->SetChannel(channel);
-    midi->SetData1(data1);
-    midi->SetData2(data2);
-    midi->SetType(type);
-    midi->SetIsIncoming(false);
-    midi->SetCable(cable);
-    queued.message = std::make_shared<ComMessage>();
-    queued.message->SetMidiMsg(midi);
-    queued.time = queued.message->OrderStamp();
-  } else {
-    queued.time = Clock::Current().SteadyNow();
-  }
+  queued.time = Clock::Current().SteadyNow();
+  queued.midi =
+      MidiFields{type, static_cast<std::uint8_t>(channel), static_cast<std::uint8_t>(cable)};
   ComMessage::EncodeMidiReport(type, channel, data1, data2, cable, queued.report);
   Queue(std::move(queued));
 }
@@ -65,16 +54,11 @@ void Talvex::SendCommand(const QByteArray& payload, bool longHeader) {
   if (payload.isEmpty()) return RefuseCall("SendCommand: empty payload");
   QueuedMessage queued;
   queued.time = Clock::Current().SteadyNow();
-  const auto size = static_cast<std::size_t>(payload.size());
-  if (size + 2 > HidReport::kMaxSize) {
-    PrintLine("output data too large for USB report");
+  if (!Fill(queued.report, payload.constData(), static_cast<std::size_t>(payload.size()), 2)) {
     return;
   }
-  auto& bytes = queued.report.bytes;
-  bytes[0] = longHeader ? 16 : 8;
-  bytes[1] = kFrameClass;
-  std::copy(payload.cbegin(), payload.cend(), bytes.begin() + 2);
-  queued.report.size = static_cast<std::uint8_t>(size + 2);
+  queued.report.bytes[0] = longHeader ? 16 : 8;
+  queued.report.bytes[1] = kFrameClass;
   Queue(std::move(queued));
 }
 
@@ -129,16 +113,20 @@ void Talvex::Queue(QueuedMessage&& queued) {
 void Talvex::ClearSendBuffer() {
   std::lock_guard lock(bufferQueue);
   HIDSendBuffer.clear();
-  writeOrder_.clear();
-  writeHead_ = 0;
-  valuesFrom_ = 0;
+  ClearWriteOrder();
 }
 
 void Talvex::DiscardReports() {
   std::lock_guard lock(bufferQueue);
+  ClearWriteOrder();
+}
+
+void Talvex::ClearWriteOrder() {
+  writeBase_ += writeOrder_.size();
   writeOrder_.clear();
   writeHead_ = 0;
   valuesFrom_ = 0;
+  releasedValueAt_.Clear();
 }
 
 std::size_t Talvex::SendBufferSize() const {
@@ -169,33 +157,40 @@ bool Talvex::ReleaseWaiting(std::vector<ComMessagePtr>* announce) {
 }
 
 void Talvex::AppendForWriting(QueuedMessage&& queued) {
-  if (queued.control != 0) {
-    // Only a newer value replaces: a backlog released newest first keeps every value.
-    const std::size_t from = std::max(writeHead_, valuesFrom_);
-    for (std::size_t i = writeOrder_.size(); i > from; --i) {
-      QueuedMessage& waiting = writeOrder_[i - 1];
-      if (waiting.control != queued.control) continue;
-      if (waiting.sequence > queued.sequence) break;
-      waiting = std::move(queued);
-      return;
-    }
+  if (queued.control == 0) {
     writeOrder_.push_back(std::move(queued));
+    valuesFrom_ = writeOrder_.size();
+    // Nothing released before a command may take a value released after it.
+    releasedValueAt_.Clear();
     return;
   }
+  const std::uint64_t end = writeBase_ + writeOrder_.size();
+  bool added = false;
+  std::uint64_t& at = releasedValueAt_.Emplace(queued.control, end, added);
+  if (!added) {
+    // Still waiting unless the writer has taken it since. Only a newer value replaces: a backlog
+    // released newest first keeps every value.
+    if (at >= writeBase_ + writeHead_ && at < end) {
+      QueuedMessage& waiting = writeOrder_[static_cast<std::size_t>(at - writeBase_)];
+      if (waiting.sequence < queued.sequence) {
+        waiting = std::move(queued);
+        return;
+      }
+    }
+    at = end;
+  }
   writeOrder_.push_back(std::move(queued));
-  valuesFrom_ = writeOrder_.size();
 }
 
 bool Talvex::PopForWriting(QueuedMessage& out) {
   if (writeHead_ == writeOrder_.size()) return false;
   out = std::move(writeOrder_[writeHead_++]);
   if (writeHead_ == writeOrder_.size()) {
-    writeOrder_.clear();
-    writeHead_ = 0;
-    valuesFrom_ = 0;
+    ClearWriteOrder();
   } else if (writeHead_ >= kCompactAfter && writeHead_ * 2 >= writeOrder_.size()) {
     const auto head = static_cast<std::ptrdiff_t>(writeHead_);
     writeOrder_.erase(writeOrder_.begin(), writeOrder_.begin() + head);
+    writeBase_ += writeHead_;
     valuesFrom_ = valuesFrom_ > writeHead_ ? valuesFrom_ - writeHead_ : 0;
     writeHead_ = 0;
   }
@@ -223,11 +218,27 @@ bool Talvex::TakeReport(HidReport& report, bool& more) {
 }
 
 ComMessagePtr Talvex::AnnouncedMessage(QueuedMessage& queued) {
-  if (!queued.message) {
-    queued.message = std::make_shared<ComMessage>();
-    queued.message->SetData(
-        QByteArray(reinterpret_cast<const char*>(queued.report.bytes.data()), queued.report.size));
+  if (queued.message) return queued.message;
+  auto message = std::make_shared<ComMessage>();
+  // Stamped when it was queued, as a message made then would be.
+  message->SetTimeStamp(message->TimeStamp() - std::chrono::duration_cast<TimePoint::duration>(
+                                                   message->OrderStamp() - queued.time));
+  if (const auto& m = queued.midi) {
+    const auto& b = queued.report.bytes;
+    auto midi = std::make_shared<MidiMessage>();
+    midi->SetTimeStamp(message->TimeStamp());
+    midi->SetChannel(m->channel);
+    midi->SetData1(b[3]);
+    midi->SetData2(b[4]);
+    midi->SetType(m->type);
+    midi->SetIsIncoming(false);
+    midi->SetCable(m->cable);
+    message->SetMidiMsg(midi);
   }
+  // The bytes as written, even if the host switch changed since.
+  message->SetData(
+      QByteArray(reinterpret_cast<const char*>(queued.report.bytes.data()), queued.report.size));
+  queued.message = std::move(message);
   return queued.message;
 }
 
@@ -254,7 +265,7 @@ void Talvex::ProcessSendBuffer() {
     while (TakeNextMessage(next)) {
       if (!IsAttached()) break;  // detached between choice and write: dropped, no event
       // A failed write said so in one line; it is dropped and not announced as sent.
-      if (SendReport(next.report.View()) && announced) sent.push_back(AnnouncedMessage(next));
+      if (SendReport(next.report) && announced) sent.push_back(AnnouncedMessage(next));
     }
   }
   for (auto it = sent.rbegin(); it != sent.rend(); ++it)

@@ -4,6 +4,9 @@
 
 #include "CapturedStdout.h"
 #include "SimTalvexFixture.h"
+#include "TalvexF.h"
+
+#include <array>
 
 namespace {
 
@@ -107,6 +110,43 @@ TEST_F(BackPressureTest, AStalledSurfaceLeavesOneWaitingReportPerControl) {
   const int last = (kRounds - 1) * 8;
   EXPECT_EQ(frames[0], Bytes({4, 0x80, 0xE0, last & 0x7F, last >> 7}));
   EXPECT_EQ(frames[1], Bytes({4, 0x80, 0xB1, 0, (kRounds - 1) % 128}));
+}
+
+// The track-number frame carries all eight numbers of its unit: a newer one of the same unit
+// takes the waiting one's place, one of another unit does not, and none passes a command.
+TEST_F(BackPressureTest, ATrackNumberFrameIsAValueOfItsUnit) {
+  OccupyTheWriter();
+  const auto numbers = [](int n) {
+    std::array<std::uint8_t, 8> all{};
+    all.fill(static_cast<std::uint8_t>(n));
+    return all;
+  };
+  const auto unit = device->Extensions().front();
+  constexpr int kRounds = 100;
+  for (int round = 0; round < kRounds; ++round) {
+    for (int cable = 0; cable < 8; ++cable) {
+      for (int ch = 0; ch < 8; ++ch)
+        Midi(MidiMessageType::pitchBend, round, 0, ch, cable);
+    }
+    unit->SendTrackNumbers(1 + round % 2, numbers(round));
+  }
+  // 64 faders and the frames of two units, not a stretch of 65 reports a round.
+  EXPECT_EQ(device->SendBufferSize(), 66u);
+  device->SendCmd2213();
+  unit->SendTrackNumbers(1, numbers(200));  // behind the command: waits its turn
+
+  const auto frames = ReleaseAndTakeWritten();
+  ASSERT_EQ(frames.size(), 68u);
+  const auto trackFrame = [&](int unitByte, int n) {
+    return Bytes({16, 0x2A, 0x0A, 0x25, unitByte, 0}) +
+           QByteArray(8, static_cast<char>(static_cast<std::uint8_t>(n)));
+  };
+  for (int i = 0; i < 64; ++i)
+    EXPECT_EQ(frames[static_cast<std::size_t>(i)], Bytes({4, 0x80 | i / 8, 0xE0 | i % 8, 99, 0}));
+  EXPECT_EQ(frames[64], trackFrame(1, kRounds - 2));
+  EXPECT_EQ(frames[65], trackFrame(2, kRounds - 1));
+  EXPECT_EQ(frames[66], Bytes({8, 0x2A, 0x22, 0x13}));
+  EXPECT_EQ(frames[67], trackFrame(1, 200));
 }
 
 // The link ends while the surface still holds the writer: what waits is dropped after the

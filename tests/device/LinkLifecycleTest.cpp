@@ -3,6 +3,9 @@
 
 #include "DeviceEvents.h"
 #include "FirmwareModel.h"
+#include "HIDDevice.h"
+#include "HidTransport.h"
+#include "QStringPrinter.h"
 #include "SimTalvexFixture.h"
 #include "UserInfoKeys.h"
 
@@ -108,6 +111,68 @@ TEST_F(LinkLifecycleTest, SimulatorDeliversWholeReportsUnlessToldExact) {
   sim->InjectReport(Bytes({0x03, 0x2A, 0x00}));
   ASSERT_TRUE(data.WaitForCount(DeviceEvents::EventKeyDeviceDataReceived, 2));
   EXPECT_EQ(sizeOf(1), 3);
+  DrainEvents();
+}
+
+// A connection, once stopped, stays stopped: its writer has ended, and reading again without it
+// would look like a live link that never writes.
+TEST(LinkLifecycle, AStoppedConnectionDoesNotStartAgain) {
+  SurfaceSimulator surface;
+  surface.SetWriteDelay(std::chrono::microseconds(100));  // so it writes on its own thread
+  surface.Attach();
+  HIDDevice connection(Orvane::kVendorId, Orvane::kProductId, surface.CreateTransport());
+  connection.Start();
+  ASSERT_TRUE(WaitFor([&] { return surface.IsOpenByHost(); }));
+  connection.Stop();
+  connection.Start();
+  EXPECT_FALSE(connection.IsRunning());
+  EXPECT_FALSE(surface.IsOpenByHost());
+}
+
+// Opening the connection again ends the previous one before the next exists, so two writers
+// never take from the one send queue.
+TEST(LinkLifecycle, OpeningAgainStopsThePreviousConnectionFirst) {
+  struct Logged final : HidTransport {
+    Logged(std::unique_ptr<HidTransport> inner, int n, QStringList& log)
+        : inner_(std::move(inner)), n_(n), log_(log) {
+      log_ << QStringLiteral("open %1").arg(n_);
+    }
+    void Run(int vendorId, int productId, HidTransportEvents& events) override {
+      inner_->Run(vendorId, productId, events);
+    }
+    void Stop() override {
+      // Called on the thread that stops the connection, as the opening is.
+      if (!stopped_) log_ << QStringLiteral("stop %1").arg(n_);
+      stopped_ = true;
+      inner_->Stop();
+    }
+    bool Write(const std::uint8_t* data, std::size_t size) override {
+      return inner_->Write(data, size);
+    }
+    bool WritesMayBlock() const override { return inner_->WritesMayBlock(); }
+    std::unique_ptr<HidTransport> inner_;
+    const int n_;
+    QStringList& log_;
+    bool stopped_ = false;
+  };
+  SurfaceSimulator surface;
+  surface.SetWriteDelay(std::chrono::microseconds(100));
+  surface.Attach();
+  QStringList log;
+  int opened = 0;
+  SetHidTransportFactory(
+      [&] { return std::make_unique<Logged>(surface.CreateTransport(), ++opened, log); });
+  struct Restore {
+    ~Restore() { SetHidTransportFactory({}); }
+  } restore;
+  {
+    Orvane model(false);
+    model.OpenUsb(Orvane::kVendorId, Orvane::kProductId);
+    ASSERT_TRUE(WaitFor([&] { return model.IsAttached(); }));
+    model.OpenUsb(Orvane::kVendorId, Orvane::kProductId);
+    EXPECT_EQ(log.join(QStringLiteral(", ")), QStringLiteral("open 1, stop 1, open 2"));
+    EXPECT_TRUE(model.IsLinkRunning());
+  }
   DrainEvents();
 }
 

@@ -110,6 +110,46 @@ TEST_F(SendQueueTest, BacklogDrainsNewestFirstWithEventsInQueueingOrder) {
   EXPECT_EQ(eventOrder, Bytes({1, 2, 3, 4}));
 }
 
+// A MIDI report's event is made only when it is announced; one queued while nothing observed
+// the announcement still carries the event it was sent as, stamped when it was queued.
+TEST_F(SendQueueTest, AMidiReportAnnouncedLaterCarriesItsEvent) {
+  FakeClock clock;
+  ScopedClock scoped(clock);
+  struct Case {
+    MidiMessageType type;
+    int value, data2, channel, cable;
+    int data1Sent, data2Sent;
+  };
+  const Case cases[] = {
+      {MidiMessageType::controller, 16, 127, 1, 3, 16, 127},
+      {MidiMessageType::pitchBend, 8192, 5, 0, 2, 0, 0x40},
+  };
+  for (const auto& c : cases) {
+    sim->Detach();
+    ASSERT_TRUE(WaitFor([&] { return !device->IsAttached(); }));
+    const TimePoint queuedAt = clock.Now();
+    device->SendMidi(c.type, c.value, c.data2, c.channel, c.cable);
+    clock.Advance(std::chrono::seconds(5));
+    sim->Attach();
+    ASSERT_TRUE(WaitFor([&] { return device->IsAttached(); }));
+    EventRecorder rec({DeviceEvents::EventKeyMessageSent});
+    device->ProcessSendBuffer();
+    ASSERT_EQ(rec.Count(DeviceEvents::EventKeyMessageSent), 1u);
+    const auto message =
+        rec.Events().front().userInfo.value(UserInfoKeys::Msg).value<ComMessagePtr>();
+    EXPECT_EQ(message->Data(), TakeFrames().at(0));
+    EXPECT_EQ(SecondsSince1970(message->TimeStamp()), SecondsSince1970(queuedAt));
+    ASSERT_TRUE(message->HasMidiMsg()) << RawValue(c.type);
+    const MidiMessage& midi = *message->MidiMsg();
+    EXPECT_EQ(midi.Type(), c.type);
+    EXPECT_EQ(midi.Channel(), c.channel);
+    EXPECT_EQ(midi.Cable(), c.cable) << "as given, not as written with the host's bit";
+    EXPECT_EQ(midi.Data1(), c.data1Sent);
+    EXPECT_EQ(midi.Data2(), c.data2Sent);
+    EXPECT_FALSE(midi.IsIncoming());
+  }
+}
+
 // The order stamp is on the steady clock: the wall clock stepping back between two messages
 // (an NTP correction) does not make the later one older.
 TEST_F(SendQueueTest, AWallClockStepDoesNotReorderTheBacklog) {
