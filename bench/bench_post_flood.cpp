@@ -74,7 +74,11 @@ void Round(const char* title, double seconds) {
     posters.emplace_back([&] {
       while (!stop.load(std::memory_order_relaxed)) {
         if (backlog.load(std::memory_order_relaxed) >= kMaxBacklog) {
-          std::this_thread::yield();
+          // The backlog drops by a few hundred at most meanwhile. Yielding in a loop would keep the
+          // poster's core busy all the time, and at real-time priority the kernel's throttling
+          // (95% of each second) then halts the process's real-time threads for up to 50 ms:
+          // the benchmark's delay, not the program's.
+          std::this_thread::sleep_for(std::chrono::microseconds(100));
           continue;
         }
         backlog.fetch_add(1, std::memory_order_relaxed);

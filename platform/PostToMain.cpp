@@ -9,8 +9,11 @@
 #include <QThread>
 
 #include <chrono>
+#include <cstddef>
+#include <memory>
 #include <mutex>
-#include <vector>
+#include <new>
+#include <utility>
 
 namespace {
 
@@ -29,35 +32,80 @@ struct Task {
   }
 };
 
-// A FIFO that keeps its storage: a deque would allocate and free a block every few tasks.
+// A FIFO in chunks of tasks. A backlog is never moved: taking or adding a task costs the same
+// however long the queue, so neither the main thread nor a poster holds the lock for long. The
+// chunk a drain empties is kept for the next one, so the usual few posts allocate nothing, and
+// what a flood needed is given back as it drains (a deque would allocate and free a block every
+// few tasks).
 class TaskList {
  public:
-  bool empty() const { return head_ == tasks_.size(); }
-  std::size_t size() const { return tasks_.size() - head_; }
-  void push_back(Task&& task) { tasks_.push_back(std::move(task)); }
-  Task take_front() {
-    Task task = std::move(tasks_[head_++]);
-    if (empty()) {
-      // What a flood needed is given back; the usual few stay.
-      if (tasks_.capacity() > kKeptCapacity) {
-        tasks_ = {};
+  TaskList() = default;
+  TaskList(const TaskList&) = delete;
+  TaskList& operator=(const TaskList&) = delete;
+  ~TaskList() {
+    while (!Empty())
+      TakeFront();
+    delete head_;
+    delete spare_;
+  }
+
+  bool Empty() const { return size_ == 0; }
+  std::size_t Size() const { return size_; }
+
+  void PushBack(Task&& task) {
+    if (tail_ == nullptr) {
+      head_ = tail_ = NewChunk();
+    } else if (tailIndex_ == kChunkTasks) {
+      tail_->next = NewChunk();
+      tail_ = tail_->next;
+      tailIndex_ = 0;
+    }
+    ::new (tail_->Slot(tailIndex_++)) Task(std::move(task));
+    ++size_;
+  }
+
+  Task TakeFront() {
+    Task* slot = head_->At(headIndex_++);
+    Task task = std::move(*slot);
+    std::destroy_at(slot);
+    if (--size_ == 0) {
+      // head_ is tail_: it starts over.
+      headIndex_ = tailIndex_ = 0;
+    } else if (headIndex_ == kChunkTasks) {
+      Chunk* emptied = head_;
+      head_ = head_->next;
+      headIndex_ = 0;
+      if (spare_ == nullptr) {
+        emptied->next = nullptr;
+        spare_ = emptied;
       } else {
-        tasks_.clear();
+        delete emptied;
       }
-      head_ = 0;
-    } else if (head_ >= kCompactAfter && head_ * 2 >= tasks_.size()) {
-      tasks_.erase(tasks_.begin(), tasks_.begin() + static_cast<std::ptrdiff_t>(head_));
-      head_ = 0;
     }
     return task;
   }
 
  private:
-  // Past this many taken at the front, the rest moves down: linear time however long a flood.
-  static constexpr std::size_t kCompactAfter = 64;
-  static constexpr std::size_t kKeptCapacity = 256;
-  std::vector<Task> tasks_;
-  std::size_t head_ = 0;
+  static constexpr std::size_t kChunkTasks = 64;
+
+  struct Chunk {
+    Chunk* next = nullptr;
+    alignas(Task) std::byte storage[kChunkTasks * sizeof(Task)];
+    void* Slot(std::size_t i) { return storage + i * sizeof(Task); }
+    Task* At(std::size_t i) { return std::launder(static_cast<Task*>(Slot(i))); }
+  };
+
+  Chunk* NewChunk() {
+    if (spare_ == nullptr) return new Chunk;
+    return std::exchange(spare_, nullptr);
+  }
+
+  Chunk* head_ = nullptr;  // headIndex_ is its first task
+  Chunk* tail_ = nullptr;  // tailIndex_ is its first free slot
+  Chunk* spare_ = nullptr;
+  std::size_t headIndex_ = 0;
+  std::size_t tailIndex_ = 0;
+  std::size_t size_ = 0;
 };
 
 // Our own FIFO in front of Qt's event queue. Qt carries only a wake-up event, without data, per
@@ -122,7 +170,7 @@ void Drain() {
   {
     std::lock_guard lock(queue.mutex);
     queue.wakeUpPending = false;
-    batch = queue.functions.size();
+    batch = queue.functions.Size();
   }
   const auto deadline = std::chrono::steady_clock::now() + kTurnBudget;
   for (; batch > 0; --batch) {
@@ -130,8 +178,8 @@ void Drain() {
     {
       std::lock_guard lock(queue.mutex);
       // A nested loop may have run part of the batch already.
-      if (queue.functions.empty()) break;
-      task = queue.functions.take_front();
+      if (queue.functions.Empty()) break;
+      task = queue.functions.TakeFront();
     }
     task.Run();
     if (std::chrono::steady_clock::now() >= deadline) break;
@@ -140,7 +188,7 @@ void Drain() {
   bool schedule = false;
   {
     std::lock_guard lock(queue.mutex);
-    schedule = !queue.functions.empty() && !std::exchange(queue.wakeUpPending, true);
+    schedule = !queue.functions.Empty() && !std::exchange(queue.wakeUpPending, true);
   }
   if (schedule) {
     QCoreApplication* app = QCoreApplication::instance();
@@ -160,7 +208,7 @@ void Post(Task&& task) {
   bool schedule = false;
   {
     std::lock_guard lock(queue.mutex);
-    queue.functions.push_back(std::move(task));
+    queue.functions.PushBack(std::move(task));
     schedule = !std::exchange(queue.wakeUpPending, true);
   }
   if (schedule) {

@@ -507,9 +507,12 @@ TEST_F(LinuxHidTransportTest, AFailedPollEndsTheLinkAsARemovalWithOneLine) {
   const int peer = MakePresent("/dev/hidraw0", Identity("ORV-0001", "Orvane"));
   StartRun();
   ASSERT_TRUE(AttachedCount(1));
-  failPoll.store(true);
+  // The attach is told before the loop first polls the node, so that poll() may already fail,
+  // end the link and close the node before the report below is sent: the send only wakes a loop
+  // that is still waiting, and may itself fail.
   testing::internal::CaptureStderr();
-  ASSERT_TRUE(Send(peer, {0x01}));  // wakes the loop; its next poll() fails
+  failPoll.store(true);
+  Send(peer, {0x01});
   ASSERT_EQ(runDone_.wait_for(kGenerous), std::future_status::ready);
   const std::string lines = testing::internal::GetCapturedStderr();
   failPoll.store(false);
