@@ -456,7 +456,10 @@ TEST_F(MQTTEndpointTest, APortOutOfRangeLeavesNoConnection) {
   LogCapture log;
   EXPECT_FALSE(StartAndWait());
   EXPECT_EQ(mqtt->brokerConnection, nullptr);
-  EXPECT_EQ(log.Take(), QStringList({"StartMQTT", "MQTT IsConnected: false"}));
+  EXPECT_EQ(log.Take(),
+            QStringList({"StartMQTT",
+                         "UNTIMED: MQTT: broker port 70000 is out of range 0 to 65535; not connecting",
+                         "MQTT IsConnected: false"}));
 }
 
 // The broker goes away twice. Each loss logs and restarts four seconds later with a new id; a

@@ -307,9 +307,15 @@ TEST_F(OSCEndpointTest, NothingIsSentWhileNotRunningOrToAPortOutOfRange) {
   EXPECT_TRUE(osc.StartSender(peer.Port(), u"127.0.0.1"_s));
   osc.SendValue(u"/while-off"_s, {OSCArgument::Int32(1)});
   OSC::SetRunning(true);
+  testing::internal::CaptureStdout();
   osc.StartSender(peer.Port() + 65536, u"127.0.0.1"_s);
-  EXPECT_EQ(OSC::SendPort, peer.Port() + 65536) << "stored unchecked";
+  EXPECT_EQ(OSC::SendPort, peer.Port() + 65536) << "stored as given";
   osc.SendAddress(u"/wrapped"_s);
+  osc.SendAddress(u"/wrapped"_s);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "OSC: send port " + std::to_string(peer.Port() + 65536) +
+                " is out of range 0 to 65535; nothing is sent\n")
+      << "told once, when the port is taken, not at every send";
   osc.StartSender(peer.Port(), u""_s);
   osc.SendAddress(u"/no-host"_s);
   osc.StartSender(peer.Port(), u"127.0.0.1"_s);

@@ -4,6 +4,7 @@
 #include "MonitorList.h"
 #include "NotificationCenter.h"
 #include "PostToMain.h"
+#include "PrintLine.h"
 #include "SetFlagAndPostChange.h"
 #include "UserInfoKeys.h"
 #include "Zeugs.h"
@@ -44,6 +45,7 @@ void MQTT::Start(std::function<void(bool)> finished) {
   Zeugs::DebugPrint(QStringLiteral("StartMQTT"));
   ClearConnected();
   if (Port < 0 || Port > kMaxPort) {
+    PrintLine("MQTT: broker port %d is out of range 0 to 65535; not connecting", Port);
     brokerConnection.reset();
     restoringLostConnection_ = false;
     LogConnected();

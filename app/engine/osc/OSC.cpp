@@ -60,6 +60,9 @@ bool OSC::StartSender(int port, const QString& ip) {
   if (port != SendPort || ip != SendIP) refusals_.Clear();
   SendIP = ip;
   SendPort = port;
+  // Kept as the preset gives it; every send is refused while it is out of range.
+  if (!IsPort(port))
+    PrintLine("OSC: send port %d is out of range 0 to 65535; nothing is sent", port);
   bool started = true;
   if (!Sender) {
     Sender = std::make_unique<OSCSender>();
