@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <thread>
 
 namespace {
@@ -406,6 +408,31 @@ TEST_F(OSCEndpointTest, ARefusalIsToldAgainOnlyAfterSomethingChanged) {
                    u"OSC: cannot send \"%1\u2026\": OSC cannot carry its arguments"_s.arg(
                        address.first(60)),
                    tooLong, tooLong}));
+}
+
+// The system refuses every datagram to port 0 (EINVAL), whatever its address: one line for the
+// target, however many addresses a stream of controls sends, told again only after a message
+// went out or the target changed.
+TEST_F(OSCEndpointTest, ATargetTheSystemRefusesIsToldOnceForEveryAddress) {
+  UdpPeer peer;
+  OSC::SetRunning(true);
+  CapturedStdout out;
+  const auto sendMany = [&] {
+    for (int i = 0; i < 3 * static_cast<int>(RefusalNotices::kCapacity); ++i)
+      osc.SendValue(u"/fader/%1"_s.arg(i), {OSCArgument::Float(0.5f)});
+  };
+  ASSERT_TRUE(osc.StartSender(0, u"127.0.0.1"_s));
+  sendMany();
+  sendMany();
+  osc.StartSender(peer.Port(), u"127.0.0.1"_s);
+  osc.SendAddress(u"/goes"_s);
+  ASSERT_EQ(peer.Receive(), Message("/goes", ""));
+  osc.StartSender(0, u"127.0.0.1"_s);
+  sendMany();
+  const QString line =
+      u"OSC: cannot send to 127.0.0.1 port 0: %1 (first refused: \"/fader/0\")"_s.arg(
+          QString::fromLocal8Bit(std::strerror(EINVAL)));
+  EXPECT_EQ(out.Lines(), QStringList({line, line}));
 }
 
 TEST_F(OSCEndpointTest, AnIPv6HostTakesItsLongerDatagrams) {

@@ -26,6 +26,12 @@ TEST(RefusalNotices, AStreamOfNewNamesKeepsOnlyTheNewestAndTheOldestIsToldAgain)
   notices.Sent(name(count - 3));
   EXPECT_FALSE(notices.IsNew(name(count - 2), 1));
   EXPECT_TRUE(notices.IsNew(name(count - 3), 1));
+
+  // A name refused again and again stays remembered while twice as many others come and go.
+  for (int i = 0; i < 2 * static_cast<int>(RefusalNotices::kCapacity); ++i) {
+    EXPECT_FALSE(notices.IsNew(name(count - 1), 1)) << i;
+    EXPECT_TRUE(notices.IsNew(u"/other/%1"_s.arg(i), 1));
+  }
 }
 
 TEST(RefusalNotices, ANameIsShownCutToSixtyCharactersOnOneLine) {

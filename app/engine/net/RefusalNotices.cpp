@@ -2,13 +2,20 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 #include <optional>
 
 bool RefusalNotices::IsNew(QStringView name, int reason) {
   const std::size_t hash = qHash(name);
   for (auto it = told_.begin(); it != told_.end(); ++it) {
     if (it->length != name.size() || it->hash != hash) continue;
-    if (it->reason == reason) return false;
+    if (it->reason == reason) {
+      // Refused again, so the last to be forgotten: a name still streaming is never told anew
+      // because others came and went.
+      std::rotate(it, it + 1, told_.end());
+      return false;
+    }
     told_.erase(it);
     break;
   }

@@ -2,8 +2,8 @@
 // Which refusals to send are worth a printed line. A control streams its values, so an address
 // or topic that cannot be sent would otherwise print a line per value: a refusal is told the
 // first time, and again only after that address went out or was refused for another reason.
-// At most kCapacity refusals are remembered, the oldest told going first, each by the name's
-// length and hash: an address of 100 kB costs no more than a short one.
+// At most kCapacity refusals are remembered, the one refused longest ago going first, each by
+// the name's length and hash: an address of 100 kB costs no more than a short one.
 
 #include <QString>
 #include <QStringView>

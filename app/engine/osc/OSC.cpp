@@ -57,7 +57,10 @@ bool OSC::StartListener(int port) {
 }
 
 bool OSC::StartSender(int port, const QString& ip) {
-  if (port != SendPort || ip != SendIP) refusals_.Clear();
+  if (port != SendPort || ip != SendIP) {
+    refusals_.Clear();
+    targetRefusal_ = 0;
+  }
   SendIP = ip;
   SendPort = port;
   // Kept as the preset gives it; every send is refused while it is out of range.
@@ -101,6 +104,7 @@ void OSC::SendEncoded(const QByteArray* datagram, const QString& address) {
   }
   if (Sender->SendDatagram(*datagram, SendIP, static_cast<std::uint16_t>(SendPort))) [[likely]] {
     refusals_.Sent(address);
+    targetRefusal_ = 0;
   } else if (Sender->LastError() != 0) {
     TellRefusal(address, Sender->LastError(), datagram->size());
   }
@@ -109,20 +113,28 @@ void OSC::SendEncoded(const QByteArray* datagram, const QString& address) {
 void OSC::TellRefusal(const QString& address, int error, qsizetype size) {
   // Dropped for a moment, not refused: the next send may go.
   if (error == EAGAIN || error == EWOULDBLOCK || error == ENOBUFS || error == EINTR) return;
+  const bool tooLong = error == EMSGSIZE && size > Sender->MaxDatagram();
+  if (error != kUnencodable && !tooLong) {
+    // The system refuses the target (unreachable, not permitted), whatever the address: told
+    // once for all of them, until a send goes out or the target changes.
+    if (error == targetRefusal_) return;
+    targetRefusal_ = error;
+    PrintLine("OSC: cannot send to %s port %d: %s (first refused: \"%s\")",
+              RefusalNotices::Shown(SendIP).toUtf8().constData(), SendPort, std::strerror(error),
+              RefusalNotices::Shown(address).toUtf8().constData());
+    return;
+  }
   if (!refusals_.IsNew(address, error)) return;
   const QByteArray shown = RefusalNotices::Shown(address).toUtf8();
   if (error == kUnencodable) {
     PrintLine("OSC: cannot send \"%s\": OSC cannot carry its arguments", shown.constData());
-  } else if (error == EMSGSIZE && size > Sender->MaxDatagram()) {
+  } else {
     PrintLine(
         "OSC: cannot send \"%s\": its message is %lld bytes, more than the %lld a UDP "
         "datagram to %s carries",
         shown.constData(), static_cast<long long>(size),
         static_cast<long long>(Sender->MaxDatagram()),
         Sender->MaxDatagram() == OSCSender::kMaxIPv6Datagram ? "an IPv6 host" : "an IPv4 host");
-  } else {
-    PrintLine("OSC: cannot send \"%s\" to %s port %d: %s", shown.constData(),
-              RefusalNotices::Shown(SendIP).toUtf8().constData(), SendPort, std::strerror(error));
   }
 }
 

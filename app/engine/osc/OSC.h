@@ -85,6 +85,8 @@ class OSC {
   void TellRefusal(const QString& address, int error, qsizetype size);
 
   RefusalNotices refusals_;
+  // The system's error last told for the target as a whole; 0 once a send went out.
+  int targetRefusal_ = 0;
 };
 
 // The statics back to their values at start, for StaticState::Reset().
