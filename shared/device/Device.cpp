@@ -7,6 +7,8 @@
 #include "NotificationCenter.h"
 #include "UserInfoKeys.h"
 
+#include <utility>
+
 Device::Device()
     : dataReceived_(
           NotificationCenter::Default().ChannelOf(DeviceEvents::EventKeyDeviceDataReceived)) {}
@@ -71,8 +73,14 @@ bool Device::IsSenderOf(const Notification& n) const {
 
 void Device::OpenUsb(int vendorId, int productId) {
   // The previous connection ends before the next exists: two writers would draw from the one
-  // send queue, and two HID threads would deliver to this object at once.
-  if (auto previous = UsbDev()) previous->Stop();
+  // send queue, and two HID threads would deliver to this object at once. It is withdrawn first,
+  // so nothing sends through it while it stops.
+  std::shared_ptr<HIDDevice> previous;
+  {
+    std::lock_guard lock(mutex_);
+    previous = std::exchange(usbDev, nullptr);
+  }
+  if (previous) previous->Stop();
   auto dev = std::make_shared<HIDDevice>(vendorId, productId);
   dev->SetDelegate(this);
   dev->SetReportSource(this);

@@ -319,11 +319,10 @@ class Talvex : public Device {
   // and the drain.
   std::vector<QueuedMessage> HIDSendBuffer;
   // Released, in the order of writing from writeHead_. Only here does a newer value of a control
-  // take the place of an older one, and only behind the last command (from valuesFrom_): a value
-  // never overtakes a command queued before it.
+  // take the place of an older one, and only behind the last command (releasedValueAt_ knows
+  // only those): a value never overtakes a command queued before it.
   std::vector<QueuedMessage> writeOrder_;
   std::size_t writeHead_ = 0;
-  std::size_t valuesFrom_ = 0;
   // Where each control's value was last released behind the last command, as a position counted
   // from the first message ever released (writeOrder_[0] is at writeBase_), so positions stay
   // true when the front is dropped; one that is written or dropped since is stale. Emptied when

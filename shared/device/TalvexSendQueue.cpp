@@ -125,7 +125,6 @@ void Talvex::ClearWriteOrder() {
   writeBase_ += writeOrder_.size();
   writeOrder_.clear();
   writeHead_ = 0;
-  valuesFrom_ = 0;
   releasedValueAt_.Clear();
 }
 
@@ -159,7 +158,6 @@ bool Talvex::ReleaseWaiting(std::vector<ComMessagePtr>* announce) {
 void Talvex::AppendForWriting(QueuedMessage&& queued) {
   if (queued.control == 0) {
     writeOrder_.push_back(std::move(queued));
-    valuesFrom_ = writeOrder_.size();
     // Nothing released before a command may take a value released after it.
     releasedValueAt_.Clear();
     return;
@@ -191,7 +189,6 @@ bool Talvex::PopForWriting(QueuedMessage& out) {
     const auto head = static_cast<std::ptrdiff_t>(writeHead_);
     writeOrder_.erase(writeOrder_.begin(), writeOrder_.begin() + head);
     writeBase_ += writeHead_;
-    valuesFrom_ = valuesFrom_ > writeHead_ ? valuesFrom_ - writeHead_ : 0;
     writeHead_ = 0;
   }
   return true;

@@ -328,6 +328,21 @@ TEST_F(ViewControllerTest, OneDialogAtATimeTheDisplayWindowAlwaysOpens) {
   EXPECT_FALSE(connections);
   EXPECT_TRUE(dynamic_cast<WinDisplay*>(page->currentDialog.data()));
 
+  // The open one asked for again comes back from minimised, the same window.
+  page->CloseCurrentDialog();
+  DrainEvents();
+  Outlet<QPushButton>("BtnCompatibility")->click();
+  QPointer<QWidget> compatibility = page->currentDialog;
+  ASSERT_TRUE(compatibility);
+  compatibility->showMinimized();
+  DrainEvents();
+  ASSERT_TRUE(compatibility->isMinimized());
+  Outlet<QPushButton>("BtnCompatibility")->click();
+  DrainEvents();
+  EXPECT_EQ(page->currentDialog, compatibility);
+  EXPECT_FALSE(compatibility->isMinimized());
+  EXPECT_TRUE(compatibility->isVisible());
+
   // A preset activation closes it too and enables the toolbar only with a preset.
   NotificationCenter::Default().Post(
       DeviceEvents::EventKeyActivePresetChanged,

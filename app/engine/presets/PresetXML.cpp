@@ -292,11 +292,6 @@ void ReadText(const std::vector<const XMLNode*>& root, const QString& name, QStr
   if (const auto v = XMLAttributeNode(root, name)) into = *v;
 }
 
-qsizetype TextLength(const XMLNode* child) {
-  if (child == nullptr) return 0;
-  return child->children.empty() ? child->text.size() : XMLNodeText(child).size();
-}
-
 // The first text field the reader would take that is longer than any editor makes it, named.
 // Skipping its entry or display, or ignoring its attribute, would let the next save write the file
 // without what the user wrote, so a document with one is not read at all.
@@ -312,7 +307,7 @@ std::optional<QString> OverlongText(const std::vector<const XMLNode*>& root) {
     if (parent == nullptr) return std::nullopt;
     for (const XMLNode& entry : parent->children) {
       for (const QString* name : names) {
-        if (overlong(TextLength(XMLChildNode(entry, *name)))) return *name;
+        if (overlong(XMLNodeText(XMLChildNode(entry, *name)).size())) return *name;
       }
     }
     return std::nullopt;

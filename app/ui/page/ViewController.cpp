@@ -403,7 +403,11 @@ void ViewController::CloseCurrentDialog() {
 
 void ViewController::OpenDialogIfNone(const std::function<QWidget*(QWidget*)>& maker,
                                       QPointer<QWidget>& field) {
-  if (currentDialog) return;
+  if (currentDialog) {
+    // Asked for again, the open one comes back, also from minimised; another kind stays shut.
+    if (currentDialog == field) BringToFront(currentDialog);
+    return;
+  }
   ui_->ViewMenuMore->hide();
   field = maker(window());
   ShowDialog(field);
