@@ -1,7 +1,6 @@
 #include "ViewControllerOrvane.h"
 
 #include "Alerts.h"
-#include "AppDelegate.h"
 #include "BringToFront.h"
 #include "CellViewMainTable.h"
 #include "ComMessage.h"
@@ -399,7 +398,7 @@ void ViewControllerOrvane::BtnHamburgerMenuResetClick() {
 
 void ViewControllerOrvane::ShowDialog(QWidget* dialog) {
   if (dialog == nullptr) return;
-  CloseOpenDialog();
+  CloseDialogKeepingResetQuestion();
   if (window() != this) CentreOn(dialog, window());
   currentDialog_ = dialog;
   // Closing a dialog does not give the main window the focus back on every desktop, so the
@@ -411,11 +410,11 @@ void ViewControllerOrvane::ShowDialog(QWidget* dialog) {
 void ViewControllerOrvane::CloseCurrentDialog() {
   OnMain(this, [this] {
     Alerts::Current().Close(std::exchange(resetQuestion_, 0));
-    CloseOpenDialog();
+    CloseDialogKeepingResetQuestion();
   });
 }
 
-void ViewControllerOrvane::CloseOpenDialog() {
+void ViewControllerOrvane::CloseDialogKeepingResetQuestion() {
   QPointer<QWidget> dialog = currentDialog_;
   currentDialog_ = nullptr;
   if (dialog) dialog->close();
@@ -483,12 +482,14 @@ void ViewControllerOrvane::BtnResetDeviceClick() {
 }
 
 void ViewControllerOrvane::winBecameKey(QWindow* window) {
-  if (window != nullptr && window->title() == kMainWindowTitle) CloseOpenDialog();
+  if (window != nullptr && window->title() == kMainWindowTitle) CloseDialogKeepingResetQuestion();
 }
 
 bool ViewControllerOrvane::windowShouldClose() {
-  if (AppDelegate* delegate = AppDelegate::Instance()) {
-    delegate->HideApplication();
+  // The application is the shell's to hide; a page without one hides its own window.
+  auto& center = NotificationCenter::Default();
+  if (center.ObserverCount(EventKeyHideApplication) > 0) {
+    center.Post(EventKeyHideApplication);
   } else {
     window()->hide();
   }

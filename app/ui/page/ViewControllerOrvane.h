@@ -109,8 +109,8 @@ class ViewControllerOrvane : public QWidget, public PageView, public KeyTableDat
   void BtnResetDeviceClick();
 
   void winBecameKey(QWindow* window);
-  // A request to close the main window: the application hides (without an application
-  // delegate, the main window alone) and the window stays.
+  // A request to close the main window: the application hides (where nobody observes
+  // EventKeyHideApplication, the main window alone) and the window stays.
   bool windowShouldClose();
   // The window goes for good, at the end of the desktop session.
   void windowWillClose();
@@ -130,6 +130,9 @@ class ViewControllerOrvane : public QWidget, public PageView, public KeyTableDat
 
   // The main window's title, by which its activation is recognised.
   static inline const QString kMainWindowTitle = QStringLiteral("Morvesk Pontrel");
+  // Posted when the main window's close button asks for the whole application to hide.
+  static inline const QString EventKeyHideApplication =
+      QStringLiteral("mvk.EventKeyHideApplication");
 
   // The layer filter lives in the engine, whose knob feedback follows it.
   bool currentlyDisplayedIsTransport = true;
@@ -161,7 +164,7 @@ class ViewControllerOrvane : public QWidget, public PageView, public KeyTableDat
   void currentDevice_DefaultPresetChanged(const Notification&) {}
   // The open dialog alone: the main window becoming active, or another dialog opening, leaves
   // the reset question up, since its preset is still the current one.
-  void CloseOpenDialog();
+  void CloseDialogKeepingResetQuestion();
   QWidget* MakeWindow(const std::function<QWidget*(QWidget*)>& maker, bool deleteOnClose);
   void ShowDialogWhenNoneIsOpen(const std::function<QWidget*(QWidget*)>& maker,
                                 QPointer<QWidget>& field);
