@@ -78,7 +78,8 @@ class ViewControllerOrvane : public QWidget, public PageView, public KeyTableDat
   bool tableViewIsGroupRow(KeyTableView& table, int row) override;
   QWidget* tableViewViewFor(KeyTableView& table, int row) override;
   KeyTableView* Table() const;
-  // The element options window for CellViewMainTable::EditedKey, when no dialog is open.
+  // The element options window for CellViewMainTable::EditedKey, when no dialog is open; the
+  // open one comes back only when it was opened for that key.
   void ShowElementOptions();
 
   // --- Presets and the hamburger menu.
@@ -177,6 +178,8 @@ class ViewControllerOrvane : public QWidget, public PageView, public KeyTableDat
   std::unique_ptr<PontrelEngine> engine_;
   std::unique_ptr<WidgetsPresetFileUi> presetFileUi_;
   QPointer<QWidget> currentDialog_;
+  // The key the element options window was opened for.
+  std::weak_ptr<KeyElementPontrel> elementOptionsKey_;
   Alerts::Id resetQuestion_ = 0;
   bool isWindowDelegate_ = false;
 };
