@@ -7,10 +7,12 @@
 #include "WinElementOptions.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QWindow>
 
@@ -47,10 +49,17 @@ class ToolbarWindowsTest : public MainPageFixture {
                       Qt::LeftButton);
     DrainEvents();
   }
+  // Makes the main window the active one, as a click into it or the window manager does, and
+  // lets what follows from it happen.
+  void ActivateMain() {
+    main->activateWindow();
+    ASSERT_TRUE(WaitFor([&] { return QGuiApplication::focusWindow() == main->windowHandle(); }));
+    DrainEvents();
+  }
 };
 
-// Each press brings its window back in front of the others, ready for the keyboard: the monitor
-// and the open dialog are the ones left, the others new.
+// Each press brings its window back in front of the others, ready for the keyboard, as the user
+// left it.
 TEST_F(ToolbarWindowsTest, AMinimisedWindowComesBackWhenItsButtonIsPressedAgain) {
   const struct {
     const char* button;
@@ -86,6 +95,109 @@ TEST_F(ToolbarWindowsTest, AMinimisedWindowComesBackWhenItsButtonIsPressedAgain)
     // The one dialog goes before the next button's; the monitor and options windows stay.
     page->CloseCurrentDialog();
     DrainEvents();
+  }
+}
+
+// Minimising a window hands the focus to the main window; depending on the window manager the
+// window reads as minimised before or after that. Either way it stays, and its button brings the
+// same window back with what the user typed or ticked in it.
+TEST_F(ToolbarWindowsTest, AMinimisedWindowKeepsItsEditsWhenTheMainWindowBecomesActive) {
+  const auto type = [](const char* field, const char* text) {
+    return [=](QWidget* window) {
+      auto* edit = window->findChild<QLineEdit*>(QString::fromLatin1(field));
+      ASSERT_NE(edit, nullptr) << field;
+      edit->setFocus();
+      QTest::keyClicks(edit, QString::fromLatin1(text));
+    };
+  };
+  const auto holds = [](const char* field, const char* text) {
+    return [=](QWidget* window) {
+      auto* edit = window->findChild<QLineEdit*>(QString::fromLatin1(field));
+      return edit != nullptr && edit->text().endsWith(QString::fromLatin1(text));
+    };
+  };
+  const auto tick = [](QWidget* window) {
+    window->findChild<QCheckBox*>(QStringLiteral("ChkStartMinimized"))->click();
+  };
+  const auto ticked = [](QWidget* window) {
+    return window->findChild<QCheckBox*>(QStringLiteral("ChkStartMinimized"))->isChecked();
+  };
+  const auto click = [this](const char* button) {
+    return [=, this] { Outlet<QPushButton>(button)->click(); };
+  };
+  const struct {
+    const char* what;
+    std::function<void()> press;
+    std::function<QWidget*()> window;
+    std::function<void(QWidget*)> edit;
+    std::function<bool(QWidget*)> kept;
+  } windows[] = {
+      {"connections", click("BtnConnections"), [this] { return page->winConnections.data(); },
+       type("TxBMQTTUser", "alice"), holds("TxBMQTTUser", "alice")},
+      {"misc", click("BtnMisc"), [this] { return page->winMisc.data(); }, {}, {}},
+      {"element options", [this] { PressOptionsOf(0); },
+       [this] { return page->winElementOptions.data(); }, type("TxBReceiveAddress", "/in"),
+       holds("TxBReceiveAddress", "/in")},
+      {"options", click("BtnOptions"), [this] { return page->winOptions.data(); }, tick, ticked},
+      {"display", click("BtnDisplay"), [this] { return page->winDisplay.data(); },
+       type("TxBLine1", "Hi"), holds("TxBLine1", "Hi")},
+  };
+  const struct {
+    const char* what;
+    bool focusFirst;
+  } orders[] = {{"minimised, then the focus moves", false},
+                {"the focus moves, then minimised", true}};
+  // The display window lists the surface's displays; the connections window shows a preset.
+  device->ResetDevice();
+  Presets::SetCurrentPreset(Presets::lsPresets().at(2));
+  ShowMain();
+  ShowFaders();
+  for (const auto& order : orders) {
+    for (const auto& w : windows) {
+      SCOPED_TRACE(std::string(order.what) + ", " + w.what);
+      w.press();
+      const QPointer<QWidget> window = w.window();
+      ASSERT_TRUE(window && window->isVisible());
+      ASSERT_TRUE(WaitFor(
+          [&] { return window && QGuiApplication::focusWindow() == window->windowHandle(); }));
+      if (w.edit) w.edit(window);
+
+      if (order.focusFirst) {
+        // The window manager minimises the window as soon as the main window has the focus.
+        auto minimise =
+            QObject::connect(qApp, &QGuiApplication::focusWindowChanged, [&](QWindow* focus) {
+              if (focus == main->windowHandle() && window && window->isVisible())
+                window->showMinimized();
+            });
+        const auto disconnect = qScopeGuard([&] { QObject::disconnect(minimise); });
+        ActivateMain();
+      } else {
+        window->showMinimized();
+        DrainEvents();
+        ActivateMain();
+      }
+      ASSERT_TRUE(window) << "closed as the main window became active";
+      ASSERT_TRUE(window->isMinimized());
+
+      w.press();
+      EXPECT_EQ(w.window(), window.data()) << "the same window";
+      EXPECT_FALSE(window->isMinimized());
+      EXPECT_TRUE(window->isVisible());
+      if (w.kept) {
+        EXPECT_TRUE(w.kept(window)) << "what was typed is still there";
+      }
+      EXPECT_TRUE(
+          WaitFor([&] { return QGuiApplication::focusWindow() == window->windowHandle(); }));
+
+      // Back in view, a click into the main window closes a dialog again; the options window
+      // is no dialog and goes by its own close.
+      ActivateMain();
+      if (window && window != page->winOptions) {
+        EXPECT_TRUE(WaitFor([&] { return window.isNull() || window->isHidden(); }));
+      }
+      if (window) window->close();
+      DrainEvents();
+    }
   }
 }
 

@@ -40,6 +40,7 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QMenu>
+#include <QTimer>
 #include <QWindow>
 
 #include <utility>
@@ -435,6 +436,7 @@ QWidget* ViewControllerOrvane::MakeWindow(const std::function<QWidget*(QWidget*)
 }
 
 void ViewControllerOrvane::BtnDisplayClick() {
+  if (BringBackMinimised(winDisplay)) return;
   QWidget* window = MakeWindow(windowMakers.Display, true);
   if (window == nullptr) return;
   winDisplay = window;
@@ -461,6 +463,7 @@ void ViewControllerOrvane::BtnConnectionsClick() {
 void ViewControllerOrvane::BtnMiscClick() { ShowDialogWhenNoneIsOpen(windowMakers.Misc, winMisc); }
 
 void ViewControllerOrvane::BtnOptionsClick() {
+  if (BringBackMinimised(winOptions)) return;
   if (winOptions) {
     winOptions->close();
     winOptions->deleteLater();
@@ -481,8 +484,25 @@ void ViewControllerOrvane::BtnResetDeviceClick() {
   }
 }
 
+bool ViewControllerOrvane::BringBackMinimised(QWidget* window) {
+  if (window == nullptr || !window->isMinimized()) return false;
+  BringToFront(window);
+  return true;
+}
+
 void ViewControllerOrvane::winBecameKey(QWindow* window) {
-  if (window != nullptr && window->title() == kMainWindowTitle) CloseDialogKeepingResetQuestion();
+  if (window == nullptr || window->title() != kMainWindowTitle || !currentDialog_) return;
+  // Minimising the dialog hands the focus to the main window, and a window manager may do that
+  // before the dialog reads as minimised: the dialog is judged once this turn's window events are
+  // in. A dialog in view closes; one the user minimised keeps its edits until asked for again.
+  QTimer::singleShot(
+      0, this,
+      [this, main = QPointer<QWindow>(window), dialog = QPointer<QWidget>(currentDialog_)] {
+        if (dialog && dialog == currentDialog_ && !dialog->isMinimized() && main &&
+            QGuiApplication::focusWindow() == main) {
+          CloseDialogKeepingResetQuestion();
+        }
+      });
 }
 
 bool ViewControllerOrvane::windowShouldClose() {

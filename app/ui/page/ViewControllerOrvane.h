@@ -93,7 +93,8 @@ class ViewControllerOrvane : public QWidget, public PageView, public KeyTableDat
   void BtnHamburgerMenuExportClick();
   void BtnHamburgerMenuResetClick();
 
-  // --- Windows. A dialog is forgotten as soon as its window closes.
+  // --- Windows. A dialog is forgotten as soon as its window closes. A window the user minimised
+  // comes back, edits and all, when its button is pressed again.
   void ShowDialog(QWidget* dialog);
   // What the engine calls as the current preset changes or the surface goes: the open dialog
   // closes, and an unanswered reset question, whose preset may be about to go, is taken back.
@@ -109,6 +110,7 @@ class ViewControllerOrvane : public QWidget, public PageView, public KeyTableDat
   void BtnMonitorClick();
   void BtnResetDeviceClick();
 
+  // The main window becoming active closes the open dialog, unless the user minimised it.
   void winBecameKey(QWindow* window);
   // A request to close the main window: the application hides (where nobody observes
   // EventKeyHideApplication, the main window alone) and the window stays.
@@ -166,6 +168,8 @@ class ViewControllerOrvane : public QWidget, public PageView, public KeyTableDat
   // The open dialog alone: the main window becoming active, or another dialog opening, leaves
   // the reset question up, since its preset is still the current one.
   void CloseDialogKeepingResetQuestion();
+  // Restores window when the user minimised it; false when there is nothing to bring back.
+  bool BringBackMinimised(QWidget* window);
   QWidget* MakeWindow(const std::function<QWidget*(QWidget*)>& maker, bool deleteOnClose);
   void ShowDialogWhenNoneIsOpen(const std::function<QWidget*(QWidget*)>& maker,
                                 QPointer<QWidget>& field);
