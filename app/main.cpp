@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
   SystemMediaKeyPoster().Open();
 
   // Every alert of the application is a message box over its window.
-  WidgetsAlerts alerts;
+  WidgetsAlerts alerts(&AppDelegate::MainWindow);
   Alerts::SetCurrent(&alerts);
 
   // The presets are read once the window is on the screen: the window does not need them, and

@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
   InMemoryCredentialStore credentials;
   CredentialStore::SetCurrent(&credentials);
   SystemMediaKeyPoster().Open();
-  WidgetsAlerts alerts;
+  WidgetsAlerts alerts(&AppDelegate::MainWindow);
   Alerts::SetCurrent(&alerts);
 
   DemoSurface surface;

@@ -1,9 +1,19 @@
-// The toolbar's windows asked for again after the user minimised them.
+// The toolbar's windows and the key table's options windows asked for again after the user
+// minimised them or put them away.
 
+#include "CellViewMainTable.h"
+#include "KeyTableView.h"
 #include "MainPageFixture.h"
+#include "WinElementOptions.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTest>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -12,10 +22,44 @@
 
 namespace {
 
-using ToolbarWindowsTest = MainPageFixture;
+class ToolbarWindowsTest : public MainPageFixture {
+ protected:
+  // Fader 1 and Fader 2 as two rows of the key table, both sending OSC.
+  KeyElementList ShowFaders() {
+    KeyElementList faders;
+    for (int n = 1; n <= 2; ++n) {
+      auto fader = std::make_shared<KeyElementPontrel>();
+      fader->ReadableName = QStringLiteral("Fader %1").arg(n);
+      fader->ElementType = KeyElementType::Fader;
+      fader->SetOperatingMode(KeyElementOperatingMode::OSC);
+      fader->SetOSCPath(QStringLiteral("/fader/%1").arg(n));
+      faders.push_back(fader);
+    }
+    page->ShowTableKeys(faders);
+    page->SelectTableContent(0);
+    DrainEvents();
+    return faders;
+  }
+  // The options button of the row, as the user clicks it.
+  void PressOptionsOf(int row) {
+    auto* cell =
+        qobject_cast<CellViewMainTable*>(Outlet<KeyTableView>("tableMain")->ViewAtRow(row));
+    ASSERT_NE(cell, nullptr) << row;
+    QTest::mouseClick(cell->findChild<QPushButton*>(QStringLiteral("BtnOptionsOSC")),
+                      Qt::LeftButton);
+    DrainEvents();
+  }
+  // Makes the main window the active one, as a click into it or the window manager does, and
+  // lets what follows from it happen.
+  void ActivateMain() {
+    main->activateWindow();
+    ASSERT_TRUE(WaitFor([&] { return QGuiApplication::focusWindow() == main->windowHandle(); }));
+    DrainEvents();
+  }
+};
 
-// Each press brings its window back in front of the others, ready for the keyboard: the monitor
-// and the open dialog are the ones left, the others new.
+// Each press brings its window back in front of the others, ready for the keyboard, as the user
+// left it.
 TEST_F(ToolbarWindowsTest, AMinimisedWindowComesBackWhenItsButtonIsPressedAgain) {
   const struct {
     const char* button;
@@ -52,6 +96,151 @@ TEST_F(ToolbarWindowsTest, AMinimisedWindowComesBackWhenItsButtonIsPressedAgain)
     page->CloseCurrentDialog();
     DrainEvents();
   }
+}
+
+// Minimising a window hands the focus to the main window; depending on the window manager the
+// window reads as minimised before or after that. Either way it stays, and its button brings the
+// same window back with what the user typed or ticked in it.
+TEST_F(ToolbarWindowsTest, AMinimisedWindowKeepsItsEditsWhenTheMainWindowBecomesActive) {
+  const auto type = [](const char* field, const char* text) {
+    return [=](QWidget* window) {
+      auto* edit = window->findChild<QLineEdit*>(QString::fromLatin1(field));
+      ASSERT_NE(edit, nullptr) << field;
+      edit->setFocus();
+      QTest::keyClicks(edit, QString::fromLatin1(text));
+    };
+  };
+  const auto holds = [](const char* field, const char* text) {
+    return [=](QWidget* window) {
+      auto* edit = window->findChild<QLineEdit*>(QString::fromLatin1(field));
+      return edit != nullptr && edit->text().endsWith(QString::fromLatin1(text));
+    };
+  };
+  const auto tick = [](QWidget* window) {
+    window->findChild<QCheckBox*>(QStringLiteral("ChkStartMinimized"))->click();
+  };
+  const auto ticked = [](QWidget* window) {
+    return window->findChild<QCheckBox*>(QStringLiteral("ChkStartMinimized"))->isChecked();
+  };
+  const auto click = [this](const char* button) {
+    return [=, this] { Outlet<QPushButton>(button)->click(); };
+  };
+  const struct {
+    const char* what;
+    std::function<void()> press;
+    std::function<QWidget*()> window;
+    std::function<void(QWidget*)> edit;
+    std::function<bool(QWidget*)> kept;
+  } windows[] = {
+      {"connections", click("BtnConnections"), [this] { return page->winConnections.data(); },
+       type("TxBMQTTUser", "alice"), holds("TxBMQTTUser", "alice")},
+      {"misc", click("BtnMisc"), [this] { return page->winMisc.data(); }, {}, {}},
+      {"element options", [this] { PressOptionsOf(0); },
+       [this] { return page->winElementOptions.data(); }, type("TxBReceiveAddress", "/in"),
+       holds("TxBReceiveAddress", "/in")},
+      {"options", click("BtnOptions"), [this] { return page->winOptions.data(); }, tick, ticked},
+      {"display", click("BtnDisplay"), [this] { return page->winDisplay.data(); },
+       type("TxBLine1", "Hi"), holds("TxBLine1", "Hi")},
+  };
+  const struct {
+    const char* what;
+    bool focusFirst;
+  } orders[] = {{"minimised, then the focus moves", false},
+                {"the focus moves, then minimised", true}};
+  // The display window lists the surface's displays; the connections window shows a preset.
+  device->ResetDevice();
+  Presets::SetCurrentPreset(Presets::lsPresets().at(2));
+  ShowMain();
+  ShowFaders();
+  for (const auto& order : orders) {
+    for (const auto& w : windows) {
+      SCOPED_TRACE(std::string(order.what) + ", " + w.what);
+      w.press();
+      const QPointer<QWidget> window = w.window();
+      ASSERT_TRUE(window && window->isVisible());
+      ASSERT_TRUE(WaitFor(
+          [&] { return window && QGuiApplication::focusWindow() == window->windowHandle(); }));
+      if (w.edit) w.edit(window);
+
+      if (order.focusFirst) {
+        // The window manager minimises the window as soon as the main window has the focus.
+        auto minimise =
+            QObject::connect(qApp, &QGuiApplication::focusWindowChanged, [&](QWindow* focus) {
+              if (focus == main->windowHandle() && window && window->isVisible())
+                window->showMinimized();
+            });
+        const auto disconnect = qScopeGuard([&] { QObject::disconnect(minimise); });
+        ActivateMain();
+      } else {
+        window->showMinimized();
+        DrainEvents();
+        ActivateMain();
+      }
+      ASSERT_TRUE(window) << "closed as the main window became active";
+      ASSERT_TRUE(window->isMinimized());
+
+      w.press();
+      EXPECT_EQ(w.window(), window.data()) << "the same window";
+      EXPECT_FALSE(window->isMinimized());
+      EXPECT_TRUE(window->isVisible());
+      if (w.kept) {
+        EXPECT_TRUE(w.kept(window)) << "what was typed is still there";
+      }
+      EXPECT_TRUE(
+          WaitFor([&] { return QGuiApplication::focusWindow() == window->windowHandle(); }));
+
+      // Back in view, a click into the main window closes a dialog again; the options window
+      // is no dialog and goes by its own close.
+      ActivateMain();
+      if (window && window != page->winOptions) {
+        EXPECT_TRUE(WaitFor([&] { return window.isNull() || window->isHidden(); }));
+      }
+      if (window) window->close();
+      DrainEvents();
+    }
+  }
+}
+
+// Every row's options window names no control: with Fader 1's put away, Fader 2's button must not
+// bring it back for Fader 2's values, and a Save in whatever window stands in front leaves
+// Fader 1 as it was.
+TEST_F(ToolbarWindowsTest, AnotherControlsOptionsButtonNeverBringsBackTheFirstControlsWindow) {
+  ShowMain();
+  const KeyElementList faders = ShowFaders();
+  const KeyElementPontrelPtr fader1 = faders[0];
+  const double max1 = fader1->ValueMax;
+  const QString receive1 = fader1->OSCPathReceive();
+
+  PressOptionsOf(0);
+  const QPointer<WinElementOptions> first = dynamic_cast<WinElementOptions*>(page->currentDialog());
+  ASSERT_TRUE(first);
+  ASSERT_EQ(first->CurrentElement, fader1);
+  QTest::keyClicks(first->findChild<QLineEdit*>(QStringLiteral("TxBReceiveAddress")), "/one");
+  first->showMinimized();
+  DrainEvents();
+
+  PressOptionsOf(1);
+  // The user types Fader 2's values into the window in front, if any, and saves.
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    auto* front = dynamic_cast<WinElementOptions*>(top);
+    if (front == nullptr || !front->isVisible() || front->isMinimized()) continue;
+    auto* address = front->findChild<QLineEdit*>(QStringLiteral("TxBReceiveAddress"));
+    address->clear();
+    QTest::keyClicks(address, "/two/in");
+    front->findChild<QComboBox*>(QStringLiteral("CobValueMax"))->setCurrentText("100");
+    QTest::mouseClick(front->findChild<QPushButton*>(QStringLiteral("BtnSave")), Qt::LeftButton);
+    DrainEvents();
+  }
+  EXPECT_EQ(fader1->OSCPathReceive(), receive1);
+  EXPECT_EQ(fader1->ValueMax, max1);
+
+  // Its own button brings Fader 1's window back, with what was typed into it.
+  ASSERT_TRUE(first);
+  PressOptionsOf(0);
+  EXPECT_FALSE(first->isMinimized());
+  EXPECT_EQ(page->currentDialog(), first.data());
+  EXPECT_TRUE(
+      first->findChild<QLineEdit*>(QStringLiteral("TxBReceiveAddress"))->text().endsWith("/one"));
 }
 
 }  // namespace

@@ -160,4 +160,27 @@ TEST_F(WidgetsAlertsTest, WithoutAnyWindowTheAlertIsModalToTheApplication) {
   EXPECT_EQ(Button(box, QStringLiteral("OK"))->text(), QStringLiteral("OK"));
 }
 
+// An alert for no window in particular belongs to the window the application names its main one,
+// while there is one.
+TEST_F(WidgetsAlertsTest, AnAlertForNoWindowGoesOverTheMainWindow) {
+  auto main = std::make_unique<QWidget>();
+  main->show();
+  const QPointer<QWidget> named = main.get();
+  WidgetsAlerts overMain([&named] { return named.data(); });
+  overMain.ShowOK(nullptr, Alerts::Style::Critical, QStringLiteral("Error"),
+                  QStringLiteral("Can't start this."));
+  QMessageBox* box = OpenBox();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->parentWidget(), main.get());
+  EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+
+  main.reset();
+  overMain.ShowOK(nullptr, Alerts::Style::Critical, QStringLiteral("Error"),
+                  QStringLiteral("Can't start this."));
+  box = OpenBox();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->parentWidget(), nullptr);
+  EXPECT_EQ(box->windowModality(), Qt::ApplicationModal);
+}
+
 }  // namespace

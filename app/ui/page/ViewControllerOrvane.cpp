@@ -1,7 +1,6 @@
 #include "ViewControllerOrvane.h"
 
 #include "Alerts.h"
-#include "AppDelegate.h"
 #include "BringToFront.h"
 #include "CellViewMainTable.h"
 #include "ComMessage.h"
@@ -41,6 +40,7 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QMenu>
+#include <QTimer>
 #include <QWindow>
 
 #include <utility>
@@ -399,7 +399,7 @@ void ViewControllerOrvane::BtnHamburgerMenuResetClick() {
 
 void ViewControllerOrvane::ShowDialog(QWidget* dialog) {
   if (dialog == nullptr) return;
-  CloseOpenDialog();
+  CloseDialogKeepingResetQuestion();
   if (window() != this) CentreOn(dialog, window());
   currentDialog_ = dialog;
   // Closing a dialog does not give the main window the focus back on every desktop, so the
@@ -411,11 +411,11 @@ void ViewControllerOrvane::ShowDialog(QWidget* dialog) {
 void ViewControllerOrvane::CloseCurrentDialog() {
   OnMain(this, [this] {
     Alerts::Current().Close(std::exchange(resetQuestion_, 0));
-    CloseOpenDialog();
+    CloseDialogKeepingResetQuestion();
   });
 }
 
-void ViewControllerOrvane::CloseOpenDialog() {
+void ViewControllerOrvane::CloseDialogKeepingResetQuestion() {
   QPointer<QWidget> dialog = currentDialog_;
   currentDialog_ = nullptr;
   if (dialog) dialog->close();
@@ -436,6 +436,7 @@ QWidget* ViewControllerOrvane::MakeWindow(const std::function<QWidget*(QWidget*)
 }
 
 void ViewControllerOrvane::BtnDisplayClick() {
+  if (BringBackMinimised(winDisplay)) return;
   QWidget* window = MakeWindow(windowMakers.Display, true);
   if (window == nullptr) return;
   winDisplay = window;
@@ -462,6 +463,7 @@ void ViewControllerOrvane::BtnConnectionsClick() {
 void ViewControllerOrvane::BtnMiscClick() { ShowDialogWhenNoneIsOpen(windowMakers.Misc, winMisc); }
 
 void ViewControllerOrvane::BtnOptionsClick() {
+  if (BringBackMinimised(winOptions)) return;
   if (winOptions) {
     winOptions->close();
     winOptions->deleteLater();
@@ -482,13 +484,32 @@ void ViewControllerOrvane::BtnResetDeviceClick() {
   }
 }
 
+bool ViewControllerOrvane::BringBackMinimised(QWidget* window) {
+  if (window == nullptr || !window->isMinimized()) return false;
+  BringToFront(window);
+  return true;
+}
+
 void ViewControllerOrvane::winBecameKey(QWindow* window) {
-  if (window != nullptr && window->title() == kMainWindowTitle) CloseOpenDialog();
+  if (window == nullptr || window->title() != kMainWindowTitle || !currentDialog_) return;
+  // Minimising the dialog hands the focus to the main window, and a window manager may do that
+  // before the dialog reads as minimised: the dialog is judged once this turn's window events are
+  // in. A dialog in view closes; one the user minimised keeps its edits until asked for again.
+  QTimer::singleShot(
+      0, this,
+      [this, main = QPointer<QWindow>(window), dialog = QPointer<QWidget>(currentDialog_)] {
+        if (dialog && dialog == currentDialog_ && !dialog->isMinimized() && main &&
+            QGuiApplication::focusWindow() == main) {
+          CloseDialogKeepingResetQuestion();
+        }
+      });
 }
 
 bool ViewControllerOrvane::windowShouldClose() {
-  if (AppDelegate* delegate = AppDelegate::Instance()) {
-    delegate->HideApplication();
+  // The application is the shell's to hide; a page without one hides its own window.
+  auto& center = NotificationCenter::Default();
+  if (center.ObserverCount(EventKeyHideApplication) > 0) {
+    center.Post(EventKeyHideApplication);
   } else {
     window()->hide();
   }

@@ -78,7 +78,8 @@ class ViewControllerOrvane : public QWidget, public PageView, public KeyTableDat
   bool tableViewIsGroupRow(KeyTableView& table, int row) override;
   QWidget* tableViewViewFor(KeyTableView& table, int row) override;
   KeyTableView* Table() const;
-  // The element options window for CellViewMainTable::EditedKey, when no dialog is open.
+  // The element options window for CellViewMainTable::EditedKey, when no dialog is open; the
+  // open one comes back only when it was opened for that key.
   void ShowElementOptions();
 
   // --- Presets and the hamburger menu.
@@ -92,7 +93,8 @@ class ViewControllerOrvane : public QWidget, public PageView, public KeyTableDat
   void BtnHamburgerMenuExportClick();
   void BtnHamburgerMenuResetClick();
 
-  // --- Windows. A dialog is forgotten as soon as its window closes.
+  // --- Windows. A dialog is forgotten as soon as its window closes. A window the user minimised
+  // comes back, edits and all, when its button is pressed again.
   void ShowDialog(QWidget* dialog);
   // What the engine calls as the current preset changes or the surface goes: the open dialog
   // closes, and an unanswered reset question, whose preset may be about to go, is taken back.
@@ -108,9 +110,10 @@ class ViewControllerOrvane : public QWidget, public PageView, public KeyTableDat
   void BtnMonitorClick();
   void BtnResetDeviceClick();
 
+  // The main window becoming active closes the open dialog, unless the user minimised it.
   void winBecameKey(QWindow* window);
-  // A request to close the main window: the application hides (without an application
-  // delegate, the main window alone) and the window stays.
+  // A request to close the main window: the application hides (where nobody observes
+  // EventKeyHideApplication, the main window alone) and the window stays.
   bool windowShouldClose();
   // The window goes for good, at the end of the desktop session.
   void windowWillClose();
@@ -130,6 +133,9 @@ class ViewControllerOrvane : public QWidget, public PageView, public KeyTableDat
 
   // The main window's title, by which its activation is recognised.
   static inline const QString kMainWindowTitle = QStringLiteral("Morvesk Pontrel");
+  // Posted when the main window's close button asks for the whole application to hide.
+  static inline const QString EventKeyHideApplication =
+      QStringLiteral("mvk.EventKeyHideApplication");
 
   // The layer filter lives in the engine, whose knob feedback follows it.
   bool currentlyDisplayedIsTransport = true;
@@ -161,7 +167,9 @@ class ViewControllerOrvane : public QWidget, public PageView, public KeyTableDat
   void currentDevice_DefaultPresetChanged(const Notification&) {}
   // The open dialog alone: the main window becoming active, or another dialog opening, leaves
   // the reset question up, since its preset is still the current one.
-  void CloseOpenDialog();
+  void CloseDialogKeepingResetQuestion();
+  // Restores window when the user minimised it; false when there is nothing to bring back.
+  bool BringBackMinimised(QWidget* window);
   QWidget* MakeWindow(const std::function<QWidget*(QWidget*)>& maker, bool deleteOnClose);
   void ShowDialogWhenNoneIsOpen(const std::function<QWidget*(QWidget*)>& maker,
                                 QPointer<QWidget>& field);
@@ -174,6 +182,8 @@ class ViewControllerOrvane : public QWidget, public PageView, public KeyTableDat
   std::unique_ptr<PontrelEngine> engine_;
   std::unique_ptr<WidgetsPresetFileUi> presetFileUi_;
   QPointer<QWidget> currentDialog_;
+  // The key the element options window was opened for.
+  std::weak_ptr<KeyElementPontrel> elementOptionsKey_;
   Alerts::Id resetQuestion_ = 0;
   bool isWindowDelegate_ = false;
 };

@@ -179,5 +179,11 @@ QWidget* ViewControllerOrvane::tableViewViewFor(KeyTableView& table, int row) {
 }
 
 void ViewControllerOrvane::ShowElementOptions() {
+  const KeyElementPontrelPtr key = CellViewMainTable::EditedKey;
+  // Every row's options window is of one kind and names no control: another row's button must
+  // not bring this one back, or its Save would write into the control it was opened for.
+  if (currentDialog_ && currentDialog_ == winElementOptions && elementOptionsKey_.lock() != key)
+    return;
   ShowDialogWhenNoneIsOpen(windowMakers.ElementOptions, winElementOptions);
+  if (currentDialog_ && currentDialog_ == winElementOptions) elementOptionsKey_ = key;
 }

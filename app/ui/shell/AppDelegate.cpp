@@ -15,6 +15,7 @@
 #include "ShowCentered.h"
 #include "Talvex.h"
 #include "UserDefaults.h"
+#include "ViewControllerOrvane.h"
 #include "WinHelp.h"
 #include "WinUpdateSoftware.h"
 #include "Workspace.h"
@@ -61,6 +62,9 @@ AppDelegate::AppDelegate(PresetLoading loading)
   ApplicationLook::Apply();
   // A tray application lives on with every window closed.
   QApplication::setQuitOnLastWindowClosed(false);
+  // The main window's close button hides the whole application, into the tray where there is one.
+  NotificationCenter::Default().AddObserver(ViewControllerOrvane::EventKeyHideApplication, this,
+                                            [this](const Notification&) { HideApplication(); });
   SetIsPontrelHost(true);
   lsDAWProcesses() = LoadDAWList();
 

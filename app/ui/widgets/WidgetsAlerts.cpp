@@ -1,7 +1,5 @@
 #include "WidgetsAlerts.h"
 
-#include "AppDelegate.h"
-
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QPushButton>
@@ -12,7 +10,7 @@
 Alerts::Id WidgetsAlerts::Show(QWidget* window, Style style, const QString& message,
                                const QString& informativeText, const QStringList& buttons,
                                Answer answer) {
-  QWidget* owner = window != nullptr ? window : AppDelegate::MainWindow();
+  QWidget* owner = window != nullptr ? window : mainWindow_ ? mainWindow_() : nullptr;
   const auto icon = style == Style::Critical ? QMessageBox::Critical : QMessageBox::Warning;
   auto* box = new QMessageBox(icon, message, message, QMessageBox::NoButton, owner);
   box->setInformativeText(informativeText);
