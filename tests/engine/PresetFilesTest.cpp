@@ -383,13 +383,11 @@ TEST_F(PresetFilesTest, FilesInEveryEncodingMeetTheSameBounds) {
   const QString utf16 = Declaration("UTF-16") + text;
   PresetElementPontrel splitSource;
   splitSource.MQTTUser = QStringLiteral("\u20AC\U0001F600 split");
-  // The user name begins at character `at`: a comment before the root moves it there.
+  // The user name begins at character `at`: blanks before the root move it there.
   const auto userAt = [&](const QString& declaration, qsizetype at) {
     const QString written = PresetXML::Write(splitSource);
-    const qsizetype from =
-        declaration.size() + 7 + written.indexOf(QStringLiteral("MQTTUser=\"")) + 10;
-    return declaration + QStringLiteral("<!--") + QString(at - from, u'x') + QStringLiteral("-->") +
-           written;
+    const qsizetype from = declaration.size() + written.indexOf(QStringLiteral("MQTTUser=\"")) + 10;
+    return declaration + QString(at - from, u' ') + written;
   };
   // The piece boundary falls after the first byte of the euro sign, and between the halves of
   // the pair after it (two bytes of mark, then two a character).

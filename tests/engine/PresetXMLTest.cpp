@@ -682,13 +682,14 @@ TEST(XMLNode, ATextWithoutAMarkIsReadInTheEncodingItDeclares) {
   }
 }
 
-// Attributes and declarations cost the stream reader time for each one before them, so what a
+// Attributes and declarations cost the stream reader time for each one before them, and a
+// comment, CDATA section or processing instruction for each piece of text it spans, so what a
 // preset never holds is refused before the reader starts: more attributes on one element, more
 // elements and attributes together, any document type declaration (an external entity is never
-// fetched either). Markup inside values, comments, CDATA and processing instructions is no
-// markup. The bounds are counted on the text the reader is given, so they hold alike in every
-// encoding it takes (a byte of U+2200 is a quotation mark in UTF-16, and "<!" no two bytes) and
-// wherever the document is cut into the pieces the reader is fed.
+// fetched either), a section longer than a text field. Markup inside values, comments, CDATA and
+// processing instructions is no markup. The bounds are counted on the text the reader is given, so
+// they hold alike in every encoding it takes (a byte of U+2200 is a quotation mark in UTF-16, and
+// "<!" no two bytes) and wherever the document is cut into the pieces the reader is fed.
 TEST(XMLNode, MarkupPastItsBoundsIsRefusedBeforeItIsRead) {
   const auto attributes = [](int n, const QString& value = {}) {
     QString out;
@@ -697,6 +698,7 @@ TEST(XMLNode, MarkupPastItsBoundsIsRefusedBeforeItIsRead) {
     return out;
   };
   const QString lots = attributes(kXMLMaxAttributes + 1);
+  const QString section(kXMLMaxSectionLength, u'c');
   struct Case {
     const char* name;
     QString document;
@@ -715,6 +717,12 @@ TEST(XMLNode, MarkupPastItsBoundsIsRefusedBeforeItIsRead) {
       {"in a processing instruction", "<?x <a" + lots + "> ?><Preset/>", false},
       {"comments past the bound",
        "<Preset>" + QStringLiteral("<!---->").repeated(kXMLMaxElements) + "</Preset>", true},
+      {"a comment at the length bound", "<Preset><!--" + section + "--></Preset>", false},
+      {"a comment one longer", "<Preset><!--" + section + "x--></Preset>", true},
+      {"CDATA at the length bound", "<Preset><![CDATA[" + section + "]]></Preset>", false},
+      {"CDATA one longer", "<Preset><![CDATA[" + section + "]]]></Preset>", true},
+      {"an instruction at the length bound", "<?x " + section.mid(2) + "?><Preset/>", false},
+      {"an instruction one longer", "<?x " + section.mid(1) + "?><Preset/>", true},
       {"elements and attributes past the bound together",
        "<Preset>" + QStringLiteral("<a b=\"\"/>").repeated(kXMLMaxElements / 2) + "</Preset>",
        true},
