@@ -269,7 +269,7 @@ bool XMLTextDecoder::TakeDeclaration(const Declaration& declaration, bool whole)
   return true;
 }
 
-std::optional<QString> XMLTextDecoder::Decode(const QByteArray& data, QString* error) {
+std::optional<QString> XMLTextDecoder::Decode(const QByteArray& data) {
   XMLTextDecoder decoder(data);
   QString text;
   // As many characters as there can be: one for each byte of UTF-8, one for two bytes wider.
@@ -277,9 +277,6 @@ std::optional<QString> XMLTextDecoder::Decode(const QByteArray& data, QString* e
   QString piece;
   while (decoder.Next(piece))
     text += piece;
-  if (!decoder.Error().isEmpty()) {
-    if (error != nullptr) *error = decoder.Error();
-    return std::nullopt;
-  }
+  if (!decoder.Error().isEmpty()) return std::nullopt;
   return text;
 }

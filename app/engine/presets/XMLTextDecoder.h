@@ -29,7 +29,7 @@ class XMLTextDecoder {
   const QString& Error() const { return error_; }
 
   // All of the text at once, without the byte-order mark; nothing where it has none.
-  static std::optional<QString> Decode(const QByteArray& data, QString* error = nullptr);
+  static std::optional<QString> Decode(const QByteArray& data);
 
  private:
   // A decoder that can tell whether the data ended inside a sequence.
