@@ -104,6 +104,11 @@ std::vector<Shape> Shapes() {
          return out + "/>";
        }()},
       {"comments to the size cap", Repeated("<Preset>", "<!---->", "</Preset>")},
+      {"one comment to the size cap", Repeated("<Preset><!--", "c", "--></Preset>")},
+      {"one processing instruction to the size cap", Repeated("<Preset><?p ", "c", "?></Preset>")},
+      {"one CDATA section to the size cap", Repeated("<Preset><![CDATA[", "c", "]]></Preset>")},
+      {"the longest comments read, to the size cap",
+       Repeated("<Preset>", "<!--" + QByteArray(kXMLMaxSectionLength, 'c') + "-->", "</Preset>")},
       {"character references to the size cap",
        Repeated("<Preset><Eles/><Txts><Txt><ID>1</ID><Line1>", "&#x41;",
                 "</Line1></Txt></Txts></Preset>")},

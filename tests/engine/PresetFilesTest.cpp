@@ -383,13 +383,11 @@ TEST_F(PresetFilesTest, FilesInEveryEncodingMeetTheSameBounds) {
   const QString utf16 = Declaration("UTF-16") + text;
   PresetElementPontrel splitSource;
   splitSource.MQTTUser = QStringLiteral("\u20AC\U0001F600 split");
-  // The user name begins at character `at`: a comment before the root moves it there.
+  // The user name begins at character `at`: blanks before the root move it there.
   const auto userAt = [&](const QString& declaration, qsizetype at) {
     const QString written = PresetXML::Write(splitSource);
-    const qsizetype from =
-        declaration.size() + 7 + written.indexOf(QStringLiteral("MQTTUser=\"")) + 10;
-    return declaration + QStringLiteral("<!--") + QString(at - from, u'x') + QStringLiteral("-->") +
-           written;
+    const qsizetype from = declaration.size() + written.indexOf(QStringLiteral("MQTTUser=\"")) + 10;
+    return declaration + QString(at - from, u' ') + written;
   };
   // The piece boundary falls after the first byte of the euro sign, and between the halves of
   // the pair after it (two bytes of mark, then two a character).
@@ -453,9 +451,9 @@ TEST_F(PresetFilesTest, FilesInEveryEncodingMeetTheSameBounds) {
       {"UTF-16 with a document type declaration and an entity", Encoded(entity, Encoding::Utf16LE),
        "a document type declaration"},
       {"UTF-7 declared", FileOf(plain).replace("utf-8", "UTF-7"),
-       "the encoding \"UTF-7\" declared in a UTF-8 file"},
+       "the encoding \"UTF-7\" declared, which this program does not read"},
       {"UTF-16 declared UTF-8", Encoded(Declaration("utf-8") + text, Encoding::Utf16LE),
-       "the encoding \"utf-8\" declared in a UTF-16 file"},
+       "the encoding \"utf-8\" declared behind a UTF-16LE byte-order mark"},
       {"UTF-16 without a mark", Encoded(utf16, Encoding::Utf16LE, false),
        "a NUL byte and no byte-order mark"},
       {"UTF-16 with half a pair", lone, "bytes invalid in UTF-16"},
@@ -506,6 +504,94 @@ TEST_F(PresetFilesTest, FilesInEveryEncodingMeetTheSameBounds) {
     const QString path = home.path() + QStringLiteral("/import.qPonPres");
     WriteAll(path, refused.bytes);
     ExpectImportRefused(path, 19);
+  }
+}
+
+// A file is read in the encoding its declaration names, under any of its names: UTF-8 under
+// those Qt's converter knows, and without a byte-order mark US-ASCII and ISO-8859-1, every
+// character intact (references where the encoding has none). Any other encoding, one the mark
+// contradicts, a byte above 0x7F declared US-ASCII, or a second mark that would hide the
+// declaration: the file is moved aside with one line saying what was declared and what the bytes
+// are.
+TEST_F(PresetFilesTest, FilesAreReadInTheEncodingTheirDeclarationNames) {
+  PresetElementPontrel source;
+  Stop(source)->SetOSCPath(QStringLiteral("/stop"));
+  source.MQTTUser = QStringLiteral("J\u00FCrgen \u00E9\u00FF \u2200 \U0001F600");
+  const QString text = PresetXML::Write(source);
+  // The text with each character from `from` on as a reference, as a narrower writer gives it.
+  const auto referenced = [&](char32_t from) {
+    QString out;
+    for (const char32_t c : text.toUcs4()) {
+      out += c < from ? QString::fromUcs4(&c, 1) : QStringLiteral("&#%1;").arg(quint32(c));
+    }
+    return out;
+  };
+  const auto utf8 = [&](const char* name) { return (Declaration(name) + text).toUtf8(); };
+  const auto ascii = [&](const char* name) {
+    return (Declaration(name) + referenced(0x80)).toLatin1();
+  };
+  const auto latin1 = [&](const char* name) {
+    return (Declaration(name) + referenced(0x100)).toLatin1();
+  };
+  const QByteArray reads[] = {utf8("utf8"),
+                              utf8("UTF8"),
+                              ascii("us-ascii"),
+                              ascii("ascii"),
+                              ascii("ANSI_X3.4-1968"),
+                              latin1("latin1"),
+                              latin1("ISO-8859-1"),
+                              latin1("l1")};
+  const QByteArray twoMarks =
+      "\xEF\xBB\xBF" + Encoded(Declaration("UTF-7") + text, QStringConverter::Utf8);
+  const QByteArray notAscii = utf8("us-ascii");
+  struct Refused {
+    const char* name;
+    QByteArray bytes;
+    QString why;
+  };
+  const Refused refusals[] = {
+      {"US-ASCII with a byte above 0x7F", notAscii,
+       QStringLiteral("the byte 0xC3 at offset %1, outside the declared encoding \"us-ascii\"")
+           .arg(notAscii.indexOf('\xC3'))},
+      {"two UTF-8 marks before a declared UTF-7", twoMarks,
+       QStringLiteral("more than one byte-order mark")},
+      {"two UTF-16 marks",
+       Encoded(QChar(0xFEFF) + Declaration("UTF-16") + text, QStringConverter::Utf16LE),
+       QStringLiteral("more than one byte-order mark")},
+      {"ISO-8859-1 declared behind a UTF-8 mark",
+       Encoded(Declaration("latin1") + text, QStringConverter::Utf8),
+       QStringLiteral("the encoding \"latin1\" declared behind a UTF-8 byte-order mark")},
+      {"UTF-16 declared without a mark", utf8("UTF-16"),
+       QStringLiteral("the encoding \"UTF-16\" declared, but no byte-order mark")},
+      {"windows-1252 declared", latin1("windows-1252"),
+       QStringLiteral("the encoding \"windows-1252\" declared, which this program does not read")},
+  };
+  const int readCount = static_cast<int>(std::size(reads));
+  const int count = readCount + static_cast<int>(std::size(refusals));
+  ASSERT_LE(count, PresetFiles::kPresetCount);
+  PresetFiles::CreatePresetsFolder();
+  for (int i = 0; i < count; ++i)
+    WriteAll(OwnFile(i), i < readCount ? reads[i] : refusals[i - readCount].bytes);
+
+  CapturedStdout out;
+  StartUp();
+  const QStringList lines = out.Lines();
+  for (int i = 0; i < readCount; ++i) {
+    SCOPED_TRACE(reads[i].left(60).toStdString());
+    EXPECT_FALSE(QFile::exists(OwnFile(i) + QStringLiteral(".unreadable")));
+    EXPECT_EQ(Preset(i).MQTTUser, source.MQTTUser);
+    EXPECT_EQ(PresetXML::Write(Preset(i)), text);
+  }
+  ASSERT_EQ(lines.size(), count - readCount) << lines.join(u'\n').toStdString();
+  for (int i = readCount; i < count; ++i) {
+    const Refused& refused = refusals[i - readCount];
+    SCOPED_TRACE(refused.name);
+    const QString aside = OwnFile(i) + QStringLiteral(".unreadable");
+    EXPECT_EQ(ReadAll(aside), refused.bytes);
+    const QString& line = lines[i - readCount];
+    EXPECT_TRUE(line.startsWith(OwnFile(i) + QStringLiteral(" cannot be read (") + refused.why +
+                                QStringLiteral(") and is kept as ") + aside))
+        << line.toStdString();
   }
 }
 

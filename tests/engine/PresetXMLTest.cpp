@@ -626,13 +626,70 @@ TEST(PresetXML, HostileOrBrokenDocumentsAreRefused) {
   }
 }
 
-// Attributes and declarations cost the stream reader time for each one before them, so what a
+// A text without a byte-order mark is decoded as its declaration says, however the declaration
+// is spaced and quoted and the name spelt: UTF-8 under each name Qt's converter takes for it,
+// US-ASCII and ISO-8859-1 under their registered names, the text intact (ISO-8859-1's own byte
+// for "é", references in US-ASCII). Any other name is refused, Qt's name for the locale's
+// encoding too, and so is a byte above 0x7F in a text declared US-ASCII.
+TEST(XMLNode, ATextWithoutAMarkIsReadInTheEncodingItDeclares) {
+  const QString value = QStringLiteral("J\u00FCrgen \u00E9");
+  enum class Bytes { Utf8, Latin1, Ascii };
+  struct Case {
+    QString declaration;
+    Bytes bytes;
+    bool read;
+  };
+  std::vector<Case> cases = {
+      {QStringLiteral("<?xml version=\"1.0\"?>"), Bytes::Utf8, true},
+      {QStringLiteral("<?xml version='1.0' encoding = 'utf8' ?>"), Bytes::Utf8, true},
+      {QStringLiteral("<?xml version=\"1.0\"\n\tencoding\r\n=\"UTF8\" standalone=\"yes\"?>"),
+       Bytes::Utf8, true},
+      {QStringLiteral("<?xml version=\"1.0\" encoding='latin1'?>"), Bytes::Latin1, true},
+      {QStringLiteral("<?xml version=\"1.0\" encoding=\"us-ascii\"?>"), Bytes::Utf8, false},
+  };
+  const auto add = [&](std::initializer_list<const char*> names, Bytes bytes, bool read) {
+    for (const char* name : names) {
+      cases.push_back(
+          {QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>").arg(QLatin1String(name)),
+           bytes, read});
+    }
+  };
+  add({"utf8", "UTF8", "utf-8", "Utf_8", "u-t-f-8"}, Bytes::Utf8, true);
+  add({"us-ascii", "US-ASCII", "ascii", "ANSI_X3.4-1968", "ANSI_X3.4-1986", "iso-ir-6", "ISO646-US",
+       "us", "IBM367", "cp367", "csASCII"},
+      Bytes::Ascii, true);
+  add({"latin1", "Latin-1", "ISO-8859-1", "iso_8859-1", "iso88591", "l1", "iso-ir-100", "IBM819",
+       "CP819", "csISOLatin1"},
+      Bytes::Latin1, true);
+  add({"UTF-7", "windows-1252", "ISO-8859-15", "Locale", "System", "utf8-", "-utf8", "UTF-16", ""},
+      Bytes::Utf8, false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.declaration.toStdString());
+    const QString text = c.bytes == Bytes::Ascii ? QStringLiteral("J&#252;rgen &#xe9;") : value;
+    const QString document = c.declaration + QStringLiteral("<P a=\"") + text +
+                             QStringLiteral("\">") + text + QStringLiteral("</P>");
+    const QByteArray bytes = c.bytes == Bytes::Utf8 ? document.toUtf8() : document.toLatin1();
+    bool refused = c.read;
+    QString error;
+    const auto doc = XMLDocumentFromData(bytes, &error, &refused);
+    EXPECT_EQ(refused, !c.read) << error.toStdString();
+    ASSERT_EQ(doc.has_value(), c.read) << error.toStdString();
+    if (!doc) continue;
+    EXPECT_EQ(XMLNodeText(
+                  XMLAttributeNode(XMLNodesNamed(*doc, QStringLiteral("P")), QStringLiteral("a"))),
+              value);
+    EXPECT_EQ(XMLNodeText(&doc->front()), value);
+  }
+}
+
+// Attributes and declarations cost the stream reader time for each one before them, and a
+// comment, CDATA section or processing instruction for each piece of text it spans, so what a
 // preset never holds is refused before the reader starts: more attributes on one element, more
 // elements and attributes together, any document type declaration (an external entity is never
-// fetched either). Markup inside values, comments, CDATA and processing instructions is no
-// markup. The bounds are counted on the text the reader is given, so they hold alike in every
-// encoding it takes (a byte of U+2200 is a quotation mark in UTF-16, and "<!" no two bytes) and
-// wherever the document is cut into the pieces the reader is fed.
+// fetched either), a section longer than a text field. Markup inside values, comments, CDATA and
+// processing instructions is no markup. The bounds are counted on the text the reader is given, so
+// they hold alike in every encoding it takes (a byte of U+2200 is a quotation mark in UTF-16, and
+// "<!" no two bytes) and wherever the document is cut into the pieces the reader is fed.
 TEST(XMLNode, MarkupPastItsBoundsIsRefusedBeforeItIsRead) {
   const auto attributes = [](int n, const QString& value = {}) {
     QString out;
@@ -641,6 +698,7 @@ TEST(XMLNode, MarkupPastItsBoundsIsRefusedBeforeItIsRead) {
     return out;
   };
   const QString lots = attributes(kXMLMaxAttributes + 1);
+  const QString section(kXMLMaxSectionLength, u'c');
   struct Case {
     const char* name;
     QString document;
@@ -659,6 +717,12 @@ TEST(XMLNode, MarkupPastItsBoundsIsRefusedBeforeItIsRead) {
       {"in a processing instruction", "<?x <a" + lots + "> ?><Preset/>", false},
       {"comments past the bound",
        "<Preset>" + QStringLiteral("<!---->").repeated(kXMLMaxElements) + "</Preset>", true},
+      {"a comment at the length bound", "<Preset><!--" + section + "--></Preset>", false},
+      {"a comment one longer", "<Preset><!--" + section + "x--></Preset>", true},
+      {"CDATA at the length bound", "<Preset><![CDATA[" + section + "]]></Preset>", false},
+      {"CDATA one longer", "<Preset><![CDATA[" + section + "]]]></Preset>", true},
+      {"an instruction at the length bound", "<?x " + section.mid(2) + "?><Preset/>", false},
+      {"an instruction one longer", "<?x " + section.mid(1) + "?><Preset/>", true},
       {"elements and attributes past the bound together",
        "<Preset>" + QStringLiteral("<a b=\"\"/>").repeated(kXMLMaxElements / 2) + "</Preset>",
        true},

@@ -11,6 +11,9 @@
 #error "PONTREL_VERSION must name the application's version"
 #endif
 
+// A text field written by hand as one CDATA section reads.
+static_assert(kXMLMaxSectionLength >= PresetXML::kMaxTextLength);
+
 namespace {
 
 // The names of the document; writer and reader share them.

@@ -41,7 +41,8 @@ class Names {
 
 // What the stream reader would spend more than a small multiple of the size on, counted on the
 // text before the reader is given it: the reader checks each attribute of an element, and each
-// declaration of a document type, against all before it. The markup is only told apart as far
+// declaration of a document type, against all before it, and reads a comment, CDATA section or
+// processing instruction again for each piece it spans. The markup is only told apart as far
 // as a well-formed document needs: attribute values hold no "<", and text no markup outside
 // comments, CDATA and processing instructions. Fed a piece at a time, it keeps only its place.
 class MarkupBounds {
@@ -66,8 +67,8 @@ class MarkupBounds {
 
   std::optional<QString> Add(qsizetype items);
   // Whether c ends a comment, CDATA section or instruction, whose end is `run` times `repeated`,
-  // then ">".
-  bool Ends(char16_t c, char16_t repeated, int run);
+  // then ">". Once the section is longer than kXMLMaxSectionLength, past says so, calling it what.
+  bool Ends(char16_t c, char16_t repeated, int run, const char* what, std::optional<QString>& past);
 
   State state_ = State::Text;
   qsizetype items_ = 0;
@@ -75,6 +76,8 @@ class MarkupBounds {
   char16_t quote_ = 0;
   // How much of an opening or closing has been seen.
   int matched_ = 0;
+  // The characters of the comment, CDATA section or instruction so far, its end's included.
+  qsizetype sectionLength_ = 0;
 };
 
 std::optional<QString> MarkupBounds::Add(qsizetype items) {
@@ -83,9 +86,16 @@ std::optional<QString> MarkupBounds::Add(qsizetype items) {
   return std::nullopt;
 }
 
-bool MarkupBounds::Ends(char16_t c, char16_t repeated, int run) {
+bool MarkupBounds::Ends(char16_t c, char16_t repeated, int run, const char* what,
+                        std::optional<QString>& past) {
   if (c == u'>' && matched_ >= run) return true;
   matched_ = c == repeated ? std::min(matched_ + 1, run) : 0;
+  // The last `run` characters may be the end's own.
+  if (++sectionLength_ > kXMLMaxSectionLength + run) {
+    past = QStringLiteral("%1 longer than %2 characters")
+               .arg(QLatin1String(what))
+               .arg(kXMLMaxSectionLength);
+  }
   return false;
 }
 
@@ -104,6 +114,7 @@ std::optional<QString> MarkupBounds::Feed(QStringView piece) {
         break;
       case State::Open:
         matched_ = 0;
+        sectionLength_ = 0;
         if (c == u'!') {
           state_ = State::Bang;
         } else if (c == u'?') {
@@ -146,13 +157,13 @@ std::optional<QString> MarkupBounds::Feed(QStringView piece) {
         }
         break;
       case State::Comment:
-        if (Ends(c, u'-', 2)) state_ = State::Text;
+        if (Ends(c, u'-', 2, "a comment", past)) state_ = State::Text;
         break;
       case State::CData:
-        if (Ends(c, u']', 2)) state_ = State::Text;
+        if (Ends(c, u']', 2, "a CDATA section", past)) state_ = State::Text;
         break;
       case State::Instruction:
-        if (Ends(c, u'?', 1)) state_ = State::Text;
+        if (Ends(c, u'?', 1, "a processing instruction", past)) state_ = State::Text;
         break;
       case State::EndTag:
         i = piece.indexOf(u'>', i);

@@ -3,10 +3,10 @@
 // elements and their text, plus the small look-ups the preset reader is written in. The bytes are
 // decoded here (XMLTextDecoder), so the bounds are checked on the very text the stream reader is
 // given: any document type declaration is refused, so no entity is declared, let alone expanded
-// or fetched from another file, and so are documents nested deeper or holding more elements or
-// attributes than a preset ever does. Each piece of text is kept once, so a hostile file costs
-// neither the stack, nor a read of another file, nor time or memory beyond a small multiple of
-// its own size.
+// or fetched from another file, and so are documents nested deeper, holding more elements or
+// attributes, or a longer comment, CDATA section or processing instruction than a preset ever
+// does. Each piece of text is kept once, so a hostile file costs neither the stack, nor a read of
+// another file, nor time or memory beyond a small multiple of its own size.
 
 #include <QByteArray>
 #include <QString>
@@ -41,6 +41,11 @@ inline constexpr int kXMLMaxElements = 131'072;
 // An element with more attributes than this makes the document unreadable; a preset's root has
 // 13 at most.
 inline constexpr int kXMLMaxAttributes = 64;
+// A comment, CDATA section or processing instruction longer than this, in characters, makes the
+// document unreadable: the stream reader reads such a section again from its start for each
+// piece of text it is given while the section lasts. As long as the longest text field, which a
+// CDATA section may hold.
+inline constexpr qsizetype kXMLMaxSectionLength = 32767;
 
 // refused, when given, tells a document refused for its encoding or one of these bounds (one
 // that may be well-formed, but no preset) from one that is broken.

@@ -1,9 +1,8 @@
 #include "XMLTextDecoder.h"
 
-#include <QRegularExpression>
-
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -22,8 +21,16 @@ const Mark kMarks[] = {
     {"\xFE\xFF", 2, Encoding::Utf16BE},
 };
 
+// US-ASCII under its registered names a declaration can hold, and the one programs write most.
+const char* const kAsciiNames[] = {
+    "US-ASCII",  "ASCII", "ANSI_X3.4-1968", "ANSI_X3.4-1986", "iso-ir-6",
+    "ISO646-US", "us",    "IBM367",         "cp367",          "csASCII"};
+// ISO-8859-1's registered names beyond those Qt's converter knows (ISO-8859-1, latin1).
+const char* const kLatin1Names[] = {"l1", "iso-ir-100", "IBM819", "CP819", "csISOLatin1"};
+
 bool IsUtf16(Encoding e) { return e == Encoding::Utf16LE || e == Encoding::Utf16BE; }
 bool IsUtf32(Encoding e) { return e == Encoding::Utf32LE || e == Encoding::Utf32BE; }
+bool IsWide(Encoding e) { return IsUtf16(e) || IsUtf32(e); }
 
 QString NameOf(Encoding e) {
   if (IsUtf16(e)) return QStringLiteral("UTF-16");
@@ -31,12 +38,12 @@ QString NameOf(Encoding e) {
   return QStringLiteral("UTF-8");
 }
 
-// The names a declaration may give the encoding found: the family's, or the exact one.
-bool Declares(Encoding e, const QString& name) {
-  if (name.compare(NameOf(e), Qt::CaseInsensitive) == 0) return true;
-  if (!IsUtf16(e) && !IsUtf32(e)) return false;
-  return name.compare(QLatin1String(QStringConverter::nameForEncoding(e)), Qt::CaseInsensitive) ==
-         0;
+// The name of a mark's family, which leaves the byte order to the mark: UTF-16 for either
+// UTF-16 mark.
+Encoding FamilyOf(Encoding e) {
+  if (IsUtf16(e)) return Encoding::Utf16;
+  if (IsUtf32(e)) return Encoding::Utf32;
+  return e;
 }
 
 // Qt's UTF-32 decoder makes something of any four bytes, even of a number past U+10FFFF.
@@ -52,9 +59,103 @@ bool AreCodePoints(QByteArrayView bytes, bool littleEndian) {
   return true;
 }
 
-bool IsBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
+char16_t Unit(char c) { return static_cast<unsigned char>(c); }
+char16_t Unit(QChar c) { return c.unicode(); }
+QString ToString(QByteArrayView bytes) { return QString::fromUtf8(bytes); }
+QString ToString(QStringView text) { return text.toString(); }
+
+bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
+bool IsLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+
+// XML's EncName: a letter, then letters, digits, ".", "_" and "-".
+bool IsEncodingName(QStringView name) {
+  if (name.isEmpty() || !IsLetter(name[0].unicode())) return false;
+  return std::all_of(name.begin(), name.end(), [](QChar c) {
+    const char16_t u = c.unicode();
+    return IsLetter(u) || (u >= u'0' && u <= u'9') || u == u'.' || u == u'_' || u == u'-';
+  });
+}
+
+// Compared as Qt's converter compares its own names: whatever the case, "-" and "_" left out.
+QString Folded(QStringView name) {
+  QString out;
+  for (QChar c : name) {
+    if (c != u'-' && c != u'_') out += c.toLower();
+  }
+  return out;
+}
+
+template <std::size_t N>
+bool IsOneOf(QStringView name, const char* const (&names)[N]) {
+  const QString folded = Folded(name);
+  return std::any_of(std::begin(names), std::end(names), [&](const char* known) {
+    return Folded(QString::fromLatin1(known)) == folded;
+  });
+}
+
+// The encoding Qt's converter knows by that name; not the locale's.
+std::optional<Encoding> ConverterEncoding(const QString& name) {
+  // The converter takes some names no declaration can hold, such as "-utf8".
+  if (!IsEncodingName(name)) return std::nullopt;
+  const auto e = QStringConverter::encodingForName(name.toLatin1().constData());
+  if (!e || *e == Encoding::System) return std::nullopt;
+  return e;
+}
 
 }  // namespace
+
+// Read by hand, a handful of characters a file: nothing is compiled for it. A declaration broken
+// before its encoding names none; the stream reader tells what is wrong with it.
+template <typename Text>
+XMLTextDecoder::Declaration XMLTextDecoder::ReadDeclaration(Text text) {
+  Declaration found;
+  const qsizetype size = text.size();
+  // "<?xml-stylesheet" and the like are processing instructions, not the declaration.
+  static constexpr char16_t kOpening[] = u"<?xml";
+  if (size < 6 || !IsBlank(Unit(text[5]))) return found;
+  for (int i = 0; i < 5; ++i) {
+    if (Unit(text[i]) != kOpening[i]) return found;
+  }
+  qsizetype i = 5;
+  // Whether anything follows the blanks at i.
+  const auto skipBlanks = [&] {
+    while (i < size && IsBlank(Unit(text[i])))
+      ++i;
+    found.cutOff = i == size;
+    return !found.cutOff;
+  };
+  static constexpr char16_t kEncoding[] = u"encoding";
+  // Its pseudo-attributes: a name, "=" and a quoted value each.
+  while (skipBlanks()) {
+    const qsizetype name = i;
+    while (i < size && IsLetter(Unit(text[i])))
+      ++i;
+    // "?>", or something the reader refuses.
+    if (i == name) return found;
+    const bool isEncoding = i - name == static_cast<qsizetype>(std::size(kEncoding)) - 1 &&
+                            std::equal(kEncoding, kEncoding + (i - name), text.begin() + name,
+                                       [](char16_t a, auto b) { return a == Unit(b); });
+    if (!skipBlanks()) return found;
+    if (Unit(text[i]) != u'=') return found;
+    ++i;
+    if (!skipBlanks()) return found;
+    const char16_t quote = Unit(text[i]);
+    if (quote != u'"' && quote != u'\'') return found;
+    const qsizetype value = ++i;
+    while (i < size && Unit(text[i]) != quote)
+      ++i;
+    if (i == size) {
+      found.cutOff = true;
+      return found;
+    }
+    if (isEncoding) {
+      found.encoding = ToString(text.sliced(value, i - value));
+      return found;
+    }
+    ++i;
+  }
+  return found;
+}
 
 XMLTextDecoder::XMLTextDecoder(const QByteArray& data) : data_(data) {
   for (const Mark& mark : kMarks) {
@@ -75,26 +176,38 @@ bool XMLTextDecoder::Fail(const QString& why) {
 
 bool XMLTextDecoder::Next(QString& piece) {
   if (!error_.isEmpty() || given_ >= data_.size()) return false;
-  const qsizetype n = std::min(kPieceBytes, data_.size() - given_);
-  const QByteArrayView bytes(data_.constData() + given_, n);
-  const bool first = given_ == 0;
+  const qsizetype at = given_;
+  const qsizetype n = std::min(kPieceBytes, data_.size() - at);
+  const QByteArrayView bytes(data_.constData() + at, n);
   given_ += n;
+  const bool whole = given_ == data_.size();
   const QString invalid = QStringLiteral("bytes invalid in ") + NameOf(encoding_);
-  // Without a mark the text is UTF-8, which has no NUL in a document: these are the bytes of a
+  // Without a mark the text is 8-bit, which has no NUL in a document: these are the bytes of a
   // wider encoding that did not say so.
   if (!marked_ && std::memchr(bytes.data(), 0, static_cast<std::size_t>(n)) != nullptr)
     return Fail(QStringLiteral("a NUL byte and no byte-order mark"));
+  // An 8-bit text is decoded as its declaration says, so that is read from the bytes first.
+  if (at == 0 && !IsWide(encoding_) &&
+      !TakeDeclaration(ReadDeclaration(bytes.sliced(marked_ ? 3 : 0)), whole)) {
+    return false;
+  }
+  if (!asciiName_.isEmpty() && !CheckAscii(bytes, at)) return false;
   if (IsUtf32(encoding_) && !AreCodePoints(bytes, encoding_ == Encoding::Utf32LE))
     return Fail(invalid);
   piece = held_.isEmpty() ? decoder_(bytes) : held_ + decoder_(bytes);
   held_.clear();
   if (decoder_.hasError()) return Fail(invalid);
   if (IsUtf16(encoding_) && !CheckPairs(piece)) return Fail(invalid);
-  if (given_ == data_.size()) {
+  if (whole) {
     if (decoder_.InsideASequence()) return Fail(QStringLiteral("cut off inside a character"));
     if (!held_.isEmpty()) return Fail(invalid);
   }
-  return !first || CheckDeclaration(piece, given_ == data_.size());
+  if (at != 0) return true;
+  // The decoder dropped one mark; a second is a character before the document, and would hide
+  // the declaration from the check below.
+  if (marked_ && piece.startsWith(QChar(0xFEFF)))
+    return Fail(QStringLiteral("more than one byte-order mark"));
+  return !IsWide(encoding_) || TakeDeclaration(ReadDeclaration(QStringView(piece)), whole);
 }
 
 bool XMLTextDecoder::CheckPairs(QString& piece) {
@@ -114,24 +227,49 @@ bool XMLTextDecoder::CheckPairs(QString& piece) {
   return true;
 }
 
-bool XMLTextDecoder::CheckDeclaration(const QString& first, bool whole) {
-  // "<?xml-stylesheet" and the like are processing instructions, not the declaration.
-  if (!first.startsWith(QLatin1String("<?xml")) || first.size() < 6 || !IsBlank(first[5]))
-    return true;
-  const qsizetype end = first.indexOf(QLatin1String("?>"));
-  if (end < 0) {
+bool XMLTextDecoder::CheckAscii(QByteArrayView bytes, qsizetype at) {
+  const auto* high = std::find_if(bytes.begin(), bytes.end(),
+                                  [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  if (high == bytes.end()) return true;
+  return Fail(QStringLiteral("the byte 0x%1 at offset %2, outside the declared encoding \"%3\"")
+                  .arg(QString::number(static_cast<unsigned char>(*high), 16).toUpper())
+                  .arg(at + (high - bytes.begin()))
+                  .arg(asciiName_));
+}
+
+bool XMLTextDecoder::TakeDeclaration(const Declaration& declaration, bool whole) {
+  if (declaration.cutOff) {
     // A declaration cut off with the file is the reader's error to report.
     return whole || Fail(QStringLiteral("an XML declaration that does not end"));
   }
-  const QRegularExpression encoding(
-      QStringLiteral(R"([ \t\r\n]encoding[ \t\r\n]*=[ \t\r\n]*(["'])([^"']*)\1)"));
-  const QRegularExpressionMatch match = encoding.match(QStringView(first).first(end));
-  if (!match.hasMatch() || Declares(encoding_, match.captured(2))) return true;
-  return Fail(QStringLiteral("the encoding \"%1\" declared in a %2 file")
-                  .arg(match.captured(2).left(60), NameOf(encoding_)));
+  if (!declaration.encoding) return true;
+  const QString& declared = *declaration.encoding;
+  const QString name = declared.left(60);
+  const std::optional<Encoding> named = ConverterEncoding(declared);
+  if (marked_) {
+    // The mark decides; the declaration may name its family or the very encoding.
+    if (named && (*named == encoding_ || *named == FamilyOf(encoding_))) return true;
+    return Fail(QStringLiteral("the encoding \"%1\" declared behind a %2 byte-order mark")
+                    .arg(name, QLatin1String(QStringConverter::nameForEncoding(encoding_))));
+  }
+  if (named == Encoding::Utf8) return true;
+  if (named == Encoding::Latin1 || IsOneOf(declared, kLatin1Names)) {
+    encoding_ = Encoding::Latin1;
+  } else if (IsOneOf(declared, kAsciiNames)) {
+    // Read as Latin-1 once each byte is known to be ASCII.
+    encoding_ = Encoding::Latin1;
+    asciiName_ = name;
+  } else if (named) {
+    return Fail(QStringLiteral("the encoding \"%1\" declared, but no byte-order mark").arg(name));
+  } else {
+    return Fail(
+        QStringLiteral("the encoding \"%1\" declared, which this program does not read").arg(name));
+  }
+  decoder_ = Decoder(encoding_);
+  return true;
 }
 
-std::optional<QString> XMLTextDecoder::Decode(const QByteArray& data, QString* error) {
+std::optional<QString> XMLTextDecoder::Decode(const QByteArray& data) {
   XMLTextDecoder decoder(data);
   QString text;
   // As many characters as there can be: one for each byte of UTF-8, one for two bytes wider.
@@ -139,9 +277,6 @@ std::optional<QString> XMLTextDecoder::Decode(const QByteArray& data, QString* e
   QString piece;
   while (decoder.Next(piece))
     text += piece;
-  if (!decoder.Error().isEmpty()) {
-    if (error != nullptr) *error = decoder.Error();
-    return std::nullopt;
-  }
+  if (!decoder.Error().isEmpty()) return std::nullopt;
   return text;
 }

@@ -1,9 +1,11 @@
 #pragma once
 // The text of an XML document's bytes, decoded by us rather than by the stream reader, so that
 // every bound is checked on the text the reader sees and the reader never picks an encoding of
-// its own: UTF-8 with or without a byte-order mark, UTF-16 and UTF-32 with theirs. A document
-// that declares another encoding, holds a NUL byte without a mark, or holds bytes invalid in its
-// encoding has no text. The program writes only UTF-8.
+// its own: UTF-8 with or without a byte-order mark, UTF-16 and UTF-32 with theirs, and text
+// without a mark in what its declaration names: UTF-8 under any name Qt's converter knows,
+// US-ASCII (no byte above 0x7F) or ISO-8859-1. A document that declares any other encoding, or
+// one its mark contradicts, that starts with two marks, holds a NUL byte without a mark, or
+// holds bytes invalid in its encoding has no text. The program writes only UTF-8.
 
 #include <QByteArray>
 #include <QString>
@@ -27,7 +29,7 @@ class XMLTextDecoder {
   const QString& Error() const { return error_; }
 
   // All of the text at once, without the byte-order mark; nothing where it has none.
-  static std::optional<QString> Decode(const QByteArray& data, QString* error = nullptr);
+  static std::optional<QString> Decode(const QByteArray& data);
 
  private:
   // A decoder that can tell whether the data ended inside a sequence.
@@ -41,9 +43,22 @@ class XMLTextDecoder {
   // Whether every surrogate of a UTF-16 piece is half of a pair; a high one at its end is held
   // for the next piece.
   bool CheckPairs(QString& piece);
-  // Whether the declaration, if the first piece starts with one, names the encoding found;
-  // whole: the first piece is all of the data.
-  bool CheckDeclaration(const QString& first, bool whole);
+  // What the XML declaration at the start of a text says of its encoding.
+  struct Declaration {
+    // The text ends inside the declaration.
+    bool cutOff = false;
+    // The encoding it names, as written.
+    std::optional<QString> encoding;
+  };
+  // Of the declaration text starts with, if any: the bytes of an 8-bit text, whose declaration
+  // is ASCII in every encoding it can name, or a wider text decoded.
+  template <typename Text>
+  static Declaration ReadDeclaration(Text text);
+  // Whether the declaration agrees with the mark, or without one names an encoding read, which
+  // then decodes the text; whole: the first piece is all of the data.
+  bool TakeDeclaration(const Declaration& declaration, bool whole);
+  // Whether every byte of a piece of text declared US-ASCII is one; at: where the piece starts.
+  bool CheckAscii(QByteArrayView bytes, qsizetype at);
 
   const QByteArray& data_;
   QStringConverter::Encoding encoding_ = QStringConverter::Utf8;
@@ -53,5 +68,7 @@ class XMLTextDecoder {
   // A high surrogate at the end of a piece waits for the low one that starts the next: the reader
   // takes its text as UTF-8, in which half a pair is no character.
   QString held_;
+  // The name a text declared US-ASCII under, for the line that refuses it.
+  QString asciiName_;
   QString error_;
 };
