@@ -1,6 +1,7 @@
 #include "PresetFiles.h"
 
 #include "Alerts.h"
+#include "AtomicFile.h"
 #include "PresetFileUi.h"
 #include "PresetPasswords.h"
 #include "PresetXML.h"
@@ -13,13 +14,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <algorithm>
+#include <bitset>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -37,6 +37,16 @@ PresetElementPontrelPtr PresetWithID(int index) {
   return nullptr;
 }
 
+// Presets whose file could neither be read nor moved aside: no save writes over it in this run.
+std::bitset<PresetFiles::kPresetCount> notSaved;
+// The presets folder whose save leftovers were removed in this run.
+QString leftoversRemovedFrom;
+
+const bool kRunStateRegistered = StaticState::Register([] {
+  notSaved.reset();
+  leftoversRemovedFrom.clear();
+});
+
 // Writes the file in one piece: a crash or a full disk leaves the old file, never half a new
 // one. A file the reader would refuse is not written either: the old one is kept.
 bool WriteFile(const QString& path, const QByteArray& data, QString& error) {
@@ -45,12 +55,7 @@ bool WriteFile(const QString& path, const QByteArray& data, QString& error) {
                 .arg(RegularFile::SizeText(RegularFile::MaxBytes()));
     return false;
   }
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-    error = file.errorString();
-    return false;
-  }
-  return true;
+  return AtomicFile::Write(path, data, error);
 }
 
 QString DocumentAfterDeclaration(const QString& raw) {
@@ -92,8 +97,9 @@ constexpr int kMaxUnreadableCopies = 1000;
 
 // A preset file that cannot be read is moved out of the way of the next save, which would write
 // the defaults over it: "Preset5.qPonPres.unreadable", then ".unreadable.2" and on, never over an
-// earlier copy. One line names the file, why, and where it went.
-void SetAside(const QString& path, const QString& why) {
+// earlier copy. One line names the file, why, and where it went; false where it could not be
+// moved, and then no save may write over it.
+bool SetAside(const QString& path, const QString& why) {
   const QString head = path + QStringLiteral(" cannot be read (") + why + QStringLiteral(")");
   const QString base = path + QStringLiteral(".unreadable");
   for (int n = 1; n <= kMaxUnreadableCopies; ++n) {
@@ -101,30 +107,27 @@ void SetAside(const QString& path, const QString& why) {
     if (RenameWithoutReplacing(path, aside)) {
       Print(head + QStringLiteral(" and is kept as ") + aside +
             QStringLiteral("; the preset starts from its defaults."));
-      return;
+      return true;
     }
     if (errno != EEXIST) break;
   }
   const QString reason = errno == EEXIST ? QStringLiteral("no free name")
                                          : QString::fromLocal8Bit(std::strerror(errno));
   Print(head + QStringLiteral(" and cannot be moved aside (") + reason +
-        QStringLiteral("); the preset starts from its defaults."));
+        QStringLiteral("); the preset starts from its defaults and is not saved until the next "
+                       "start, so the file stays as it is."));
+  return false;
 }
 
-// What a save killed between writing and renaming leaves beside the file: its name, a point and
-// six letters (QSaveFile's temporary). Nothing else has that name in the folder.
-void RemoveSaveLeftovers(const QString& folder, const QString& fileName) {
-  const QDir dir(folder);
-  const QStringList leftovers = dir.entryList(
-      {fileName + QStringLiteral(".??????")},
-      QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks | QDir::CaseSensitive);
-  for (const QString& name : leftovers) {
-    const QStringView tail = QStringView(name).sliced(fileName.size() + 1);
-    const bool letters = std::all_of(tail.begin(), tail.end(), [](QChar c) {
-      return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-    });
-    if (letters) QFile::remove(dir.filePath(name));
-  }
+// What saves killed between writing and renaming left in the folder: temporaries of the preset
+// files, removed once a run. Nothing of the user's has their names.
+void RemoveSaveLeftovers(const QString& folder) {
+  if (leftoversRemovedFrom == folder) return;
+  leftoversRemovedFrom = folder;
+  QStringList fileNames;
+  for (int i = 0; i < PresetFiles::kPresetCount; ++i)
+    fileNames += PresetFiles::PresetFileName(i);
+  AtomicFile::RemoveTemporaries(folder, fileNames);
 }
 
 }  // namespace
@@ -192,6 +195,9 @@ void PresetFiles::Save(int index, bool internal, bool evenIfUnchanged) {
       Print(QStringLiteral("No presets folder: %1 is not saved.").arg(fileName));
       return;
     }
+    // The file there was neither read nor moved aside; the start-up said so.
+    if (index >= 0 && index < kPresetCount && notSaved.test(static_cast<std::size_t>(index)))
+      return;
     if (!WriteFile(PresetsFolderPath + fileName, data, error)) {
       Print(QStringLiteral("Unexpected error: ") + error + u'.');
     }
@@ -223,7 +229,7 @@ void PresetFiles::LoadPresetXML(int index, bool internal) {
       return;
     }
     path = PresetsFolderPath + PresetFileName(index);
-    RemoveSaveLeftovers(PresetsFolderPath, PresetFileName(index));
+    RemoveSaveLeftovers(PresetsFolderPath);
   } else {
     if (ui == nullptr) return;
     const auto chosen = ui->ChooseFileToOpen();
@@ -233,6 +239,10 @@ void PresetFiles::LoadPresetXML(int index, bool internal) {
   }
   // A link to nothing is something there, to be moved aside: a save would fail on it forever.
   if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) return;
+  const auto setAside = [&](const QString& why) {
+    if (!SetAside(path, why) && index >= 0 && index < kPresetCount)
+      notSaved.set(static_cast<std::size_t>(index));
+  };
 
   const RegularFile file = RegularFile::Read(path);
   QString why = file.error;
@@ -240,7 +250,7 @@ void PresetFiles::LoadPresetXML(int index, bool internal) {
   auto document = file.IsRead() ? XMLDocumentFromData(file.data, &why, &refused) : std::nullopt;
   if (!document) {
     if (internal) {
-      SetAside(path, why);
+      setAside(why);
     } else if (file.IsRefused() || refused) {
       ShowInvalidFileAlert();
     } else {
@@ -251,7 +261,7 @@ void PresetFiles::LoadPresetXML(int index, bool internal) {
   // Any other document would be read as the defaults, and the next save would write them over
   // it. An import refuses it below for its missing model.
   if (internal && !PresetXML::HoldsPreset(*document)) {
-    SetAside(path, QStringLiteral("no preset in it"));
+    setAside(QStringLiteral("no preset in it"));
     return;
   }
   const auto preset = PresetWithID(index);
@@ -264,7 +274,7 @@ void PresetFiles::LoadPresetXML(int index, bool internal) {
   document.reset();
   if (result.refused) {
     if (internal) {
-      SetAside(path, *result.refused);
+      setAside(*result.refused);
     } else {
       ShowInvalidFileAlert();
     }
