@@ -117,7 +117,7 @@ class PresetFilesTest : public ::testing::Test {
               QStringList{QStringLiteral(
                   "Error | Error importing file. This file isn't a valid preset file. | OK")});
     EXPECT_EQ(Stop(Preset(id))->OSCPath(), "/mine");
-    EXPECT_TRUE(Preset(id).RawXML.isEmpty());
+    EXPECT_TRUE(Preset(id).RawXMLDigest.isEmpty());
     EXPECT_FALSE(QFile::exists(OwnFile(id)));
   }
 
@@ -251,7 +251,7 @@ TEST_F(PresetFilesTest, ImportOfAnotherModelIsRefusedAndLeavesThePreset) {
                 "Error | Error importing file. This file isn't a valid preset file. | OK")});
   EXPECT_EQ(alerts.shown.at(0).style, Alerts::Style::Critical);
   EXPECT_EQ(Stop(Preset(1))->OSCPath(), "/mine");
-  EXPECT_EQ(Preset(1).RawXML, QString::fromUtf8(ReadAll(other)));
+  EXPECT_TRUE(Preset(1).RawXMLDigest.isEmpty());
   EXPECT_FALSE(QFile::exists(OwnFile(1)));
 }
 
@@ -351,7 +351,7 @@ TEST_F(PresetFilesTest, DamagedFilesAreMovedAsideAndSurviveTheNextSave) {
     const QString aside = OwnFile(i) + QStringLiteral(".unreadable");
     EXPECT_EQ(ReadAll(aside), cases[i].bytes);
     EXPECT_TRUE(Stop(Preset(i))->OSCPath().isEmpty());
-    EXPECT_TRUE(Preset(i).RawXML.isEmpty());
+    EXPECT_TRUE(Preset(i).RawXMLDigest.isEmpty());
     const auto named = std::count_if(lines.begin(), lines.end(), [&](const QString& line) {
       return line.startsWith(OwnFile(i) + u' ') && line.contains(aside);
     });
@@ -485,8 +485,12 @@ TEST_F(PresetFilesTest, FilesInEveryEncodingMeetTheSameBounds) {
   for (int i = 0; i < readCount; ++i) {
     SCOPED_TRACE(reads[i].name);
     EXPECT_FALSE(QFile::exists(OwnFile(i) + QStringLiteral(".unreadable")));
-    EXPECT_EQ(Preset(i).RawXML, reads[i].text);
     EXPECT_EQ(PresetXML::Write(Preset(i)), PresetXML::Write(reads[i].preset));
+    // A save compares with that text after its declaration, and writes only where they differ.
+    const bool unchanged =
+        reads[i].text.sliced(reads[i].text.indexOf(u'>') + 1) == PresetXML::Write(Preset(i));
+    PresetFiles::SavePresetXML(i, true);
+    EXPECT_EQ(ReadAll(OwnFile(i)), unchanged ? reads[i].bytes : FileOf(Preset(i)));
   }
   EXPECT_EQ(lines.size(), count - readCount) << lines.join(u'\n').left(2000).toStdString();
   for (int i = readCount; i < count; ++i) {
@@ -496,7 +500,7 @@ TEST_F(PresetFilesTest, FilesInEveryEncodingMeetTheSameBounds) {
     EXPECT_EQ(ReadAll(aside), refused.bytes);
     EXPECT_FALSE(QFile::exists(OwnFile(i)));
     EXPECT_EQ(PresetXML::Write(Preset(i)), PresetXML::Write(PresetElementPontrel()));
-    EXPECT_TRUE(Preset(i).RawXML.isEmpty());
+    EXPECT_TRUE(Preset(i).RawXMLDigest.isEmpty());
     const QString line = OwnFile(i) + QStringLiteral(" cannot be read (") +
                          QLatin1String(refused.why) + QStringLiteral(") and is kept as ") + aside;
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
@@ -690,6 +694,52 @@ TEST_F(PresetFilesTest, AFileThatCannotBeMovedAsideIsNeverWrittenOver) {
     PresetFiles::SavePresetXML(5, true);
     EXPECT_EQ(ReadAll(OwnFile(5)), FileOf(Preset(5)));
     QFile::remove(OwnFile(5));
+  }
+}
+
+// The unchanged test compares with what the file holds now: a change undone after a save is
+// saved, whether the preset came from its own file, was reset to the defaults its file was first
+// copied from, or was imported, and the next start reads what was undone.
+TEST_F(PresetFilesTest, AChangeUndoneAfterASaveIsSavedAndReadAtTheNextStart) {
+  PresetFiles::CopyDefaultPresets();
+  PresetElementPontrel source;
+  Stop(source)->SetOSCPath(QStringLiteral("/stop"));
+  WriteAll(OwnFile(0), FileOf(source));
+  const QString imported = home.path() + QStringLiteral("/imported.qPonPres");
+  WriteAll(imported, FileOf(source));
+  StartUp();
+  ui.openAnswers = {imported};
+  PresetFiles::LoadPresetXML(2, false);
+  ASSERT_EQ(ReadAll(OwnFile(2)), FileOf(source));
+
+  struct Case {
+    const char* name;
+    int id;
+    std::function<void(PresetElementPontrel&)> undo;
+    const char* stop;
+  };
+  const Case cases[] = {
+      {"its own file", 0,
+       [](PresetElementPontrel& p) { Stop(p)->SetOSCPath(QStringLiteral("/stop")); }, "/stop"},
+      {"reset to the defaults", 1, [](PresetElementPontrel& p) { p.ResetToDefaults(); }, ""},
+      {"imported", 2, [](PresetElementPontrel& p) { Stop(p)->SetOSCPath(QStringLiteral("/stop")); },
+       "/stop"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Stop(Preset(c.id))->SetOSCPath(QStringLiteral("/y"));
+    PresetFiles::SavePresetXML(c.id, true);
+    ASSERT_EQ(ReadAll(OwnFile(c.id)), FileOf(Preset(c.id)));
+    c.undo(Preset(c.id));
+    PresetFiles::SavePresetXML(c.id, true);
+    EXPECT_EQ(ReadAll(OwnFile(c.id)), FileOf(Preset(c.id)));
+  }
+
+  StaticState::Reset();
+  StartUp();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Stop(Preset(c.id))->OSCPath(), c.stop);
   }
 }
 

@@ -11,6 +11,7 @@
 #include "XMLTextDecoder.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -58,9 +59,38 @@ bool WriteFile(const QString& path, const QByteArray& data, QString& error) {
   return AtomicFile::Write(path, data, error);
 }
 
-QString DocumentAfterDeclaration(const QString& raw) {
-  const auto end = raw.indexOf(u'>');
-  return end < 0 ? raw : raw.mid(end + 1);
+// What the unchanged test of a save compares, a document's text after its declaration, as a
+// digest, so that no preset holds its file's text for the run. Blake2b takes a third of SHA-256's
+// time in Qt's own code, and tells texts apart as well.
+constexpr auto kDigest = QCryptographicHash::Blake2b_256;
+
+QByteArrayView Utf16Bytes(QStringView text) {
+  return {reinterpret_cast<const char*>(text.utf16()), text.size() * 2};
+}
+
+QByteArray DocumentDigest(QStringView text) {
+  return QCryptographicHash::hash(Utf16Bytes(text), kDigest);
+}
+
+// The digest of the text of data after its first ">", the end of its declaration, decoded as the
+// reader decoded it, a piece at a time; none where there is no ">", as in no text a save writes.
+QByteArray FileDigest(const QByteArray& data) {
+  QCryptographicHash digest(kDigest);
+  XMLTextDecoder decoder(data);
+  QString piece;
+  bool inDeclaration = true;
+  while (decoder.Next(piece)) {
+    QStringView rest(piece);
+    if (inDeclaration) {
+      const qsizetype end = rest.indexOf(u'>');
+      if (end < 0) continue;
+      rest = rest.sliced(end + 1);
+      inDeclaration = false;
+    }
+    digest.addData(Utf16Bytes(rest));
+  }
+  if (inDeclaration || !decoder.Error().isEmpty()) return {};
+  return digest.result();
 }
 
 void ShowError(const QString& informativeText) {
@@ -178,13 +208,12 @@ void PresetFiles::CreatePresets() {
   }
 }
 
-void PresetFiles::SavePresetXML(int index, bool internal) { Save(index, internal, false); }
-
-void PresetFiles::Save(int index, bool internal, bool evenIfUnchanged) {
+void PresetFiles::SavePresetXML(int index, bool internal) {
   const auto preset = PresetWithID(index);
   if (!preset) return;
   const QString text = PresetXML::Write(*preset);
-  if (internal && !evenIfUnchanged && DocumentAfterDeclaration(preset->RawXML) == text) return;
+  const QByteArray digest = internal ? DocumentDigest(text) : QByteArray();
+  if (internal && digest == preset->RawXMLDigest) return;
   const QByteArray data = (PresetXML::kDeclaration + text).toUtf8();
   const QString fileName = PresetFileName(index);
   QString error;
@@ -200,7 +229,10 @@ void PresetFiles::Save(int index, bool internal, bool evenIfUnchanged) {
       return;
     if (!WriteFile(PresetsFolderPath + fileName, data, error)) {
       Print(QStringLiteral("Unexpected error: ") + error + u'.');
+      return;
     }
+    // What the file holds from now on, so that a change undone after this save is saved too.
+    preset->RawXMLDigest = digest;
     return;
   }
 
@@ -270,7 +302,7 @@ void PresetFiles::LoadPresetXML(int index, bool internal) {
       !internal && XMLNodeText(XMLAttributeNode(XMLNodesNamed(*document, QStringLiteral("Preset")),
                                                 QStringLiteral("Dev"))) != PresetXML::kDevice;
   const auto result = otherModel ? PresetXML::ReadResult{} : PresetXML::Read(*document, *preset);
-  // The tree goes before the text is made, so a large file is not held three times over.
+  // The tree goes before the digest decodes the text again, so a large file is held once.
   document.reset();
   if (result.refused) {
     if (internal) {
@@ -280,8 +312,9 @@ void PresetFiles::LoadPresetXML(int index, bool internal) {
     }
     return;
   }
-  // The text the reader was given: it parsed, so it decodes.
-  preset->RawXML = XMLTextDecoder::Decode(file.data).value_or(QString());
+  // What the next unchanged test compares with. The own file does not hold what was imported, so
+  // the save after an import writes.
+  preset->RawXMLDigest = internal ? FileDigest(file.data) : QByteArray();
   if (otherModel) {
     ShowInvalidFileAlert();
     return;
@@ -293,10 +326,7 @@ void PresetFiles::LoadPresetXML(int index, bool internal) {
               .arg(path)
               .arg(result.skippedEntries));
   }
-  // The imported text is not the own file's: without forcing, the unchanged test would find
-  // an import of a file this program wrote unchanged, and the own file would keep the old
-  // preset.
-  if (!internal) Save(index, true, true);
+  if (!internal) SavePresetXML(index, true);
   // A password found in a file goes into the credential store. The next save leaves the
   // password out of the file.
   if (result.password) PresetPasswords::Set(*preset, *result.password);

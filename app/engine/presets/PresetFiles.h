@@ -37,9 +37,9 @@ class PresetFiles {
   // Appends the twenty presets with IDs 0 to 19 to Presets::lsPresets.
   static void CreatePresets();
 
-  // internal: writes the preset with ID index into its file, unless the file's text would not
-  // change, and never over a file its start-up could neither read nor move aside. Not internal:
-  // exports it to a file the user picks.
+  // internal: writes the preset with ID index into its file, unless that would write what the
+  // file holds as last read or saved, and never over a file its start-up could neither read nor
+  // move aside. Not internal: exports it to a file the user picks.
   static void SavePresetXML(int index, bool internal);
   // internal: reads the preset with ID index from its file, when there is one; the first read of
   // a run removes what saves killed mid-write left in the folder (AtomicFile). A file that cannot
@@ -54,9 +54,6 @@ class PresetFiles {
 
   // The panels of import and export; without them neither does anything.
   static void SetUi(PresetFileUi* ui);
-
- private:
-  static void Save(int index, bool internal, bool evenIfUnchanged);
 };
 
 // No presets folder, as at start, for StaticState::Reset().
