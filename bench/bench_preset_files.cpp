@@ -1,6 +1,7 @@
 // What one hostile preset file costs at start-up: the time of reading it (or refusing it) and the
 // memory that adds at its peak, for the shapes that cost most within the file's size cap and the
 // element bound. Each run is a fresh process with its own data folder, as a start is.
+// Then a start with every preset file at the size cap, beside one such file's read.
 //
 // Usage: bench_preset_files [--runs=3]
 // Google Benchmark's own flags (--benchmark_*) are accepted and ignored.
@@ -164,13 +165,13 @@ struct Figures {
   bool refused = false;
 };
 
-// The name under which a fresh process of this program reads the first preset: as a start does,
+// The name under which a fresh process of this program reads the presets: as a start does,
 // without the memory the shapes were built in.
-constexpr char kReadOption[] = "--read-first-preset-into-fd=";
+constexpr char kReadOption[] = "--read-presets-into-fd=";
 
-// In a fresh process: the start-up's read of the first preset in the data folder the environment
+// In a fresh process: the start-up's read of the presets in the data folder the environment
 // names, its figures written to fd. The peak is counted from just before the read.
-int ReadFirstPreset(int fd) {
+int ReadPresets(int fd) {
   int argc = 1;
   char name[] = "bench_preset_files";
   char* argv[] = {name, nullptr};
@@ -185,24 +186,29 @@ int ReadFirstPreset(int fd) {
   }
   const long before = StatusKiB("VmRSS:");
   const auto start = std::chrono::steady_clock::now();
-  PresetFiles::LoadPresetXML(0, true);
+  for (int i = 0; i < PresetFiles::kPresetCount; ++i)
+    PresetFiles::LoadPresetXML(i, true);
   const auto end = std::chrono::steady_clock::now();
   Figures f;
   f.ms = std::chrono::duration<double, std::milli>(end - start).count();
   f.addedMiB = (StatusKiB("VmHWM:") - before) / 1024.0;
   f.refused = QFile::exists(path + QStringLiteral(".unreadable"));
   const bool written = write(fd, &f, sizeof f) == static_cast<ssize_t>(sizeof f);
-  QFile::remove(path + QStringLiteral(".unreadable"));
-  QFile::remove(path);
+  for (int i = 0; i < PresetFiles::kPresetCount; ++i) {
+    const QString each = PresetFiles::PresetsFolderPath + PresetFiles::PresetFileName(i);
+    QFile::remove(each + QStringLiteral(".unreadable"));
+    QFile::remove(each);
+  }
   rmdir(qPrintable(PresetFiles::PresetsFolderPath));
   rmdir(qgetenv("XDG_DATA_HOME").constData());
   return written ? 0 : 1;
 }
 
-// A fresh data folder holding the file as the first preset, read by a fresh process, as a start
-// is: a child forked from here would reuse the memory the shapes were built in, and counts less,
-// or more where that memory moved the allocator's threshold for large blocks.
-Figures RunOnce(const QByteArray& bytes) {
+// A fresh data folder holding the file as the first preset, or as the first `copies`, read by a
+// fresh process, as a start is: a child forked from here would reuse the memory the shapes were
+// built in, and counts less, or more where that memory moved the allocator's threshold for large
+// blocks.
+Figures RunOnce(const QByteArray& bytes, int copies = 1) {
   int fds[2];
   if (pipe(fds) != 0) return {};
   const pid_t pid = fork();
@@ -220,8 +226,10 @@ Figures RunOnce(const QByteArray& bytes) {
       char* argv[] = {name, nullptr};
       QCoreApplication app(argc, argv);
       PresetFiles::CreatePresetsFolder();
-      QFile file(PresetFiles::PresetsFolderPath + PresetFiles::PresetFileName(0));
-      if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) _exit(1);
+      for (int i = 0; i < copies; ++i) {
+        QFile file(PresetFiles::PresetsFolderPath + PresetFiles::PresetFileName(i));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) _exit(1);
+      }
     }
     const std::string option = kReadOption + std::to_string(fds[1]);
     char program[] = "/proc/self/exe";
@@ -237,6 +245,42 @@ Figures RunOnce(const QByteArray& bytes) {
   return f;
 }
 
+// A start with every preset file at the size cap, each within every bound: one attribute that
+// nothing reads fills it. Nothing of a file stays once it is read, so the start's peak should be
+// one file's read and a little.
+bool StartAtTheCap(int runs) {
+  const QByteArray head =
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?><Preset Dev=\"Orvane\" Unknown=\"";
+  const QByteArray tail = "\"><Eles/><Txts/></Preset>";
+  const QByteArray bytes =
+      head + QByteArray(RegularFile::kMaxBytes - head.size() - tail.size(), 'u') + tail;
+  constexpr double kRoomMiB = 10;
+  double oneMiB = 0;
+  double allMiB = 0;
+  std::vector<double> ms;
+  std::printf("a start with %d files at the size cap, %d runs:", PresetFiles::kPresetCount, runs);
+  for (int r = 0; r < runs; ++r) {
+    const Figures one = RunOnce(bytes);
+    const Figures all = RunOnce(bytes, PresetFiles::kPresetCount);
+    if (one.ms < 0 || all.ms < 0 || one.refused || all.refused) {
+      std::fprintf(stderr, "\nthe start at the size cap failed\n");
+      return false;
+    }
+    oneMiB = std::max(oneMiB, one.addedMiB);
+    allMiB = std::max(allMiB, all.addedMiB);
+    ms.push_back(all.ms);
+    std::printf("  %.0f ms %.1f MiB", all.ms, all.addedMiB);
+    std::fflush(stdout);
+  }
+  std::sort(ms.begin(), ms.end());
+  const bool met = allMiB <= oneMiB + kRoomMiB;
+  std::printf(
+      "\n  start %.0f ms (median), peak %.1f MiB; target: one file's read (%.1f MiB) plus %.0f "
+      "MiB: %s\n",
+      ms[ms.size() / 2], allMiB, oneMiB, kRoomMiB, met ? "met" : "past it");
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -244,7 +288,7 @@ int main(int argc, char** argv) {
     const std::string_view fd = std::string_view(argv[1]).substr(std::strlen(kReadOption));
     int n = -1;
     std::from_chars(fd.data(), fd.data() + fd.size(), n);
-    return ReadFirstPreset(n);
+    return ReadPresets(n);
   }
   int runs = 3;
   for (int i = 1; i < argc; ++i) {
@@ -286,5 +330,5 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
   }
   std::printf("%s\n", met ? "every shape within the targets" : "a shape past a target");
-  return 0;
+  return StartAtTheCap(runs) ? 0 : 1;
 }

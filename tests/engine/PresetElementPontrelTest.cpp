@@ -104,7 +104,7 @@ TEST(PresetElementPontrel, PresetsStartFromEqualButSeparateElements) {
 TEST(PresetElementPontrel, ResetRebuildsListsAndSettingsButKeepsNumberFileStaticTextsAndPassword) {
   PresetElementPontrel p;
   p.ID = 5;
-  p.RawXML = QStringLiteral("<Preset/>");
+  p.RawXMLDigest = "digest";
   auto text = std::make_shared<OLEDDisplay>();
   text->Set_TextLineTop(QStringLiteral("Drums"));
   p.StaticDisplayText.push_back(text);
@@ -127,7 +127,7 @@ TEST(PresetElementPontrel, ResetRebuildsListsAndSettingsButKeepsNumberFileStatic
     ExpectListsInStep(p);
   }
   EXPECT_EQ(p.ID, 5);
-  EXPECT_EQ(p.RawXML, "<Preset/>");
+  EXPECT_EQ(p.RawXMLDigest, "digest");
   ASSERT_EQ(p.StaticDisplayText.size(), 1u);
   EXPECT_EQ(p.StaticDisplayText[0], text);
   EXPECT_EQ(p.StaticDisplayText[0]->TextLineTop(), "Drums");

@@ -16,17 +16,21 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStringConverter>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <functional>
 #include <vector>
 
@@ -113,7 +117,7 @@ class PresetFilesTest : public ::testing::Test {
               QStringList{QStringLiteral(
                   "Error | Error importing file. This file isn't a valid preset file. | OK")});
     EXPECT_EQ(Stop(Preset(id))->OSCPath(), "/mine");
-    EXPECT_TRUE(Preset(id).RawXML.isEmpty());
+    EXPECT_TRUE(Preset(id).RawXMLDigest.isEmpty());
     EXPECT_FALSE(QFile::exists(OwnFile(id)));
   }
 
@@ -247,7 +251,7 @@ TEST_F(PresetFilesTest, ImportOfAnotherModelIsRefusedAndLeavesThePreset) {
                 "Error | Error importing file. This file isn't a valid preset file. | OK")});
   EXPECT_EQ(alerts.shown.at(0).style, Alerts::Style::Critical);
   EXPECT_EQ(Stop(Preset(1))->OSCPath(), "/mine");
-  EXPECT_EQ(Preset(1).RawXML, QString::fromUtf8(ReadAll(other)));
+  EXPECT_TRUE(Preset(1).RawXMLDigest.isEmpty());
   EXPECT_FALSE(QFile::exists(OwnFile(1)));
 }
 
@@ -347,7 +351,7 @@ TEST_F(PresetFilesTest, DamagedFilesAreMovedAsideAndSurviveTheNextSave) {
     const QString aside = OwnFile(i) + QStringLiteral(".unreadable");
     EXPECT_EQ(ReadAll(aside), cases[i].bytes);
     EXPECT_TRUE(Stop(Preset(i))->OSCPath().isEmpty());
-    EXPECT_TRUE(Preset(i).RawXML.isEmpty());
+    EXPECT_TRUE(Preset(i).RawXMLDigest.isEmpty());
     const auto named = std::count_if(lines.begin(), lines.end(), [&](const QString& line) {
       return line.startsWith(OwnFile(i) + u' ') && line.contains(aside);
     });
@@ -479,8 +483,12 @@ TEST_F(PresetFilesTest, FilesInEveryEncodingMeetTheSameBounds) {
   for (int i = 0; i < readCount; ++i) {
     SCOPED_TRACE(reads[i].name);
     EXPECT_FALSE(QFile::exists(OwnFile(i) + QStringLiteral(".unreadable")));
-    EXPECT_EQ(Preset(i).RawXML, reads[i].text);
     EXPECT_EQ(PresetXML::Write(Preset(i)), PresetXML::Write(reads[i].preset));
+    // A save compares with that text after its declaration, and writes only where they differ.
+    const bool unchanged =
+        reads[i].text.sliced(reads[i].text.indexOf(u'>') + 1) == PresetXML::Write(Preset(i));
+    PresetFiles::SavePresetXML(i, true);
+    EXPECT_EQ(ReadAll(OwnFile(i)), unchanged ? reads[i].bytes : FileOf(Preset(i)));
   }
   EXPECT_EQ(lines.size(), count - readCount) << lines.join(u'\n').left(2000).toStdString();
   for (int i = readCount; i < count; ++i) {
@@ -490,7 +498,7 @@ TEST_F(PresetFilesTest, FilesInEveryEncodingMeetTheSameBounds) {
     EXPECT_EQ(ReadAll(aside), refused.bytes);
     EXPECT_FALSE(QFile::exists(OwnFile(i)));
     EXPECT_EQ(PresetXML::Write(Preset(i)), PresetXML::Write(PresetElementPontrel()));
-    EXPECT_TRUE(Preset(i).RawXML.isEmpty());
+    EXPECT_TRUE(Preset(i).RawXMLDigest.isEmpty());
     const QString line = OwnFile(i) + QStringLiteral(" cannot be read (") +
                          QLatin1String(refused.why) + QStringLiteral(") and is kept as ") + aside;
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
@@ -595,33 +603,65 @@ TEST_F(PresetFilesTest, FilesAreReadInTheEncodingTheirDeclarationNames) {
   }
 }
 
-// A save killed between writing its temporary and renaming it leaves "Preset12.qPonPres.SJeSiS"
-// beside the file; the next start removes such leftovers of its own files, and nothing else.
-TEST_F(PresetFilesTest, StartUpRemovesWhatAKilledSaveLeftBesideItsFiles) {
+// A save killed between writing its temporary and renaming it leaves a file named as only this
+// program names files beside the preset file: the next start removes those, and nothing of the
+// user's of any name, not even one named as the temporaries of earlier versions were.
+TEST_F(PresetFilesTest, StartUpRemovesWhatAKilledSaveLeftAndNothingOfTheUsers) {
   PresetFiles::CreatePresetsFolder();
   PresetElementPontrel source;
   Stop(source)->SetOSCPath(QStringLiteral("/stop"));
   WriteAll(OwnFile(11), FileOf(source));
   const QString folder = PresetFiles::PresetsFolderPath;
-  const QStringList leftovers = {
-      QStringLiteral("Preset12.qPonPres.SJeSiS"), QStringLiteral("Preset12.qPonPres.abcdef"),
-      QStringLiteral("Preset1.qPonPres.ZZZZZZ"), QStringLiteral("Preset20.qPonPres.qWeRtY")};
-  const QStringList kept = {QStringLiteral("Preset12.qPonPres.unreadable"),
+  const QStringList leftovers = {QStringLiteral(".Preset12.qPonPres.pontrel-save-SJeSiS0a"),
+                                 QStringLiteral(".Preset1.qPonPres.pontrel-save-ZZZZZZZZ"),
+                                 QStringLiteral(".Preset20.qPonPres.pontrel-save-q1W2e3R4")};
+  const QStringList kept = {QStringLiteral("Preset12.qPonPres.backup"),
+                            QStringLiteral("Preset12.qPonPres.BEFORE"),
+                            QStringLiteral("Preset12.qPonPres.edited"),
+                            QStringLiteral("Preset12.qPonPres.SJeSiS"),
+                            QStringLiteral("Preset12.qPonPres.unreadable"),
                             QStringLiteral("Preset12.qPonPres.unreadable.2"),
-                            QStringLiteral("Preset12.qPonPres.SJeSi"),
-                            QStringLiteral("Preset12.qPonPres.SJeSiSS"),
-                            QStringLiteral("Preset12.qPonPres.SJe5iS"),
-                            QStringLiteral("Preset12.qPonPres.SJeSiS.x"),
-                            QStringLiteral("Preset21.qPonPres.SJeSiS"),
-                            QStringLiteral("preset12.qPonPres.SJeSiS"),
-                            QStringLiteral("Preset12.qponpres.SJeSiS"),
-                            QStringLiteral("Other.qPonPres.SJeSiS"),
-                            QStringLiteral("Preset12.qPonPres")};
-  for (const QString& name : leftovers + kept.mid(0, kept.size() - 1))
+                            QStringLiteral("Preset12.qPonPres.pontrel-save-SJeSiS0a"),
+                            QStringLiteral(".Preset12.qPonPres.pontrel-save-SJeSiS0"),
+                            QStringLiteral(".Preset12.qPonPres.pontrel-save-SJeSiS0ab"),
+                            QStringLiteral(".Preset12.qPonPres.pontrel-save-SJe-iS0a"),
+                            QStringLiteral(".Preset12.qPonPres.pontrel-save-SJeSiS0a.x"),
+                            QStringLiteral(".Preset12.qPonPres.pontrel-saved-SJeSiS0a"),
+                            QStringLiteral(".Preset21.qPonPres.pontrel-save-SJeSiS0a"),
+                            QStringLiteral(".preset12.qPonPres.pontrel-save-SJeSiS0a"),
+                            QStringLiteral(".Other.qPonPres.pontrel-save-SJeSiS0a")};
+  for (const QString& name : leftovers + kept)
     WriteAll(folder + name, name.toUtf8());
-  ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("Preset3.qPonPres.FOLDER")));
-  ASSERT_TRUE(QFile::link(folder + QStringLiteral("Preset12.qPonPres.unreadable"),
-                          folder + QStringLiteral("Preset4.qPonPres.LINKED")));
+
+  // What is no regular file of the running user stays under either name.
+  struct Kind {
+    const char* name;
+    std::function<void(const QString& path)> make;
+  };
+  std::vector<Kind> kinds = {
+      {"a pipe", [](const QString& path) { ASSERT_EQ(::mkfifo(qPrintable(path), 0600), 0); }},
+      {"a link to nothing",
+       [](const QString& path) { ASSERT_TRUE(QFile::link(QStringLiteral("/nowhere/x"), path)); }},
+      {"a link to a file",
+       [&](const QString& path) { ASSERT_TRUE(QFile::link(OwnFile(11), path)); }},
+      {"a folder", [](const QString& path) { ASSERT_TRUE(QDir().mkdir(path)); }},
+  };
+  if (::geteuid() == 0) {
+    kinds.push_back({"another user's file", [](const QString& path) {
+                       WriteAll(path, "theirs");
+                       ASSERT_EQ(::chown(qPrintable(path), 65534, 65534), 0);
+                     }});
+  }
+  QStringList special;
+  for (std::size_t i = 0; i < kinds.size(); ++i) {
+    const char letter = static_cast<char>('a' + i);
+    special += QStringLiteral("Preset%1.qPonPres.kinds%2").arg(i + 1).arg(QLatin1Char(letter));
+    special += QStringLiteral(".Preset%1.qPonPres.pontrel-save-kind000%2")
+                   .arg(i + 1)
+                   .arg(QLatin1Char(letter));
+    for (const QString& name : special.mid(special.size() - 2))
+      kinds[i].make(folder + name);
+  }
 
   CapturedStdout out;
   StartUp();
@@ -629,10 +669,164 @@ TEST_F(PresetFilesTest, StartUpRemovesWhatAKilledSaveLeftBesideItsFiles) {
   for (const QString& name : leftovers)
     EXPECT_FALSE(QFile::exists(folder + name)) << name.toStdString();
   for (const QString& name : kept)
-    EXPECT_TRUE(QFile::exists(folder + name)) << name.toStdString();
-  EXPECT_TRUE(QFileInfo(folder + QStringLiteral("Preset3.qPonPres.FOLDER")).isDir());
-  EXPECT_TRUE(QFileInfo(folder + QStringLiteral("Preset4.qPonPres.LINKED")).isSymLink());
+    EXPECT_EQ(ReadAll(folder + name), name.toUtf8()) << name.toStdString();
+  for (qsizetype i = 0; i < special.size(); ++i) {
+    struct stat info {};
+    EXPECT_EQ(::lstat(qPrintable(folder + special[i]), &info), 0)
+        << kinds[static_cast<std::size_t>(i / 2)].name << ": " << special[i].toStdString();
+  }
   EXPECT_EQ(Stop(Preset(11))->OSCPath(), "/stop");
+}
+
+// A save killed while it writes leaves the file as it was and, beside it, its temporary, named as
+// only this program names files, which the next start removes. A save through a link the user
+// made writes the file it names and keeps that file's permissions.
+TEST_F(PresetFilesTest, ASaveKilledWhileItWritesLeavesTheFileAndATemporaryTheNextStartRemoves) {
+  PresetFiles::CreatePresetsFolder();
+  PresetElementPontrel source;
+  Stop(source)->SetOSCPath(QStringLiteral("/kept"));
+  const QByteArray kept = FileOf(source);
+  WriteAll(OwnFile(2), kept);
+  const QString elsewhere = home.path() + QStringLiteral("/mine.qPonPres");
+  WriteAll(elsewhere, kept);
+  ASSERT_TRUE(QFile::setPermissions(
+      elsewhere, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+  ASSERT_TRUE(QFile::link(elsewhere, OwnFile(3)));
+  const QFileDevice::Permissions permissions = QFile::permissions(elsewhere);
+  const QDir folder(PresetFiles::PresetsFolderPath);
+  const auto entries = [&] {
+    return folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  };
+  const QStringList before = entries();
+  StartUp();
+
+  // Past the file size allowed below, so the write is killed in its middle.
+  Stop(Preset(2))->SetOSCPath(QString(PresetXML::kMaxTextLength, u'x'));
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const rlimit noCore{0, 0};
+    const rlimit small{4096, 4096};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    ::signal(SIGXFSZ, SIG_DFL);
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    PresetFiles::SavePresetXML(2, true);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+  EXPECT_EQ(ReadAll(OwnFile(2)), kept);
+  QStringList left = entries();
+  for (const QString& name : before)
+    left.removeOne(name);
+  ASSERT_EQ(left.size(), 1) << left.join(u' ').toStdString();
+  EXPECT_TRUE(
+      QRegularExpression(QStringLiteral(R"(^\.Preset3\.qPonPres\.pontrel-save-[A-Za-z0-9]{8}$)"))
+          .match(left.front())
+          .hasMatch())
+      << left.front().toStdString();
+
+  StaticState::Reset();
+  StartUp();
+  EXPECT_EQ(entries(), before);
+  EXPECT_EQ(Stop(Preset(2))->OSCPath(), "/kept");
+
+  Stop(Preset(3))->SetOSCPath(QStringLiteral("/through"));
+  PresetFiles::SavePresetXML(3, true);
+  EXPECT_EQ(entries(), before);
+  EXPECT_EQ(QFileInfo(OwnFile(3)).symLinkTarget(), elsewhere);
+  EXPECT_EQ(ReadAll(elsewhere), FileOf(Preset(3)));
+  EXPECT_EQ(QFile::permissions(elsewhere), permissions);
+}
+
+// A file that can be neither read nor moved aside, every name for its copy taken, stays as it is:
+// one line says the preset is not saved in this run, and neither a save nor an import writes over
+// the file. The other presets are saved as ever.
+TEST_F(PresetFilesTest, AFileThatCannotBeMovedAsideIsNeverWrittenOver) {
+  PresetFiles::CreatePresetsFolder();
+  const QByteArray damaged = "<Preset Dev=\"Orvane\"><Eles>";
+  WriteAll(OwnFile(4), damaged);
+  // Every name the start-up tries for the copy.
+  WriteAll(OwnFile(4) + QStringLiteral(".unreadable"), "1");
+  for (int n = 2; n <= 1000; ++n)
+    WriteAll(OwnFile(4) + QStringLiteral(".unreadable.%1").arg(n), QByteArray::number(n));
+  PresetElementPontrel source;
+  Stop(source)->SetOSCPath(QStringLiteral("/imported"));
+  const QString imported = home.path() + QStringLiteral("/imported.qPonPres");
+  WriteAll(imported, FileOf(source));
+
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    StaticState::Reset();
+    CapturedStdout out;
+    StartUp();
+    const QStringList lines = out.Lines();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines.front().startsWith(OwnFile(4) + QStringLiteral(" cannot be read (")));
+    EXPECT_TRUE(lines.front().contains(QStringLiteral("cannot be moved aside (no free name)")));
+    EXPECT_TRUE(lines.front().contains(QStringLiteral("not saved")));
+
+    Stop(Preset(4))->SetOSCPath(QStringLiteral("/edited"));
+    PresetFiles::SavePresetXML(4, true);
+    ui.openAnswers = {imported};
+    PresetFiles::LoadPresetXML(4, false);
+    EXPECT_EQ(Stop(Preset(4))->OSCPath(), "/imported");
+    EXPECT_EQ(ReadAll(OwnFile(4)), damaged);
+    EXPECT_EQ(ReadAll(OwnFile(4) + QStringLiteral(".unreadable")), "1");
+
+    Stop(Preset(5))->SetOSCPath(QStringLiteral("/saved"));
+    PresetFiles::SavePresetXML(5, true);
+    EXPECT_EQ(ReadAll(OwnFile(5)), FileOf(Preset(5)));
+    QFile::remove(OwnFile(5));
+  }
+}
+
+// The unchanged test compares with what the file holds now: a change undone after a save is
+// saved, whether the preset came from its own file, was reset to the defaults its file was first
+// copied from, or was imported, and the next start reads what was undone.
+TEST_F(PresetFilesTest, AChangeUndoneAfterASaveIsSavedAndReadAtTheNextStart) {
+  PresetFiles::CopyDefaultPresets();
+  PresetElementPontrel source;
+  Stop(source)->SetOSCPath(QStringLiteral("/stop"));
+  WriteAll(OwnFile(0), FileOf(source));
+  const QString imported = home.path() + QStringLiteral("/imported.qPonPres");
+  WriteAll(imported, FileOf(source));
+  StartUp();
+  ui.openAnswers = {imported};
+  PresetFiles::LoadPresetXML(2, false);
+  ASSERT_EQ(ReadAll(OwnFile(2)), FileOf(source));
+
+  struct Case {
+    const char* name;
+    int id;
+    std::function<void(PresetElementPontrel&)> undo;
+    const char* stop;
+  };
+  const Case cases[] = {
+      {"its own file", 0,
+       [](PresetElementPontrel& p) { Stop(p)->SetOSCPath(QStringLiteral("/stop")); }, "/stop"},
+      {"reset to the defaults", 1, [](PresetElementPontrel& p) { p.ResetToDefaults(); }, ""},
+      {"imported", 2, [](PresetElementPontrel& p) { Stop(p)->SetOSCPath(QStringLiteral("/stop")); },
+       "/stop"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Stop(Preset(c.id))->SetOSCPath(QStringLiteral("/y"));
+    PresetFiles::SavePresetXML(c.id, true);
+    ASSERT_EQ(ReadAll(OwnFile(c.id)), FileOf(Preset(c.id)));
+    c.undo(Preset(c.id));
+    PresetFiles::SavePresetXML(c.id, true);
+    EXPECT_EQ(ReadAll(OwnFile(c.id)), FileOf(Preset(c.id)));
+  }
+
+  StaticState::Reset();
+  StartUp();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Stop(Preset(c.id))->OSCPath(), c.stop);
+  }
 }
 
 // What stands where a file belongs, but is no file a preset can come from: the start-up moves it

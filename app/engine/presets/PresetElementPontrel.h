@@ -6,6 +6,7 @@
 #include "KeyElementPontrel.h"
 #include "RoutingRevision.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <array>
@@ -22,8 +23,8 @@ class PresetElementPontrel {
   PresetElementPontrel();
 
   // Rebuilds every list from the default catalogue and puts the settings back to their
-  // defaults. ID, RawXML, StaticDisplayText and the MQTT password are kept: the password is the
-  // credential store's, which a reset never touches, and the copy in memory must say the same.
+  // defaults. ID, RawXMLDigest, StaticDisplayText and the MQTT password are kept: the password is
+  // the credential store's, which a reset never touches, and the copy in memory must say the same.
   void ResetToDefaults();
 
   // Moves on with a reset and with every change of mode, address or topics of the preset's
@@ -39,7 +40,10 @@ class PresetElementPontrel {
   // As KeysAll without the template rows: what received values are matched against.
   KeyElementList Keys;
   std::vector<std::shared_ptr<OLEDDisplay>> StaticDisplayText;
-  QString RawXML;
+  // What the unchanged test of a save compares with: a digest of the text after the declaration
+  // that the preset's own file holds, as last read or saved; empty until then, and after an
+  // import.
+  QByteArray RawXMLDigest;
   int ID = -1;
   bool VirtualEncoderAssignmentModeOn = false;
   bool StaticTextActive = false;

@@ -1,6 +1,7 @@
 #include "PresetFiles.h"
 
 #include "Alerts.h"
+#include "AtomicFile.h"
 #include "PresetFileUi.h"
 #include "PresetPasswords.h"
 #include "PresetXML.h"
@@ -10,16 +11,16 @@
 #include "XMLTextDecoder.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <algorithm>
+#include <bitset>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -37,6 +38,16 @@ PresetElementPontrelPtr PresetWithID(int index) {
   return nullptr;
 }
 
+// Presets whose file could neither be read nor moved aside: no save writes over it in this run.
+std::bitset<PresetFiles::kPresetCount> notSaved;
+// The presets folder whose save leftovers were removed in this run.
+QString leftoversRemovedFrom;
+
+const bool kRunStateRegistered = StaticState::Register([] {
+  notSaved.reset();
+  leftoversRemovedFrom.clear();
+});
+
 // Writes the file in one piece: a crash or a full disk leaves the old file, never half a new
 // one. A file the reader would refuse is not written either: the old one is kept.
 bool WriteFile(const QString& path, const QByteArray& data, QString& error) {
@@ -45,17 +56,41 @@ bool WriteFile(const QString& path, const QByteArray& data, QString& error) {
                 .arg(RegularFile::SizeText(RegularFile::MaxBytes()));
     return false;
   }
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-    error = file.errorString();
-    return false;
-  }
-  return true;
+  return AtomicFile::Write(path, data, error);
 }
 
-QString DocumentAfterDeclaration(const QString& raw) {
-  const auto end = raw.indexOf(u'>');
-  return end < 0 ? raw : raw.mid(end + 1);
+// What the unchanged test of a save compares, a document's text after its declaration, as a
+// digest, so that no preset holds its file's text for the run. Blake2b takes a third of SHA-256's
+// time in Qt's own code, and tells texts apart as well.
+constexpr auto kDigest = QCryptographicHash::Blake2b_256;
+
+QByteArrayView Utf16Bytes(QStringView text) {
+  return {reinterpret_cast<const char*>(text.utf16()), text.size() * 2};
+}
+
+QByteArray DocumentDigest(QStringView text) {
+  return QCryptographicHash::hash(Utf16Bytes(text), kDigest);
+}
+
+// The digest of the text of data after its first ">", the end of its declaration, decoded as the
+// reader decoded it, a piece at a time; none where there is no ">", as in no text a save writes.
+QByteArray FileDigest(const QByteArray& data) {
+  QCryptographicHash digest(kDigest);
+  XMLTextDecoder decoder(data);
+  QString piece;
+  bool inDeclaration = true;
+  while (decoder.Next(piece)) {
+    QStringView rest(piece);
+    if (inDeclaration) {
+      const qsizetype end = rest.indexOf(u'>');
+      if (end < 0) continue;
+      rest = rest.sliced(end + 1);
+      inDeclaration = false;
+    }
+    digest.addData(Utf16Bytes(rest));
+  }
+  if (inDeclaration || !decoder.Error().isEmpty()) return {};
+  return digest.result();
 }
 
 void ShowError(const QString& informativeText) {
@@ -92,8 +127,9 @@ constexpr int kMaxUnreadableCopies = 1000;
 
 // A preset file that cannot be read is moved out of the way of the next save, which would write
 // the defaults over it: "Preset5.qPonPres.unreadable", then ".unreadable.2" and on, never over an
-// earlier copy. One line names the file, why, and where it went.
-void SetAside(const QString& path, const QString& why) {
+// earlier copy. One line names the file, why, and where it went; false where it could not be
+// moved, and then no save may write over it.
+bool SetAside(const QString& path, const QString& why) {
   const QString head = path + QStringLiteral(" cannot be read (") + why + QStringLiteral(")");
   const QString base = path + QStringLiteral(".unreadable");
   for (int n = 1; n <= kMaxUnreadableCopies; ++n) {
@@ -101,30 +137,27 @@ void SetAside(const QString& path, const QString& why) {
     if (RenameWithoutReplacing(path, aside)) {
       Print(head + QStringLiteral(" and is kept as ") + aside +
             QStringLiteral("; the preset starts from its defaults."));
-      return;
+      return true;
     }
     if (errno != EEXIST) break;
   }
   const QString reason = errno == EEXIST ? QStringLiteral("no free name")
                                          : QString::fromLocal8Bit(std::strerror(errno));
   Print(head + QStringLiteral(" and cannot be moved aside (") + reason +
-        QStringLiteral("); the preset starts from its defaults."));
+        QStringLiteral("); the preset starts from its defaults and is not saved until the next "
+                       "start, so the file stays as it is."));
+  return false;
 }
 
-// What a save killed between writing and renaming leaves beside the file: its name, a point and
-// six letters (QSaveFile's temporary). Nothing else has that name in the folder.
-void RemoveSaveLeftovers(const QString& folder, const QString& fileName) {
-  const QDir dir(folder);
-  const QStringList leftovers = dir.entryList(
-      {fileName + QStringLiteral(".??????")},
-      QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks | QDir::CaseSensitive);
-  for (const QString& name : leftovers) {
-    const QStringView tail = QStringView(name).sliced(fileName.size() + 1);
-    const bool letters = std::all_of(tail.begin(), tail.end(), [](QChar c) {
-      return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-    });
-    if (letters) QFile::remove(dir.filePath(name));
-  }
+// What saves killed between writing and renaming left in the folder: temporaries of the preset
+// files, removed once a run. Nothing of the user's has their names.
+void RemoveSaveLeftovers(const QString& folder) {
+  if (leftoversRemovedFrom == folder) return;
+  leftoversRemovedFrom = folder;
+  QStringList fileNames;
+  for (int i = 0; i < PresetFiles::kPresetCount; ++i)
+    fileNames += PresetFiles::PresetFileName(i);
+  AtomicFile::RemoveTemporaries(folder, fileNames);
 }
 
 }  // namespace
@@ -175,13 +208,12 @@ void PresetFiles::CreatePresets() {
   }
 }
 
-void PresetFiles::SavePresetXML(int index, bool internal) { Save(index, internal, false); }
-
-void PresetFiles::Save(int index, bool internal, bool evenIfUnchanged) {
+void PresetFiles::SavePresetXML(int index, bool internal) {
   const auto preset = PresetWithID(index);
   if (!preset) return;
   const QString text = PresetXML::Write(*preset);
-  if (internal && !evenIfUnchanged && DocumentAfterDeclaration(preset->RawXML) == text) return;
+  const QByteArray digest = internal ? DocumentDigest(text) : QByteArray();
+  if (internal && digest == preset->RawXMLDigest) return;
   const QByteArray data = (PresetXML::kDeclaration + text).toUtf8();
   const QString fileName = PresetFileName(index);
   QString error;
@@ -192,9 +224,15 @@ void PresetFiles::Save(int index, bool internal, bool evenIfUnchanged) {
       Print(QStringLiteral("No presets folder: %1 is not saved.").arg(fileName));
       return;
     }
+    // The file there was neither read nor moved aside; the start-up said so.
+    if (index >= 0 && index < kPresetCount && notSaved.test(static_cast<std::size_t>(index)))
+      return;
     if (!WriteFile(PresetsFolderPath + fileName, data, error)) {
       Print(QStringLiteral("Unexpected error: ") + error + u'.');
+      return;
     }
+    // What the file holds from now on, so that a change undone after this save is saved too.
+    preset->RawXMLDigest = digest;
     return;
   }
 
@@ -223,7 +261,7 @@ void PresetFiles::LoadPresetXML(int index, bool internal) {
       return;
     }
     path = PresetsFolderPath + PresetFileName(index);
-    RemoveSaveLeftovers(PresetsFolderPath, PresetFileName(index));
+    RemoveSaveLeftovers(PresetsFolderPath);
   } else {
     if (ui == nullptr) return;
     const auto chosen = ui->ChooseFileToOpen();
@@ -233,6 +271,10 @@ void PresetFiles::LoadPresetXML(int index, bool internal) {
   }
   // A link to nothing is something there, to be moved aside: a save would fail on it forever.
   if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) return;
+  const auto setAside = [&](const QString& why) {
+    if (!SetAside(path, why) && index >= 0 && index < kPresetCount)
+      notSaved.set(static_cast<std::size_t>(index));
+  };
 
   const RegularFile file = RegularFile::Read(path);
   QString why = file.error;
@@ -240,7 +282,7 @@ void PresetFiles::LoadPresetXML(int index, bool internal) {
   auto document = file.IsRead() ? XMLDocumentFromData(file.data, &why, &refused) : std::nullopt;
   if (!document) {
     if (internal) {
-      SetAside(path, why);
+      setAside(why);
     } else if (file.IsRefused() || refused) {
       ShowInvalidFileAlert();
     } else {
@@ -251,7 +293,7 @@ void PresetFiles::LoadPresetXML(int index, bool internal) {
   // Any other document would be read as the defaults, and the next save would write them over
   // it. An import refuses it below for its missing model.
   if (internal && !PresetXML::HoldsPreset(*document)) {
-    SetAside(path, QStringLiteral("no preset in it"));
+    setAside(QStringLiteral("no preset in it"));
     return;
   }
   const auto preset = PresetWithID(index);
@@ -260,18 +302,19 @@ void PresetFiles::LoadPresetXML(int index, bool internal) {
       !internal && XMLNodeText(XMLAttributeNode(XMLNodesNamed(*document, QStringLiteral("Preset")),
                                                 QStringLiteral("Dev"))) != PresetXML::kDevice;
   const auto result = otherModel ? PresetXML::ReadResult{} : PresetXML::Read(*document, *preset);
-  // The tree goes before the text is made, so a large file is not held three times over.
+  // The tree goes before the digest decodes the text again, so a large file is held once.
   document.reset();
   if (result.refused) {
     if (internal) {
-      SetAside(path, *result.refused);
+      setAside(*result.refused);
     } else {
       ShowInvalidFileAlert();
     }
     return;
   }
-  // The text the reader was given: it parsed, so it decodes.
-  preset->RawXML = XMLTextDecoder::Decode(file.data).value_or(QString());
+  // What the next unchanged test compares with. The own file does not hold what was imported, so
+  // the save after an import writes.
+  preset->RawXMLDigest = internal ? FileDigest(file.data) : QByteArray();
   if (otherModel) {
     ShowInvalidFileAlert();
     return;
@@ -283,10 +326,7 @@ void PresetFiles::LoadPresetXML(int index, bool internal) {
               .arg(path)
               .arg(result.skippedEntries));
   }
-  // The imported text is not the own file's: without forcing, the unchanged test would find
-  // an import of a file this program wrote unchanged, and the own file would keep the old
-  // preset.
-  if (!internal) Save(index, true, true);
+  if (!internal) SavePresetXML(index, true);
   // A password found in a file goes into the credential store. The next save leaves the
   // password out of the file.
   if (result.password) PresetPasswords::Set(*preset, *result.password);

@@ -37,13 +37,15 @@ class PresetFiles {
   // Appends the twenty presets with IDs 0 to 19 to Presets::lsPresets.
   static void CreatePresets();
 
-  // internal: writes the preset with ID index into its file, unless the file's text would not
-  // change. Not internal: exports it to a file the user picks.
+  // internal: writes the preset with ID index into its file, unless that would write what the
+  // file holds as last read or saved, and never over a file its start-up could neither read nor
+  // move aside. Not internal: exports it to a file the user picks.
   static void SavePresetXML(int index, bool internal);
-  // internal: reads the preset with ID index from its file, when there is one, after removing
-  // what a save of that file killed mid-write left beside it; a file that cannot be read or
-  // holds no preset, or a link to nothing, is moved aside with one line, so no save writes over
-  // it. Not internal: imports a file the user picks into the preset and saves it into the
+  // internal: reads the preset with ID index from its file, when there is one; the first read of
+  // a run removes what saves killed mid-write left in the folder (AtomicFile). A file that cannot
+  // be read or holds no preset, or a link to nothing, is moved aside with one line, so no save
+  // writes over it; one that cannot be moved aside stays, and the preset is not saved in this
+  // run. Not internal: imports a file the user picks into the preset and saves it into the
   // preset's own file; a file of another model, no regular file, one larger than
   // RegularFile::MaxBytes(), one in an encoding the reader does not take (XMLTextDecoder), past
   // the XML bounds (kXMLMaxDepth, kXMLMaxElements) or with a text longer than
@@ -52,9 +54,6 @@ class PresetFiles {
 
   // The panels of import and export; without them neither does anything.
   static void SetUi(PresetFileUi* ui);
-
- private:
-  static void Save(int index, bool internal, bool evenIfUnchanged);
 };
 
 // No presets folder, as at start, for StaticState::Reset().

@@ -42,7 +42,7 @@ class PresetXML {
   };
   // Whether the document's root is a preset: a document of anything else gives nothing to read.
   static bool HoldsPreset(const XMLNodeList& document);
-  // Resets the preset, then applies the document. ID and RawXML are the caller's. Ports are
+  // Resets the preset, then applies the document. ID and RawXMLDigest are the caller's. Ports are
   // stored as read, in range or not. A document with a text field longer than kMaxTextLength
   // leaves the preset as it was and says so in refused.
   static ReadResult Read(const XMLNodeList& document, PresetElementPontrel& preset);

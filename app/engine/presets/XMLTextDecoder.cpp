@@ -268,15 +268,3 @@ bool XMLTextDecoder::TakeDeclaration(const Declaration& declaration, bool whole)
   decoder_ = Decoder(encoding_);
   return true;
 }
-
-std::optional<QString> XMLTextDecoder::Decode(const QByteArray& data) {
-  XMLTextDecoder decoder(data);
-  QString text;
-  // As many characters as there can be: one for each byte of UTF-8, one for two bytes wider.
-  text.reserve(decoder.encoding_ == Encoding::Utf8 ? data.size() : data.size() / 2);
-  QString piece;
-  while (decoder.Next(piece))
-    text += piece;
-  if (!decoder.Error().isEmpty()) return std::nullopt;
-  return text;
-}

@@ -28,9 +28,6 @@ class XMLTextDecoder {
   // Why the data has no text; empty while none was found.
   const QString& Error() const { return error_; }
 
-  // All of the text at once, without the byte-order mark; nothing where it has none.
-  static std::optional<QString> Decode(const QByteArray& data);
-
  private:
   // A decoder that can tell whether the data ended inside a sequence.
   class Decoder : public QStringDecoder {
