@@ -3,6 +3,7 @@
 
 #include "AppDelegate.h"
 #include "DeviceMetaTypes.h"
+#include "LargeBlocks.h"
 #include "MainWindowControllerr.h"
 #include "MediaKeyPoster.h"
 #include "ProgramArguments.h"
@@ -17,6 +18,7 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
+  KeepLargeBlocksMapped();
   QCoreApplication::setOrganizationName(QStringLiteral("pontrel"));
   QCoreApplication::setApplicationName(QStringLiteral("pontrel"));
   QCoreApplication::setApplicationVersion(QStringLiteral(PONTREL_VERSION));

@@ -7,6 +7,7 @@
 // Google Benchmark's own flags (--benchmark_*) are accepted and ignored.
 
 #include "FullestPreset.h"
+#include "LargeBlocks.h"
 #include "PresetFiles.h"
 #include "PresetXML.h"
 #include "RegularFile.h"
@@ -172,6 +173,7 @@ constexpr char kReadOption[] = "--read-presets-into-fd=";
 // In a fresh process: the start-up's read of the presets in the data folder the environment
 // names, its figures written to fd. The peak is counted from just before the read.
 int ReadPresets(int fd) {
+  KeepLargeBlocksMapped();
   int argc = 1;
   char name[] = "bench_preset_files";
   char* argv[] = {name, nullptr};

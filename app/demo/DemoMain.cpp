@@ -10,6 +10,7 @@
 #include "DemoSurface.h"
 #include "DeviceMetaTypes.h"
 #include "InMemoryCredentialStore.h"
+#include "LargeBlocks.h"
 #include "MainWindowControllerr.h"
 #include "MediaKeyPoster.h"
 #include "PresetFiles.h"
@@ -44,6 +45,7 @@ int PortOption(const QCommandLineParser& parser, const QCommandLineOption& optio
 }  // namespace
 
 int main(int argc, char** argv) {
+  KeepLargeBlocksMapped();
   QCoreApplication::setOrganizationName(QStringLiteral("pontrel"));
   QCoreApplication::setApplicationName(QStringLiteral("pontrel"));
   QCoreApplication::setApplicationVersion(QStringLiteral(PONTREL_VERSION));
