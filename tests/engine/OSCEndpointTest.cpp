@@ -410,6 +410,48 @@ TEST_F(OSCEndpointTest, ARefusalIsToldAgainOnlyAfterSomethingChanged) {
                    tooLong, tooLong}));
 }
 
+// Every control of a preset may be refused in turn, many more than a handful: each address is
+// told once however many rounds its control sends, whether too long or of arguments OSC cannot
+// carry, and the next one that fits goes out.
+TEST_F(OSCEndpointTest, EachOfManyAddressesRefusedInTurnIsToldOnce) {
+  const std::uint16_t port = UdpPeer::FreePort();
+  ChildProcess dump(u"oscdump"_s, {u"-L"_s, QString::number(port)});
+  ASSERT_TRUE(WaitFor([&] { return IsTaken(port); }));
+  ASSERT_TRUE(osc.StartSender(port, u"127.0.0.1"_s));
+  OSC::SetRunning(true);
+  const OSCArgument array = OSCArgument::Array({OSCArgument::Int32(1)});
+  // Even ones too long (65,505 bytes, a datagram of 65,512), odd ones carrying an array.
+  const auto address = [](int count, int i) {
+    const QString head = u"/%1/%2"_s.arg(count, 3, 10, QChar(u'0')).arg(i, 3, 10, QChar(u'0'));
+    return i % 2 == 0 ? head + u'/' + QString(65496, u'a') : head;
+  };
+  int sent = 0;
+  for (const int count : {65, 200}) {
+    SCOPED_TRACE(count);
+    QStringList expected;
+    for (int i = 0; i < count; ++i) {
+      expected << (i % 2 == 0 ? TooLongLine(address(count, i), 65512, 65507, "an IPv4")
+                              : u"OSC: cannot send \"%1\": OSC cannot carry its arguments"_s.arg(
+                                    address(count, i)));
+    }
+    CapturedStdout out;
+    for (int round = 0; round < 3; ++round) {
+      for (int i = 0; i < count; ++i) {
+        if (i % 2 == 0) {
+          osc.SendAddress(address(count, i));
+        } else {
+          osc.SendValue(address(count, i), {array});
+        }
+      }
+    }
+    osc.SendAddress(u"/next"_s);
+    EXPECT_EQ(out.Lines(), expected);
+    const QStringList received = dump.WaitForLines(++sent);
+    ASSERT_EQ(received.size(), sent);
+    EXPECT_EQ(received.back().section(u' ', 1, 1), u"/next"_s);
+  }
+}
+
 // The system refuses every datagram to port 0 (EINVAL), whatever its address: one line for the
 // target, however many addresses a stream of controls sends, told again only after a message
 // went out or the target changed.
