@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QEventLoop>
 #include <QThread>
 #include <QTimer>
 
@@ -54,6 +55,31 @@ TEST(PostToMain, PostsRunInsideANestedLoopOfAPostedFunction) {
   });
   ASSERT_TRUE(WaitFor([&] { return outerDone; }, std::chrono::seconds(10)));
   EXPECT_TRUE(outerSaw);
+}
+
+// The same when nothing else is posted: the rest of the nested function's own batch runs inside
+// its loop, as a modal dialog's caller expects of the work queued behind it.
+TEST(PostToMain, TheRestOfABatchRunsInsideANestedLoopOfOneOfIt) {
+  QEventLoop* nested = nullptr;
+  bool secondRan = false;
+  bool ranInside = false;
+  bool firstDone = false;
+  PostToMain([&] {
+    QEventLoop loop;
+    // Only when the second never runs inside: the test then fails rather than hangs.
+    QTimer::singleShot(std::chrono::seconds(10), &loop, &QEventLoop::quit);
+    nested = &loop;
+    loop.exec();
+    nested = nullptr;
+    ranInside = secondRan;
+    firstDone = true;
+  });
+  PostToMain([&] {
+    secondRan = true;
+    if (nested != nullptr) nested->quit();
+  });
+  ASSERT_TRUE(WaitFor([&] { return firstDone; }, std::chrono::seconds(20)));
+  EXPECT_TRUE(ranInside);
 }
 
 // A function posted while the queue drains waits for the next turn of the event loop: an event
