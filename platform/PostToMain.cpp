@@ -1,5 +1,6 @@
 #include "PostToMain.h"
 
+#include "MainBacklog.h"
 #include "PrintLine.h"
 #include "TsanHandOff.h"
 
@@ -22,6 +23,8 @@ struct Task {
   // Or an observer and what it is called with.
   std::shared_ptr<const NotificationCenter::Observer> observer;
   Notification notification;
+  // Counted in its poster's backlog until it has run.
+  MainBacklog::Share share;
 
   void Run() const {
     if (observer) {
@@ -224,9 +227,11 @@ void Post(Task&& task) {
 
 }  // namespace
 
-void PostToMain(std::function<void()> fn) { Post(Task{std::move(fn), nullptr, {}}); }
+void PostToMain(std::function<void()> fn) {
+  Post(Task{std::move(fn), nullptr, {}, MainBacklog::Share::OfThisThread()});
+}
 
 void PostToMain(std::shared_ptr<const NotificationCenter::Observer> observer,
                 Notification notification) {
-  Post(Task{{}, std::move(observer), std::move(notification)});
+  Post(Task{{}, std::move(observer), std::move(notification), MainBacklog::Share::OfThisThread()});
 }

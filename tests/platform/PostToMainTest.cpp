@@ -1,10 +1,10 @@
 #include "PostToMain.h"
 
+#include "NestedLoop.h"
 #include "WaitFor.h"
 
 #include <gtest/gtest.h>
 
-#include <QEventLoop>
 #include <QThread>
 #include <QTimer>
 
@@ -60,26 +60,16 @@ TEST(PostToMain, PostsRunInsideANestedLoopOfAPostedFunction) {
 // The same when nothing else is posted: the rest of the nested function's own batch runs inside
 // its loop, as a modal dialog's caller expects of the work queued behind it.
 TEST(PostToMain, TheRestOfABatchRunsInsideANestedLoopOfOneOfIt) {
-  QEventLoop* nested = nullptr;
-  bool secondRan = false;
-  bool ranInside = false;
+  NestedLoop nested;
+  bool quitInside = false;
   bool firstDone = false;
   PostToMain([&] {
-    QEventLoop loop;
-    // Only when the second never runs inside: the test then fails rather than hangs.
-    QTimer::singleShot(std::chrono::seconds(10), &loop, &QEventLoop::quit);
-    nested = &loop;
-    loop.exec();
-    nested = nullptr;
-    ranInside = secondRan;
+    quitInside = nested.Run();
     firstDone = true;
   });
-  PostToMain([&] {
-    secondRan = true;
-    if (nested != nullptr) nested->quit();
-  });
+  PostToMain([&] { nested.Quit(); });
   ASSERT_TRUE(WaitFor([&] { return firstDone; }, std::chrono::seconds(20)));
-  EXPECT_TRUE(ranInside);
+  EXPECT_TRUE(quitInside) << "the second ran only after the first's loop timed out";
 }
 
 // A function posted while the queue drains waits for the next turn of the event loop: an event
