@@ -1,5 +1,6 @@
 #include "PostToMain.h"
 
+#include "MainBacklog.h"
 #include "PrintLine.h"
 #include "TsanHandOff.h"
 
@@ -22,6 +23,8 @@ struct Task {
   // Or an observer and what it is called with.
   std::shared_ptr<const NotificationCenter::Observer> observer;
   Notification notification;
+  // Counted in its poster's backlog until it has run.
+  MainBacklog::Share share;
 
   void Run() const {
     if (observer) {
@@ -161,9 +164,16 @@ Drainer* MainDrainer(QCoreApplication* app) {
 // turn must stay well under half the 20 ms that timers, input and painting may wait.
 constexpr std::chrono::milliseconds kTurnBudget{2};
 
+void PostWakeUp() {
+  auto* wakeUp = new QEvent(Drainer::kWakeUp);
+  TsanRelease(wakeUp);
+  QCoreApplication::postEvent(MainDrainer(QCoreApplication::instance()), wakeUp);
+}
+
 // Runs what is queued, in order, a batch a turn. The wake-up counts as delivered before the
-// first function runs: a function that runs a nested event loop (a modal dialog) still sees
-// later posts, which wake that loop and are drained there.
+// first function runs, and while functions remain behind the one about to run, a wake-up is
+// left on its way: a function that runs a nested event loop (a modal dialog) has the rest of
+// its batch, and later posts, drained inside that loop.
 void Drain() {
   MainQueue& queue = Queue();
   std::size_t batch = 0;
@@ -175,25 +185,26 @@ void Drain() {
   const auto deadline = std::chrono::steady_clock::now() + kTurnBudget;
   for (; batch > 0; --batch) {
     Task task;
+    bool wakeUp = false;
     {
       std::lock_guard lock(queue.mutex);
       // A nested loop may have run part of the batch already.
       if (queue.functions.Empty()) break;
       task = queue.functions.TakeFront();
+      wakeUp = !queue.functions.Empty() && !std::exchange(queue.wakeUpPending, true);
     }
+    if (wakeUp) PostWakeUp();
     task.Run();
     if (std::chrono::steady_clock::now() >= deadline) break;
   }
-  // A post made during the batch has sent its own wake-up; what the budget cut off has none.
+  // What remains should have a wake-up on its way already (its post's, or the one left before a
+  // run); made sure of, as that costs one lock.
   bool schedule = false;
   {
     std::lock_guard lock(queue.mutex);
     schedule = !queue.functions.Empty() && !std::exchange(queue.wakeUpPending, true);
   }
-  if (schedule) {
-    QCoreApplication* app = QCoreApplication::instance();
-    QCoreApplication::postEvent(MainDrainer(app), new QEvent(Drainer::kWakeUp));
-  }
+  if (schedule) PostWakeUp();
 }
 
 void Post(Task&& task) {
@@ -211,18 +222,16 @@ void Post(Task&& task) {
     queue.functions.PushBack(std::move(task));
     schedule = !std::exchange(queue.wakeUpPending, true);
   }
-  if (schedule) {
-    auto* wakeUp = new QEvent(Drainer::kWakeUp);
-    TsanRelease(wakeUp);
-    QCoreApplication::postEvent(MainDrainer(app), wakeUp);
-  }
+  if (schedule) PostWakeUp();
 }
 
 }  // namespace
 
-void PostToMain(std::function<void()> fn) { Post(Task{std::move(fn), nullptr, {}}); }
+void PostToMain(std::function<void()> fn) {
+  Post(Task{std::move(fn), nullptr, {}, MainBacklog::Share::OfThisThread()});
+}
 
 void PostToMain(std::shared_ptr<const NotificationCenter::Observer> observer,
                 Notification notification) {
-  Post(Task{{}, std::move(observer), std::move(notification)});
+  Post(Task{{}, std::move(observer), std::move(notification), MainBacklog::Share::OfThisThread()});
 }

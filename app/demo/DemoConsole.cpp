@@ -27,6 +27,20 @@ namespace {
 
 void Say(const QString& text) { PrintLine("demo: %s", qUtf8Printable(text)); }
 
+// The range the endpoints take a port from; a preset file may hold any number.
+bool IsPort(int port) { return port >= 0 && port <= 65535; }
+
+// host:port, an IPv6 address in brackets so that its port stands apart.
+QString Target(const QString& host, int port) {
+  return (host.contains(u':') ? u'[' + host + u']' : host) + u':' + QString::number(port);
+}
+
+QString OutOfRange(const char* what, int port) {
+  return QStringLiteral("the %1 port %2 is out of range 0 to 65535")
+      .arg(QLatin1String(what))
+      .arg(port);
+}
+
 std::optional<int> Whole(const QString& text) {
   const auto value = NumberText::ToInt32(text);
   if (!value) return std::nullopt;
@@ -50,7 +64,7 @@ DemoConsole::DemoConsole(DemoSurface& surface) : surface_(surface) {
   center.AddObserver(
       EngineEvents::EventKeyMQTTConnectionStateChanged, this, [](const Notification&) {
         Say(MQTT::IsConnected
-                ? QStringLiteral("MQTT is connected to %1:%2").arg(MQTT::IP).arg(MQTT::Port)
+                ? QStringLiteral("MQTT is connected to ") + Target(MQTT::IP, MQTT::Port)
                 : QStringLiteral("MQTT is not connected"));
       });
 }
@@ -81,9 +95,13 @@ void DemoConsole::PrintEndpoints() const {
   if (preset->OSCEnabled) {
     const auto& listener = OSC::Instance().OSCListener;
     const std::uint16_t bound = listener ? listener->BoundPort() : 0;
-    const QString peer = QStringLiteral("%1:%2").arg(preset->OSCSendIP).arg(preset->OSCSendPort);
-    if (bound == 0) {
+    const QString peer = Target(preset->OSCSendIP, preset->OSCSendPort);
+    if (!IsPort(preset->OSCReceivePort)) {
       // The endpoint runs only when it can listen as well.
+      Say(QStringLiteral("OSC is off: %1, so nothing is sent either; choose a port with "
+                         "--osc-receive-port")
+              .arg(OutOfRange("receive", preset->OSCReceivePort)));
+    } else if (bound == 0) {
       Say(QStringLiteral("OSC is off: it cannot listen on port %1 (another program may hold it), "
                          "so nothing goes to %2 either; choose a free port with "
                          "--osc-receive-port")
@@ -91,14 +109,22 @@ void DemoConsole::PrintEndpoints() const {
               .arg(peer));
     } else if (!OSC::IsRunning) {
       Say(QStringLiteral("OSC is off: it could not start sending to %1").arg(peer));
+    } else if (!IsPort(preset->OSCSendPort)) {
+      Say(QStringLiteral("OSC comes in on port %1 but sends nothing: %2; choose a port with "
+                         "--osc-send-port")
+              .arg(bound)
+              .arg(OutOfRange("send", preset->OSCSendPort)));
     } else {
       Say(QStringLiteral("OSC goes to %1 and comes in on port %2").arg(peer).arg(bound));
     }
   }
   if (preset->MQTTEnabled) {
-    Say(QStringLiteral("MQTT goes to the broker at %1:%2")
-            .arg(preset->MQTTIP)
-            .arg(preset->MQTTPort));
+    if (IsPort(preset->MQTTPort)) {
+      Say(QStringLiteral("MQTT goes to the broker at ") + Target(preset->MQTTIP, preset->MQTTPort));
+    } else {
+      Say(QStringLiteral("MQTT is off: %1; choose a port with --mqtt-port")
+              .arg(OutOfRange("broker", preset->MQTTPort)));
+    }
   }
 }
 

@@ -19,7 +19,9 @@
 #include <signal.h>
 
 #include <chrono>
+#include <iterator>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -152,6 +154,73 @@ TEST(DemoTest, WithStandardInputClosedItRunsOnUntilASignalAndKeepsItsFolder) {
   ASSERT_TRUE(preset.open(QIODevice::ReadOnly));
   EXPECT_TRUE(preset.readAll().contains("/play"));
   EXPECT_TRUE(QFileInfo::exists(data.filePath(u"config/pontrel/pontrel.conf"_s)));
+}
+
+// Ports a preset file holds outside the range, and IPv6 targets: every line on where OSC and
+// MQTT go says what the demo does with them, and none contradicts another. The demos run side
+// by side, each in a folder of its own holding its preset file.
+TEST(DemoTest, PortsOutOfRangeAreToldAsSuchAndIPv6TargetsInBrackets) {
+  const QString receivePorts[] = {QString::number(UdpPeer::FreePort()),
+                                  QString::number(UdpPeer::FreePort())};
+  const QString sendPort = QString::number(UdpPeer::FreePort());
+  // Nothing listens there: the demo only says where it connects.
+  const QString brokerPort = QString::number(UdpPeer::FreePort());
+  const struct {
+    const char* label;
+    const char* attributes;
+    QStringList options;
+    QStringList told;
+  } rows[] = {
+      {"all out of range",
+       R"(OSCReceivePort="-5" OSCSendPort="70000" MQTTPort="-5")",
+       {},
+       {u"demo: OSC is off: the receive port -5 is out of range 0 to 65535, so nothing is sent "
+        u"either; choose a port with --osc-receive-port"_s,
+        u"demo: MQTT is off: the broker port -5 is out of range 0 to 65535; choose a port with "
+        u"--mqtt-port"_s}},
+      {"send port out of range",
+       R"(OSCSendPort="70000" OSCSendIP="::1" MQTTIP="::1")",
+       {u"--osc-receive-port"_s, receivePorts[0], u"--mqtt-port"_s, brokerPort},
+       {u"demo: OSC comes in on port %1 but sends nothing: the send port 70000 is out of range 0 "
+        u"to 65535; choose a port with --osc-send-port"_s.arg(receivePorts[0]),
+        u"demo: MQTT goes to the broker at [::1]:%1"_s.arg(brokerPort)}},
+      {"IPv6 target",
+       R"(OSCSendIP="::1")",
+       {u"--osc-receive-port"_s, receivePorts[1], u"--osc-send-port"_s, sendPort, u"--mqtt-port"_s,
+        brokerPort},
+       {u"demo: OSC goes to [::1]:%1 and comes in on port %2"_s.arg(sendPort, receivePorts[1]),
+        u"demo: MQTT goes to the broker at 127.0.0.1:%1"_s.arg(brokerPort)}},
+  };
+  std::vector<std::unique_ptr<QTemporaryDir>> folders;
+  std::vector<std::unique_ptr<ChildProcess>> demos;
+  for (const auto& row : rows) {
+    auto& data = folders.emplace_back(std::make_unique<QTemporaryDir>());
+    ASSERT_TRUE(data->isValid());
+    ASSERT_TRUE(QDir().mkpath(data->filePath(u"data/pontrel"_s)));
+    QFile preset(data->filePath(u"data/pontrel/Preset1.qPonPres"_s));
+    ASSERT_TRUE(preset.open(QIODevice::WriteOnly));
+    preset.write(QByteArray(R"(<?xml version="1.0" encoding="utf-8"?><Preset Dev="Orvane" )") +
+                 row.attributes + "><Eles/><Txts/></Preset>");
+    preset.close();
+    demos.push_back(StartDemo(QStringList{u"--data"_s, data->path()} + row.options, true));
+    ASSERT_TRUE(demos.back()->IsStarted());
+  }
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    SCOPED_TRACE(rows[i].label);
+    ChildProcess& demo = *demos[i];
+    ASSERT_TRUE(demo.WaitForLineWith(u"demo: standard input has ended"_s, kStartUp))
+        << demo.Lines().join(u'\n').toStdString();
+    QStringList told;
+    for (const QString& line : demo.Lines()) {
+      if (line.contains(u"goes to"_s) || line.contains(u"comes in"_s) ||
+          line.contains(u"is off"_s) || line.contains(u"cannot listen"_s)) {
+        told << line;
+      }
+    }
+    EXPECT_EQ(told, rows[i].told) << demo.Lines().join(u'\n').toStdString();
+    demo.Signal(SIGTERM);
+    EXPECT_EQ(demo.WaitForExit(kReply), 0);
+  }
 }
 
 }  // namespace

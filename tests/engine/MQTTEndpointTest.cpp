@@ -117,6 +117,19 @@ class MQTTEndpointTest : public ::testing::Test {
     return sub.WaitForLines(n);
   }
 
+  // A subscriber to filter that prints each publication in format, once it listens: it has
+  // seen ready published retained, which reaches it however late it subscribes.
+  std::unique_ptr<ChildProcess> ListeningSubscriber(const QString& filter, const QString& format,
+                                                    const QString& ready) {
+    auto sub = std::make_unique<ChildProcess>(
+        u"mosquitto_sub"_s,
+        QStringList{u"-h"_s, u"127.0.0.1"_s, u"-p"_s, QString::number(broker.Port()), u"-t"_s,
+                    filter, u"-F"_s, format});
+    mqtt->Publish(ready, u"ready"_s);
+    sub->WaitForLines(1);
+    return sub;
+  }
+
   // A subscriber started after a publication may still beat it to the broker: ask again until
   // the retained value is the one expected (bounded).
   bool LateSubscriberSees(const QString& topic, const QStringList& expected) {
@@ -239,12 +252,9 @@ TEST_F(MQTTEndpointTest, PublishesRetainedUtf8WhileConnectedOnly) {
 // topic at the limit and the next short one go out.
 TEST_F(MQTTEndpointTest, ATopicTooLongToPublishIsToldOnceAndTheNextGoesOut) {
   ASSERT_TRUE(StartAndWait());
-  ChildProcess sub(u"mosquitto_sub"_s,
-                   {u"-h"_s, u"127.0.0.1"_s, u"-p"_s, QString::number(broker.Port()), u"-t"_s,
-                    u"#"_s, u"-F"_s, u"%p"_s});
-  // Retained: the subscriber gets it however late it subscribes, and then it is listening.
-  mqtt->Publish(u"ready"_s, u"ready"_s);
-  ASSERT_EQ(sub.WaitForLines(1), QStringList{u"ready"_s});
+  const auto listening = ListeningSubscriber(u"#"_s, u"%p"_s, u"ready"_s);
+  ChildProcess& sub = *listening;
+  ASSERT_EQ(sub.Lines(), QStringList{u"ready"_s});
   const QChar euro(0x20AC);
   const struct {
     const char* label;
@@ -330,6 +340,46 @@ TEST_F(MQTTEndpointTest, WhatTheLibraryRefusesIsToldOnceInWordsAboutIt) {
                          u"MQTT IsConnected: false"_s}));
   EXPECT_FALSE(broker.Log().contains(u" as "_s + mqtt->brokerConnection->ClientId()))
       << "the broker never saw it";
+}
+
+// Every control of a preset may be refused in turn, many more than a handful: each topic is
+// told once however many rounds its control publishes or its key is subscribed, and the next
+// topic MQTT takes goes out.
+TEST_F(MQTTEndpointTest, EachOfManyTopicsRefusedInTurnIsToldOnce) {
+  ASSERT_TRUE(StartAndWait());
+  const auto listening = ListeningSubscriber(u"next/#"_s, u"%t"_s, u"next/ready"_s);
+  ChildProcess& sub = *listening;
+  ASSERT_EQ(sub.Lines(), QStringList{u"next/ready"_s});
+  QStringList published{u"next/ready"_s};
+  for (const int count : {65, 200}) {
+    SCOPED_TRACE(count);
+    const auto topic = [&](const char* kind, int i) {
+      return u"%1/%2/%3/#/x"_s.arg(QLatin1String(kind)).arg(count).arg(i);
+    };
+    keys.keys = std::vector<MQTTKeySource::Key>{};
+    QStringList expected;
+    for (int i = 0; i < count; ++i) {
+      keys.keys->push_back({Mode::MQTT, u"sent"_s, topic("sub", i)});
+      expected << u"UNTIMED: MQTT: cannot publish to \"%1\": a topic to publish to cannot hold "
+                  u"+ or #"_s.arg(topic("pub", i));
+    }
+    for (int i = 0; i < count; ++i) {
+      expected << u"UNTIMED: MQTT: cannot subscribe to \"%1\": + and # stand only for a whole "
+                  u"level, and # only last"_s.arg(topic("sub", i));
+    }
+    LogCapture log;
+    for (int round = 0; round < 3; ++round) {
+      for (int i = 0; i < count; ++i)
+        mqtt->Publish(topic("pub", i), u"1"_s);
+    }
+    for (int round = 0; round < 3; ++round)
+      mqtt->Subscribe();
+    const QString next = u"next/%1"_s.arg(count);
+    mqtt->Publish(next, u"1"_s);
+    EXPECT_EQ(log.Take(), expected);
+    published << next;
+    EXPECT_EQ(sub.WaitForLines(static_cast<int>(published.size())), published);
+  }
 }
 
 TEST_F(MQTTEndpointTest, PayloadsThatAreNotUtf8ChangeOnlyTheTimeAndEmptyTopicsNothing) {

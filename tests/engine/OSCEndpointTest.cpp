@@ -7,10 +7,12 @@
 #include "EventRecorder.h"
 #include "FakeClock.h"
 #include "MonitorList.h"
+#include "NestedLoop.h"
 #include "OSC.h"
 #include "OSCMessagePayload.h"
 #include "OSCValueMessage.h"
 #include "OscBytes.h"
+#include "PostToMain.h"
 #include "QStringPrinter.h"
 #include "StaticState.h"
 #include "UdpPeer.h"
@@ -19,8 +21,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -410,6 +415,48 @@ TEST_F(OSCEndpointTest, ARefusalIsToldAgainOnlyAfterSomethingChanged) {
                    tooLong, tooLong}));
 }
 
+// Every control of a preset may be refused in turn, many more than a handful: each address is
+// told once however many rounds its control sends, whether too long or of arguments OSC cannot
+// carry, and the next one that fits goes out.
+TEST_F(OSCEndpointTest, EachOfManyAddressesRefusedInTurnIsToldOnce) {
+  const std::uint16_t port = UdpPeer::FreePort();
+  ChildProcess dump(u"oscdump"_s, {u"-L"_s, QString::number(port)});
+  ASSERT_TRUE(WaitFor([&] { return IsTaken(port); }));
+  ASSERT_TRUE(osc.StartSender(port, u"127.0.0.1"_s));
+  OSC::SetRunning(true);
+  const OSCArgument array = OSCArgument::Array({OSCArgument::Int32(1)});
+  // Even ones too long (65,505 bytes, a datagram of 65,512), odd ones carrying an array.
+  const auto address = [](int count, int i) {
+    const QString head = u"/%1/%2"_s.arg(count, 3, 10, QChar(u'0')).arg(i, 3, 10, QChar(u'0'));
+    return i % 2 == 0 ? head + u'/' + QString(65496, u'a') : head;
+  };
+  int sent = 0;
+  for (const int count : {65, 200}) {
+    SCOPED_TRACE(count);
+    QStringList expected;
+    for (int i = 0; i < count; ++i) {
+      expected << (i % 2 == 0 ? TooLongLine(address(count, i), 65512, 65507, "an IPv4")
+                              : u"OSC: cannot send \"%1\": OSC cannot carry its arguments"_s.arg(
+                                    address(count, i)));
+    }
+    CapturedStdout out;
+    for (int round = 0; round < 3; ++round) {
+      for (int i = 0; i < count; ++i) {
+        if (i % 2 == 0) {
+          osc.SendAddress(address(count, i));
+        } else {
+          osc.SendValue(address(count, i), {array});
+        }
+      }
+    }
+    osc.SendAddress(u"/next"_s);
+    EXPECT_EQ(out.Lines(), expected);
+    const QStringList received = dump.WaitForLines(++sent);
+    ASSERT_EQ(received.size(), sent);
+    EXPECT_EQ(received.back().section(u' ', 1, 1), u"/next"_s);
+  }
+}
+
 // The system refuses every datagram to port 0 (EINVAL), whatever its address: one line for the
 // target, however many addresses a stream of controls sends, told again only after a message
 // went out or the target changed.
@@ -433,6 +480,74 @@ TEST_F(OSCEndpointTest, ATargetTheSystemRefusesIsToldOnceForEveryAddress) {
       u"OSC: cannot send to 127.0.0.1 port 0: %1 (first refused: \"/fader/0\")"_s.arg(
           QString::fromLocal8Bit(std::strerror(EINVAL)));
   EXPECT_EQ(out.Lines(), QStringList({line, line}));
+}
+
+// Runs no event meanwhile, so the main thread drains nothing; bounded.
+bool WaitWithoutEvents(const std::function<bool()>& condition) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+// While the main thread drains nothing, the receive thread takes datagrams only up to its
+// backlog's bound; the rest wait in the socket. Once the main thread drains, here inside a nested
+// event loop as a modal dialog runs one, every message arrives, in order. Stopping the receiver
+// while its thread waits for the main thread returns.
+TEST_F(OSCEndpointTest, PastItsBacklogTheReceiveThreadWaitsForTheMainThread) {
+  const std::uint16_t port = UdpPeer::FreePort();
+  ASSERT_TRUE(Listen(port));
+  // Some ten messages' worth.
+  osc.OSCListener->SetBacklogBound(10 * OSCReceiver::kPostBytes);
+  constexpr int kSent = 64;
+  const auto address = [](int i) { return u"/m/%1"_s.arg(i); };
+  std::atomic<int> taken{0};
+  QStringList handled;
+  NestedLoop nested;
+  auto& center = NotificationCenter::Default();
+  const auto token = center.AddObserver(EventKeyOSCMessageReceived,
+                                        [&](const Notification&) { taken.fetch_add(1); });
+  QObject mainThread;
+  center.AddObserver(EventKeyOSCMessageReceived, &mainThread, [&](const Notification& n) {
+    handled << OSCMessagePayload::MessageOf(n)->Address();
+    if (handled.size() == kSent) nested.Quit();
+  });
+  UdpPeer sender;
+  const auto sendAll = [&] {
+    for (int i = 0; i < kSent; ++i)
+      ASSERT_TRUE(sender.SendTo(port, Message(address(i).toUtf8(), "i", Int32(i))));
+  };
+  const OSCReceiver& receiver = *osc.OSCListener;
+
+  sendAll();
+  ASSERT_TRUE(WaitWithoutEvents([&] { return receiver.Backlog().IsWaiting(); }));
+  const int takenWhileWaiting = taken.load();
+  EXPECT_LT(takenWhileWaiting, kSent / 2);
+  EXPECT_EQ(receiver.Backlog().Posts(), static_cast<std::size_t>(takenWhileWaiting))
+      << "one post each, to the observer on the main thread";
+
+  bool drainedInside = false;
+  bool nestedDone = false;
+  PostToMain([&] {
+    drainedInside = nested.Run();
+    nestedDone = true;
+  });
+  ASSERT_TRUE(WaitFor([&] { return nestedDone; }, std::chrono::seconds(20)));
+  EXPECT_TRUE(drainedInside);
+  QStringList expected;
+  for (int i = 0; i < kSent; ++i)
+    expected << address(i);
+  EXPECT_EQ(handled, expected);
+  EXPECT_EQ(receiver.Backlog().Posts(), 0u);
+
+  sendAll();
+  ASSERT_TRUE(WaitWithoutEvents([&] { return receiver.Backlog().IsWaiting(); }));
+  osc.OSCListener->Stop();
+  EXPECT_FALSE(receiver.IsReceiving());
+  center.RemoveObserver(token);
+  DrainEvents();
 }
 
 TEST_F(OSCEndpointTest, AnIPv6HostTakesItsLongerDatagrams) {

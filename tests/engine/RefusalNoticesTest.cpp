@@ -3,6 +3,8 @@
 
 #include "RefusalNotices.h"
 
+#include "PresetElementPontrel.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -32,6 +34,12 @@ TEST(RefusalNotices, AStreamOfNewNamesKeepsOnlyTheNewestAndTheOldestIsToldAgain)
     EXPECT_FALSE(notices.IsNew(name(count - 1), 1)) << i;
     EXPECT_TRUE(notices.IsNew(u"/other/%1"_s.arg(i), 1));
   }
+}
+
+// A preset sends to one name per row of its key list at most, so one whose every control is
+// refused in turn is told once for each.
+TEST(RefusalNotices, RemembersMoreNamesThanAPresetSendsTo) {
+  EXPECT_GE(RefusalNotices::kCapacity, PresetElementPontrel().Keys.size());
 }
 
 TEST(RefusalNotices, ANameIsShownCutToSixtyCharactersOnOneLine) {

@@ -1,5 +1,6 @@
 #include "PostToMain.h"
 
+#include "NestedLoop.h"
 #include "WaitFor.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +55,21 @@ TEST(PostToMain, PostsRunInsideANestedLoopOfAPostedFunction) {
   });
   ASSERT_TRUE(WaitFor([&] { return outerDone; }, std::chrono::seconds(10)));
   EXPECT_TRUE(outerSaw);
+}
+
+// The same when nothing else is posted: the rest of the nested function's own batch runs inside
+// its loop, as a modal dialog's caller expects of the work queued behind it.
+TEST(PostToMain, TheRestOfABatchRunsInsideANestedLoopOfOneOfIt) {
+  NestedLoop nested;
+  bool quitInside = false;
+  bool firstDone = false;
+  PostToMain([&] {
+    quitInside = nested.Run();
+    firstDone = true;
+  });
+  PostToMain([&] { nested.Quit(); });
+  ASSERT_TRUE(WaitFor([&] { return firstDone; }, std::chrono::seconds(20)));
+  EXPECT_TRUE(quitInside) << "the second ran only after the first's loop timed out";
 }
 
 // A function posted while the queue drains waits for the next turn of the event loop: an event

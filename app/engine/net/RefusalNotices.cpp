@@ -2,38 +2,41 @@
 
 #include <QHash>
 
-#include <algorithm>
+#include <iterator>
 
-#include <optional>
+RefusalNotices::Name RefusalNotices::NameOf(QStringView name) { return {name.size(), qHash(name)}; }
 
 bool RefusalNotices::IsNew(QStringView name, int reason) {
-  const std::size_t hash = qHash(name);
-  for (auto it = told_.begin(); it != told_.end(); ++it) {
-    if (it->length != name.size() || it->hash != hash) continue;
+  const Name key = NameOf(name);
+  if (const auto found = index_.find(key); found != index_.end()) {
+    const auto it = found->second;
     if (it->reason == reason) {
       // Refused again, so the last to be forgotten: a name still streaming is never told anew
       // because others came and went.
-      std::rotate(it, it + 1, told_.end());
+      told_.splice(told_.end(), told_, it);
       return false;
     }
     told_.erase(it);
-    break;
+    index_.erase(found);
   }
-  if (told_.size() >= kCapacity) told_.erase(told_.begin());
-  told_.push_back({name.size(), hash, reason});
+  if (index_.size() >= kCapacity) {
+    index_.erase(told_.front().name);
+    told_.pop_front();
+  }
+  told_.push_back({key, reason});
+  index_.emplace(key, std::prev(told_.end()));
   return true;
 }
 
+void RefusalNotices::Clear() {
+  index_.clear();
+  told_.clear();
+}
+
 void RefusalNotices::Forget(QStringView name) {
-  // Most names sent differ in length from every refused one: no hash for them.
-  std::optional<std::size_t> hash;
-  for (auto it = told_.begin(); it != told_.end(); ++it) {
-    if (it->length != name.size()) continue;
-    if (!hash) hash = qHash(name);
-    if (it->hash == *hash) {
-      told_.erase(it);
-      return;
-    }
+  if (const auto found = index_.find(NameOf(name)); found != index_.end()) {
+    told_.erase(found->second);
+    index_.erase(found);
   }
 }
 

@@ -1,16 +1,22 @@
 #pragma once
 // The application's one OSC station: a receiver on the current preset's receive port, whose
 // messages go into the monitor list and out as "mvk.EventKeyOSCMessageReceived" on the receive
-// thread, and one sender to the preset's host and port. Everything but the message handler and
-// the two conversions runs on the main thread.
+// thread, and one sender to the preset's host and port. The message handler and the conversions
+// it calls (ValueToAscii, ValueToString) run on the receive thread, everything else on the main
+// thread. The receive thread takes datagrams only while what it handed the main thread stays
+// under a bound (OSCReceiver): a sender faster than the main thread loses datagrams at the
+// socket rather than growing a queue.
 //
 // StartListener binds before it returns and says whether it could, so that a port held by
 // another program shows as OSC not running; asking again for a port that failed tries again.
 //
-// A message that cannot be sent (longer than a UDP datagram carries, with arguments OSC cannot
-// carry, or refused by the system) prints one line naming its address, once until that address
-// goes out, is refused for another reason or the send target changes. A send dropped for a
-// moment (a full socket buffer) is not told: the next one may go.
+// A message that cannot be sent for what it is (longer than a UDP datagram carries, or with
+// arguments OSC cannot carry) prints one line naming its address, once until that address goes
+// out, is refused for another reason or the send target changes. A target the system refuses
+// (unreachable, not permitted) prints one line naming it and the first address refused, once for
+// every address until a message goes out or the target changes. A send port out of range prints
+// one line when the sender is started with it, and nothing is sent while it stays. A send
+// dropped for a moment (a full socket buffer) is not told: the next one may go.
 
 #include "NumberText.h"
 #include "OSCArgument.h"
