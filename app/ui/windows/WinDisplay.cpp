@@ -5,6 +5,7 @@
 #include "Orvane.h"
 #include "Presets.h"
 #include "Shared.h"
+#include "TabOrder.h"
 #include "ui_WinDisplay.h"
 
 #include <QHeaderView>
@@ -79,6 +80,19 @@ void WinDisplay::ReloadTable() {
     }
     cell->Fill(row, *displays[static_cast<std::size_t>(row)], localizedLineText);
   }
+  ChainTabOrder();
+}
+
+// Tab goes through the displays as they are listed, between the switch above the list and the
+// buttons below it. The table itself takes no focus.
+void WinDisplay::ChainTabOrder() {
+  QList<QWidget*> fields;
+  for (int row = 0; row < ui_->tableStaticText->rowCount(); ++row) {
+    if (const auto* cell = Cell(row)) fields += cell->Fields();
+  }
+  SetTabOrder(QList<QWidget*>{ui_->ChkActivateStaticText} + fields +
+              QList<QWidget*>{ui_->BtnClear, ui_->BtnClose, ui_->BtnSave});
+  ScrollToFocusedRow(ui_->tableStaticText, fields);
 }
 
 CellViewStaticText* WinDisplay::Cell(int row) const {
