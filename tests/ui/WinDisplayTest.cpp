@@ -223,12 +223,14 @@ TEST_F(WinDisplayTest, TheCheckBoxSwitchesThePresetTheDeviceAndTheUnitsDisplays)
   EXPECT_NE(Surface().Text(1, 0, SurfaceState::kLineTop), u"Drums"_s);
 }
 
-// Tab takes the caret through a display's two lines and its track number, then to the next
-// display; Shift+Tab goes back; the track numbers open from the keyboard.
+// The window opens in the first display's first line. Tab takes the caret through a display's
+// two lines and its track number, then to the next display; Shift+Tab goes back; the track
+// numbers open from the keyboard.
 TEST_F(WinDisplayTest, TheKeyboardGoesThroughEachDisplayInTurn) {
   Open();
   window->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  EXPECT_EQ(QApplication::focusWidget(), Outlet<QLineEdit>(0, "TxBLine1")) << "opens in a line";
   QTest::mouseClick(Outlet<QLineEdit>(2, "TxBLine1"), Qt::LeftButton);
   Type(u"A"_s);
   Tab();

@@ -48,6 +48,9 @@ WinDisplay::WinDisplay(QWidget* parent) : QWidget(parent, Qt::Window), ui_(new U
   //% "Line"
   localizedLineText = qtTrId("cLine");
   ReloadTable();
+  // It opens ready for typing: on the switch above, whose focus does not show until a key moves
+  // it, a blank would switch the surface's displays.
+  if (const auto* first = Cell(0)) first->Fields().front()->setFocus();
 
   connect(ui_->BtnClear, &QPushButton::clicked, this, &WinDisplay::BtnClearClick);
   connect(ui_->BtnSave, &QPushButton::clicked, this, &WinDisplay::BtnSaveClick);
