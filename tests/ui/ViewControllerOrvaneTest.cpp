@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 
 #include <chrono>
 
@@ -83,28 +84,29 @@ TEST_F(ViewControllerOrvaneTest, LoadsWithItsTitlesTextsAndHiddenViews) {
   EXPECT_TRUE(SaveScreenshot(main.get(), QStringLiteral("ViewControllerOrvane")));
 }
 
-// The waiting sign moves by itself while the overlay shows it and rests while it is hidden. A
-// second sign, shown as the first is hidden, keeps the time: both step once a second, so by its
-// second step the hidden one would have stepped too.
+// The waiting sign moves by itself while the overlay shows it and rests while it is hidden: its
+// own timer runs only while it is shown, and each tick of it draws the next step.
 TEST_F(ViewControllerOrvaneTest, TheWaitingSignStepsWhileShownAndRestsWhileHidden) {
-  using namespace std::chrono_literals;
   ShowMain();
   auto* sign = Outlet<WaitingIndicator>("PrBRingDisconnected");
   ASSERT_FALSE(sign->isVisible());
+  QTimer* timer = sign->StepTimer();
+  EXPECT_FALSE(timer->isActive());
   page->ShowOverlayNow(true);
   ASSERT_TRUE(sign->isVisible());
+  EXPECT_TRUE(timer->isActive()) << "still while shown";
+  EXPECT_EQ(timer->intervalAsDuration(), WaitingIndicator::kStepInterval);
   const int first = sign->value();
   const QImage before = sign->grab().toImage();
-  ASSERT_TRUE(WaitFor([&] { return sign->value() != first; }, 5s)) << "still while shown";
+  ASSERT_TRUE(QMetaObject::invokeMethod(timer, "timeout"));
+  EXPECT_NE(sign->value(), first) << "a tick that does not step";
   EXPECT_NE(sign->grab().toImage(), before) << "a step that draws nothing new";
   EXPECT_TRUE(SaveScreenshot(main.get(), QStringLiteral("ViewControllerOrvaneOverlay")));
 
   page->ShowOverlayNow(false);
-  const int hiddenAt = sign->value();
-  WaitingIndicator clock;
-  clock.show();
-  ASSERT_TRUE(WaitFor([&] { return clock.value() >= 2; }, 5s));
-  EXPECT_EQ(sign->value(), hiddenAt) << "stepped while hidden";
+  EXPECT_FALSE(timer->isActive()) << "stepping while hidden";
+  page->ShowOverlayNow(true);
+  EXPECT_TRUE(timer->isActive()) << "still when shown again";
 }
 
 TEST_F(ViewControllerOrvaneTest, ObservesTheDeviceAndEndpointEventsUntilItGoes) {

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -58,6 +60,20 @@ class WinDisplayTest : public SimSurfaceFixture {
     emit combo->activated(index);
   }
   OLEDDisplay& Display(int row) const { return *statics[static_cast<std::size_t>(row)]; }
+
+  // Keys as a window system delivers them: to the widget that has the focus.
+  static void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, key, modifiers);
+  }
+  static void Type(const QString& text) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClicks(focus, text);
+  }
+  static void Tab() { Key(Qt::Key_Tab); }
+  static void BackTab() { Key(Qt::Key_Backtab, Qt::ShiftModifier); }
 
   OLEDDisplayList statics;
   PresetElementPontrelPtr preset;
@@ -205,6 +221,71 @@ TEST_F(WinDisplayTest, TheCheckBoxSwitchesThePresetTheDeviceAndTheUnitsDisplays)
   EXPECT_EQ(device->Extensions()[0]->CurrentlyActiveDisplays(),
             device->Extensions()[0]->Displays());
   EXPECT_NE(Surface().Text(1, 0, SurfaceState::kLineTop), u"Drums"_s);
+}
+
+// The window opens in the first display's first line. Tab takes the caret through a display's
+// two lines and its track number, then to the next display; Shift+Tab goes back; the track
+// numbers open from the keyboard.
+TEST_F(WinDisplayTest, TheKeyboardGoesThroughEachDisplayInTurn) {
+  Open();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  EXPECT_EQ(QApplication::focusWidget(), Outlet<QLineEdit>(0, "TxBLine1")) << "opens in a line";
+  QTest::mouseClick(Outlet<QLineEdit>(2, "TxBLine1"), Qt::LeftButton);
+  Type(u"A"_s);
+  Tab();
+  Type(u"B"_s);
+  EXPECT_EQ(Display(2).TextLineTop(), u"A"_s);
+  EXPECT_EQ(Display(2).TextLineBottom(), u"B"_s);
+
+  auto* check = window->findChild<QCheckBox*>(u"ChkActivateStaticText"_s);
+  check->setFocus(Qt::OtherFocusReason);
+  ASSERT_EQ(QApplication::focusWidget(), check);
+
+  Tab();
+  EXPECT_EQ(QApplication::focusWidget(), Outlet<QLineEdit>(0, "TxBLine1"));
+  Type(u"A"_s);
+  Tab();
+  EXPECT_EQ(QApplication::focusWidget(), Outlet<QLineEdit>(0, "TxBLine2"));
+  Type(u"B"_s);
+  EXPECT_EQ(Display(0).TextLineTop(), u"A"_s);
+  EXPECT_EQ(Display(0).TextLineBottom(), u"B"_s);
+
+  Tab();
+  auto* numbers = Outlet<QComboBox>(0, "CoBNumber");
+  ASSERT_EQ(QApplication::focusWidget(), numbers);
+  Key(Qt::Key_Down, Qt::AltModifier);
+  ASSERT_TRUE(numbers->view()->isVisible()) << "Alt+Down opens the list";
+  Key(Qt::Key_Down);
+  Key(Qt::Key_Return);
+  EXPECT_FALSE(numbers->view()->isVisible());
+  EXPECT_EQ(Display(0).TrackNo(), 2);
+  EXPECT_EQ(QApplication::focusWidget(), numbers);
+
+  Tab();
+  EXPECT_EQ(QApplication::focusWidget(), Outlet<QLineEdit>(1, "TxBLine1"));
+  Type(u"C"_s);
+  EXPECT_EQ(Display(1).TextLineTop(), u"C"_s);
+  BackTab();
+  EXPECT_EQ(QApplication::focusWidget(), numbers);
+  BackTab();
+  EXPECT_EQ(QApplication::focusWidget(), Outlet<QLineEdit>(0, "TxBLine2"));
+  BackTab();
+  BackTab();
+  EXPECT_EQ(QApplication::focusWidget(), check);
+
+  // Back past the buttons to the last display, which scrolls into view.
+  BackTab();
+  EXPECT_EQ(QApplication::focusWidget(), window->findChild<QPushButton*>(u"BtnSave"_s));
+  BackTab();
+  BackTab();
+  EXPECT_EQ(QApplication::focusWidget(), window->findChild<QPushButton*>(u"BtnClear"_s));
+  BackTab();
+  EXPECT_EQ(QApplication::focusWidget(), Outlet<QComboBox>(63, "CoBNumber"));
+  const auto* table = window->findChild<QTableWidget*>(u"tableStaticText"_s);
+  EXPECT_TRUE(table->viewport()->rect().contains(window->Cell(63)->geometry()));
+  Tab();
+  EXPECT_EQ(QApplication::focusWidget(), window->findChild<QPushButton*>(u"BtnClear"_s));
 }
 
 TEST_F(WinDisplayTest, WithoutDeviceOrPresetNothingFails) {

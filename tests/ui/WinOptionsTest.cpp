@@ -197,6 +197,49 @@ TEST_F(WinOptionsTest, RowEditsReachTheListAtOnceAndSaveStoresIt) {
   EXPECT_EQ(stored->front()->PresetID, -1);
 }
 
+// Tab goes round the window from top to bottom, the rows of the list in their place between the
+// list's help and its buttons. The window opens in the list's first field: opened on the help
+// button, whose focus shows only once a key has moved it, the first round seemed to skip it.
+TEST_F(WinOptionsTest, TabGoesRoundTheWindowFromTopToBottom) {
+  lsDAWProcesses().push_back(std::make_shared<ProcessProgramElement>());
+  Open();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  EXPECT_EQ(QApplication::focusWidget(), Row(0)->CoBDAWProgram());
+  QWidget* const help = Get<QWidget>("InfoBtnWhenDAWStarted");
+  const QList<QWidget*> round = {Row(0)->CoBPreset(),
+                                 Row(1)->CoBDAWProgram(),
+                                 Row(1)->CoBPreset(),
+                                 Get<QWidget>("BtnAdd"),
+                                 Get<QWidget>("BtnClear"),
+                                 Get<QWidget>("RadBtnAutoDoNothing"),
+                                 Get<QWidget>("CoBPresets"),
+                                 Get<QWidget>("ChkStartWithWindows"),
+                                 Get<QWidget>("ChkAutoSwitchPresets"),
+                                 Get<QWidget>("ChkStartMinimized"),
+                                 Get<QWidget>("BtnSave"),
+                                 help,
+                                 Get<QWidget>("TableDAWProgs"),
+                                 Row(0)->CoBDAWProgram()};
+  // Keys as a window system delivers them, to the widget with the focus.
+  for (QWidget* expected : round) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), expected) << expected->objectName().toStdString();
+  }
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(QApplication::focusWidget(), help);
+
+  // A list without rows opens on its + button.
+  window->close();
+  SettleWindows();
+  lsDAWProcesses().clear();
+  Open();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  EXPECT_EQ(QApplication::focusWidget(), Get<QWidget>("BtnAdd"));
+}
+
 // Typing the beginning of a suggested program keeps what was typed, in the row, in the list and
 // in what Save stores, whether Save is clicked or Enter pressed in the field.
 TEST_F(WinOptionsTest, TheBeginningOfASuggestedProgramIsSavedAsTypedByClickAndByEnter) {

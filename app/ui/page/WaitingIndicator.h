@@ -24,6 +24,8 @@ class WaitingIndicator : public QWidget {
   int value() const { return value_; }
   // One step on, or back to empty after the last; the step timer's tick handler.
   void Step();
+  // The timer that steps the sign while it is on the screen; tests fire it themselves.
+  QTimer* StepTimer() { return &stepTimer_; }
 
   QSize sizeHint() const override;
 

@@ -1,6 +1,7 @@
 #include "MainWindowControllerr.h"
 
 #include "AppDelegate.h"
+#include "ScreenFit.h"
 #include "ViewControllerOrvane.h"
 #include "ui_MainWindowControllerr.h"
 
@@ -41,6 +42,8 @@ MainWindowControllerr::MainWindowControllerr(QWidget* parent)
   ui_->MenuItemUpdate->setText(qtTrId("sMenuUpdate"));
   connect(ui_->MenuItemUpdate, &QAction::triggered, delegate, &AppDelegate::MenuItemUpdateClick);
   delegate->mainWindowController = this;
+  // Its size is for a larger screen than some have.
+  FitToScreen(this);
 }
 
 MainWindowControllerr::~MainWindowControllerr() = default;

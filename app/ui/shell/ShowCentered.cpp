@@ -3,6 +3,7 @@
 #include "AppDelegate.h"
 #include "BringToFront.h"
 #include "PrintLine.h"
+#include "ScreenFit.h"
 
 #include <QWidget>
 
@@ -19,7 +20,9 @@ std::optional<QPoint> CentreOn(QWidget* window, const QWidget* mainWindow) {
                                       window->frameGeometry().size(), window->size());
   // A top-level window's position is its frame's.
   window->move(origin);
-  return origin;
+  // Over a main window near the screen's edge, centred would be partly off the screen.
+  FitToScreen(window);
+  return window->pos();
 }
 
 void ShowCentered(QWidget* window) { ShowCentered(window, AppDelegate::MainWindow()); }

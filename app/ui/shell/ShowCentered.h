@@ -15,8 +15,8 @@ class QWidget;
 // that it does not stand off-centre by the title bar once the window manager adds one.
 QPoint CentredOrigin(const QRect& mainFrame, const QSize& mainSize, QSize windowFrame,
                      const QSize& windowSize);
-// Moves window centred over mainWindow and answers where to; nothing without a visible main
-// window.
+// Moves window centred over mainWindow, as far as it stays within the screen, and answers where
+// to; nothing without a visible main window.
 std::optional<QPoint> CentreOn(QWidget* window, const QWidget* mainWindow);
 
 // Shows a window centred over the application's main window, printing its new x and y; without

@@ -18,5 +18,5 @@ inline constexpr int kFirstRunDone = 5;
 // Posted by the options window once it has saved the settings, with the saved switch under
 // AutomaticallySwitchPresets: the workstation scan follows it without the window knowing the
 // scan.
-inline const QString EventKeyOptionsSaved = QStringLiteral("EventKeyOptionsSaved");
+inline const QString EventKeyOptionsSaved = QStringLiteral("mvk.EventKeyOptionsSaved");
 }  // namespace UserDefaults

@@ -46,6 +46,10 @@ void CellViewStaticText::Fill(int rowIndex, const OLEDDisplay& display,
   ui_->LblSubtitle->setText(display.DisplayTag());
 }
 
+QList<QWidget*> CellViewStaticText::Fields() const {
+  return {ui_->TxBLine1, ui_->TxBLine2, ui_->CoBNumber};
+}
+
 OLEDDisplayPtr CellViewStaticText::DisplayOfRow() const {
   if (Shared::CurrentDevice == nullptr || row < 0) return nullptr;
   const auto list = Shared::CurrentDevice->StaticDisplaysList();

@@ -23,6 +23,8 @@ class CellViewStaticText : public QWidget {
   ~CellViewStaticText() override;
 
   void Fill(int row, const OLEDDisplay& display, const QString& localizedLineText);
+  // The fields in the order Tab visits them: line 1, line 2, the track number.
+  QList<QWidget*> Fields() const;
 
   void CoBNumberSelectionChanged(int index);
   void controlTextDidChange(QLineEdit* sender);

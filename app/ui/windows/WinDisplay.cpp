@@ -5,6 +5,7 @@
 #include "Orvane.h"
 #include "Presets.h"
 #include "Shared.h"
+#include "TabOrder.h"
 #include "ui_WinDisplay.h"
 
 #include <QHeaderView>
@@ -47,6 +48,9 @@ WinDisplay::WinDisplay(QWidget* parent) : QWidget(parent, Qt::Window), ui_(new U
   //% "Line"
   localizedLineText = qtTrId("cLine");
   ReloadTable();
+  // It opens ready for typing: on the switch above, whose focus does not show until a key moves
+  // it, a blank would switch the surface's displays.
+  if (const auto* first = Cell(0)) first->Fields().front()->setFocus();
 
   connect(ui_->BtnClear, &QPushButton::clicked, this, &WinDisplay::BtnClearClick);
   connect(ui_->BtnSave, &QPushButton::clicked, this, &WinDisplay::BtnSaveClick);
@@ -79,6 +83,19 @@ void WinDisplay::ReloadTable() {
     }
     cell->Fill(row, *displays[static_cast<std::size_t>(row)], localizedLineText);
   }
+  ChainTabOrder();
+}
+
+// Tab goes through the displays as they are listed, between the switch above the list and the
+// buttons below it. The table itself takes no focus.
+void WinDisplay::ChainTabOrder() {
+  QList<QWidget*> fields;
+  for (int row = 0; row < ui_->tableStaticText->rowCount(); ++row) {
+    if (const auto* cell = Cell(row)) fields += cell->Fields();
+  }
+  SetTabOrder(QList<QWidget*>{ui_->ChkActivateStaticText} + fields +
+              QList<QWidget*>{ui_->BtnClear, ui_->BtnClose, ui_->BtnSave});
+  ScrollToFocusedRow(ui_->tableStaticText, fields);
 }
 
 CellViewStaticText* WinDisplay::Cell(int row) const {

@@ -33,6 +33,7 @@ class WinDisplay : public QWidget {
  private:
   void windowDidLoad();
   void ReloadTable();
+  void ChainTabOrder();
 
   std::unique_ptr<Ui::WinDisplay> ui_;
 };

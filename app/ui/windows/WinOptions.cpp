@@ -8,11 +8,13 @@
 #include "PresetElement.h"
 #include "SessionAutostart.h"
 #include "Shared.h"
+#include "TabOrder.h"
 #include "Talvex.h"
 #include "UserDefaults.h"
 #include "ui_WinOptions.h"
 
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QSettings>
 
@@ -110,6 +112,13 @@ WinOptions::WinOptions(QWidget* parent) : QWidget(parent, Qt::Window), ui_(new U
   connect(ui_->BtnClear, &QPushButton::clicked, this, &WinOptions::BtnClear_Click);
   connect(ui_->BtnSave, &QPushButton::clicked, this, &WinOptions::BtnSaveClick);
   ReloadTable();
+  // Opened on the help button, whose focus does not show until a key moves it, the window would
+  // seem to skip it on the first round of Tab.
+  if (auto* first = dynamic_cast<CellViewOptionsDAWProg*>(ui_->TableDAWProgs->cellWidget(0, 0))) {
+    first->CoBDAWProgram()->setFocus();
+  } else {
+    ui_->BtnAdd->setFocus();
+  }
 }
 
 WinOptions::~WinOptions() = default;
@@ -186,6 +195,18 @@ void WinOptions::ReloadTable() {
   QTableWidget* table = ui_->TableDAWProgs;
   table->clearContents();
   table->setRowCount(numberOfRowsInTableView());
-  for (int row = 0; row < table->rowCount(); ++row)
-    table->setCellWidget(row, 0, tableView(row));
+  QList<QWidget*> fields;
+  for (int row = 0; row < table->rowCount(); ++row) {
+    CellViewOptionsDAWProg* view = tableView(row);
+    table->setCellWidget(row, 0, view);
+    fields << view->CoBDAWProgram() << view->CoBPreset();
+  }
+  // From top to bottom, the rows in their place under the list's help. The list itself is a stop
+  // of its own: its arrow keys choose the row that − removes.
+  SetTabOrder(QList<QWidget*>{ui_->InfoBtnWhenDAWStarted, table} + fields +
+              QList<QWidget*>{ui_->BtnAdd, ui_->BtnClear, ui_->RadBtnAutoDoNothing,
+                              ui_->RadBtnAutoSelectPreset, ui_->CoBPresets,
+                              ui_->RadBtnAutoDeactivatePontrel, ui_->ChkStartWithWindows,
+                              ui_->ChkAutoSwitchPresets, ui_->ChkStartMinimized, ui_->BtnSave});
+  ScrollToFocusedRow(table, fields);
 }

@@ -1,0 +1,23 @@
+#pragma once
+// Windows open within the screen: all of a window, its frame included, lies within the available
+// area of its screen (the screen less its panels) when it opens. The window manager's frame is
+// known only once it has framed the window, so a window is fitted again when it is first exposed.
+
+#include <QMargins>
+#include <QRect>
+#include <QSize>
+
+class QWidget;
+
+// The geometry of a window's contents (without the frame) that keeps the window and its frame
+// within the available area. A window larger than the area shrinks to it, never below its
+// minimum size; one that still does not fit keeps its top left corner, and so its title bar,
+// within the area.
+QRect FittedGeometry(const QRect& available, const QMargins& frame, const QRect& geometry,
+                     const QSize& minimum);
+
+// Fits a top-level window into the available area of the screen it stands on, now and, when it
+// has not been on the screen yet, once more at its first expose. A window not framed yet is
+// reckoned with the frame of the window it belongs to. Maximised and full-screen windows are
+// left as they are.
+void FitToScreen(QWidget* window);
