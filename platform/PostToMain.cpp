@@ -4,9 +4,11 @@
 #include "PrintLine.h"
 #include "TsanHandOff.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
+#include <QPointer>
 #include <QThread>
 
 #include <chrono>
@@ -170,11 +172,39 @@ void PostWakeUp() {
   QCoreApplication::postEvent(MainDrainer(QCoreApplication::instance()), wakeUp);
 }
 
+// How many posted functions are running on the main thread now, one inside another's nested
+// event loop counted too. Touched by the main thread alone.
+int runningTasks = 0;
+
+// A posted function that runs a nested event loop (a modal dialog) expects the functions queued
+// behind it to run inside that loop. A wake-up left as that loop is about to wait drains them
+// there, behind the events queued before it; none is left where no loop nests, so a function
+// posted during a drain still comes after the events queued before it.
+void WakeUpANestedLoop() {
+  if (runningTasks == 0) return;
+  MainQueue& queue = Queue();
+  bool schedule = false;
+  {
+    std::lock_guard lock(queue.mutex);
+    schedule = !queue.functions.Empty() && !std::exchange(queue.wakeUpPending, true);
+  }
+  if (schedule) PostWakeUp();
+}
+
+// The main thread's dispatcher tells when a loop is about to wait; a new application has a new one.
+void WatchForNestedLoops() {
+  static QPointer<QAbstractEventDispatcher> watched;
+  QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+  if (dispatcher == nullptr || dispatcher == watched) return;
+  watched = dispatcher;
+  QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock,
+                   MainDrainer(QCoreApplication::instance()), &WakeUpANestedLoop);
+}
+
 // Runs what is queued, in order, a batch a turn. The wake-up counts as delivered before the
-// first function runs, and while functions remain behind the one about to run, a wake-up is
-// left on its way: a function that runs a nested event loop (a modal dialog) has the rest of
-// its batch, and later posts, drained inside that loop.
+// first function runs.
 void Drain() {
+  WatchForNestedLoops();
   MainQueue& queue = Queue();
   std::size_t batch = 0;
   {
@@ -185,20 +215,19 @@ void Drain() {
   const auto deadline = std::chrono::steady_clock::now() + kTurnBudget;
   for (; batch > 0; --batch) {
     Task task;
-    bool wakeUp = false;
     {
       std::lock_guard lock(queue.mutex);
       // A nested loop may have run part of the batch already.
       if (queue.functions.Empty()) break;
       task = queue.functions.TakeFront();
-      wakeUp = !queue.functions.Empty() && !std::exchange(queue.wakeUpPending, true);
     }
-    if (wakeUp) PostWakeUp();
+    ++runningTasks;
     task.Run();
+    --runningTasks;
     if (std::chrono::steady_clock::now() >= deadline) break;
   }
-  // What remains should have a wake-up on its way already (its post's, or the one left before a
-  // run); made sure of, as that costs one lock.
+  // What remains may have no wake-up on its way (the turn's budget ran out before the batch did):
+  // made sure of, as that costs one lock.
   bool schedule = false;
   {
     std::lock_guard lock(queue.mutex);

@@ -73,7 +73,7 @@ TEST(PostToMain, TheRestOfABatchRunsInsideANestedLoopOfOneOfIt) {
 }
 
 // A function posted while the queue drains waits for the next turn of the event loop: an event
-// queued before it runs first.
+// queued before it runs first, also when more of the batch ran after it was posted.
 TEST(PostToMain, WhatIsPostedDuringADrainWaitsForTheNextTurn) {
   std::vector<char> order;
   PostToMain([&] {
@@ -82,8 +82,9 @@ TEST(PostToMain, WhatIsPostedDuringADrainWaitsForTheNextTurn) {
         qApp, [&] { order.push_back('q'); }, Qt::QueuedConnection);
     PostToMain([&] { order.push_back('b'); });
   });
-  ASSERT_TRUE(WaitFor([&] { return order.size() == 3; }));
-  EXPECT_EQ(order, (std::vector<char>{'a', 'q', 'b'}));
+  PostToMain([&] { order.push_back('c'); });
+  ASSERT_TRUE(WaitFor([&] { return order.size() == 4; }));
+  EXPECT_EQ(order, (std::vector<char>{'a', 'c', 'q', 'b'}));
 }
 
 // Neither a function that keeps posting itself nor a long queue keeps a timer from firing.
