@@ -26,8 +26,8 @@ class OSCReceiver {
  public:
   using MessageHandler = std::function<void(const OSCMessagePtr&)>;
 
-  // The backlog's bound: a few thousand messages, some tenths of a second of the main thread's
-  // work, or a hundred of the largest datagrams. Once past it, the receive thread takes
+  // The backlog's bound: some 15,000 short messages, a fraction of a second of the main thread's
+  // work, or about 64 of the largest datagrams. Once past it, the receive thread takes
   // datagrams again when the backlog has halved.
   static constexpr std::size_t kMaxBacklogBytes = std::size_t{4} << 20;
   // What one post weighs beside its share of its datagram's bytes: the queued task, the

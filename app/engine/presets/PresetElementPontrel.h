@@ -42,7 +42,7 @@ class PresetElementPontrel {
   std::vector<std::shared_ptr<OLEDDisplay>> StaticDisplayText;
   // What the unchanged test of a save compares with: a digest of the text after the declaration
   // that the preset's own file holds, as last read or saved; empty until then, and after an
-  // import.
+  // import until its save succeeds.
   QByteArray RawXMLDigest;
   int ID = -1;
   bool VirtualEncoderAssignmentModeOn = false;

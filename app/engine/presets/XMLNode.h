@@ -41,10 +41,10 @@ inline constexpr int kXMLMaxElements = 131'072;
 // An element with more attributes than this makes the document unreadable; a preset's root has
 // 13 at most.
 inline constexpr int kXMLMaxAttributes = 64;
-// A comment, CDATA section or processing instruction longer than this, in characters, makes the
-// document unreadable: the stream reader reads such a section again from its start for each
-// piece of text it is given while the section lasts. As long as the longest text field, which a
-// CDATA section may hold.
+// A comment, CDATA section or processing instruction (its target and blanks counted) longer than
+// this, in UTF-16 units as the text limits count, makes the document unreadable: the stream
+// reader reads such a section again from its start for each piece of text it is given while the
+// section lasts. As long as the longest text field, which a CDATA section may hold.
 inline constexpr qsizetype kXMLMaxSectionLength = 32767;
 
 // refused, when given, tells a document refused for its encoding or one of these bounds (one
