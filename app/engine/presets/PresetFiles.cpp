@@ -8,7 +8,6 @@
 #include "Presets.h"
 #include "PrintLine.h"
 #include "RegularFile.h"
-#include "XMLTextDecoder.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -24,6 +23,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -72,26 +72,25 @@ QByteArray DocumentDigest(QStringView text) {
   return QCryptographicHash::hash(Utf16Bytes(text), kDigest);
 }
 
-// The digest of the text of data after its first ">", the end of its declaration, decoded as the
-// reader decoded it, a piece at a time; none where there is no ">", as in no text a save writes.
-QByteArray FileDigest(const QByteArray& data) {
-  QCryptographicHash digest(kDigest);
-  XMLTextDecoder decoder(data);
-  QString piece;
-  bool inDeclaration = true;
-  while (decoder.Next(piece)) {
-    QStringView rest(piece);
-    if (inDeclaration) {
-      const qsizetype end = rest.indexOf(u'>');
-      if (end < 0) continue;
-      rest = rest.sliced(end + 1);
-      inDeclaration = false;
+// The digest of a file's text after its first ">", the end of its declaration, given a piece at
+// a time as the reader decodes it; none where there is no ">", as in no text a save writes.
+class FileDigest {
+ public:
+  void Add(QStringView piece) {
+    if (inDeclaration_) {
+      const qsizetype end = piece.indexOf(u'>');
+      if (end < 0) return;
+      piece = piece.sliced(end + 1);
+      inDeclaration_ = false;
     }
-    digest.addData(Utf16Bytes(rest));
+    digest_.addData(Utf16Bytes(piece));
   }
-  if (inDeclaration || !decoder.Error().isEmpty()) return {};
-  return digest.result();
-}
+  QByteArray Result() const { return inDeclaration_ ? QByteArray() : digest_.result(); }
+
+ private:
+  QCryptographicHash digest_{kDigest};
+  bool inDeclaration_ = true;
+};
 
 void ShowError(const QString& informativeText) {
   Alerts::Current().ShowOK(nullptr, Alerts::Style::Critical, QStringLiteral("Error"),
@@ -279,7 +278,12 @@ void PresetFiles::LoadPresetXML(int index, bool internal) {
   const RegularFile file = RegularFile::Read(path);
   QString why = file.error;
   bool refused = false;
-  auto document = file.IsRead() ? XMLDocumentFromData(file.data, &why, &refused) : std::nullopt;
+  // The own file's text is digested as it is decoded for the reader, not decoded again for it.
+  FileDigest digest;
+  std::function<void(QStringView)> sawText;
+  if (internal) sawText = [&digest](QStringView piece) { digest.Add(piece); };
+  auto document =
+      file.IsRead() ? XMLDocumentFromData(file.data, &why, &refused, sawText) : std::nullopt;
   if (!document) {
     if (internal) {
       setAside(why);
@@ -302,7 +306,7 @@ void PresetFiles::LoadPresetXML(int index, bool internal) {
       !internal && XMLNodeText(XMLAttributeNode(XMLNodesNamed(*document, QStringLiteral("Preset")),
                                                 QStringLiteral("Dev"))) != PresetXML::kDevice;
   const auto result = otherModel ? PresetXML::ReadResult{} : PresetXML::Read(*document, *preset);
-  // The tree goes before the digest decodes the text again, so a large file is held once.
+  // Nothing below reads the tree; a large one goes before the save that follows an import.
   document.reset();
   if (result.refused) {
     if (internal) {
@@ -314,7 +318,7 @@ void PresetFiles::LoadPresetXML(int index, bool internal) {
   }
   // What the next unchanged test compares with. The own file does not hold what was imported, so
   // the save after an import writes.
-  preset->RawXMLDigest = internal ? FileDigest(file.data) : QByteArray();
+  preset->RawXMLDigest = digest.Result();
   if (otherModel) {
     ShowInvalidFileAlert();
     return;

@@ -193,7 +193,8 @@ std::optional<QString> MarkupBounds::Feed(QStringView piece) {
 }  // namespace
 
 std::optional<XMLNodeList> XMLDocumentFromData(const QByteArray& data, QString* error,
-                                               bool* refused) {
+                                               bool* refused,
+                                               const std::function<void(QStringView)>& sawText) {
   if (refused != nullptr) *refused = false;
   const auto fail = [&](const QString& message) -> std::optional<XMLNodeList> {
     if (error != nullptr) *error = message;
@@ -212,6 +213,7 @@ std::optional<XMLNodeList> XMLDocumentFromData(const QByteArray& data, QString* 
     QString piece;
     while (text.Next(piece)) {
       if (auto why = bounds.Feed(piece)) return refuse(*why);
+      if (sawText) sawText(piece);
     }
     if (!text.Error().isEmpty()) return refuse(text.Error());
   }

@@ -10,7 +10,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -48,9 +50,12 @@ inline constexpr int kXMLMaxAttributes = 64;
 inline constexpr qsizetype kXMLMaxSectionLength = 32767;
 
 // refused, when given, tells a document refused for its encoding or one of these bounds (one
-// that may be well-formed, but no preset) from one that is broken.
-std::optional<XMLNodeList> XMLDocumentFromData(const QByteArray& data, QString* error = nullptr,
-                                               bool* refused = nullptr);
+// that may be well-formed, but no preset) from one that is broken. sawText, when given, is
+// handed the decoded text a piece at a time as the bounds are counted, so a caller that needs
+// the text too need not decode it again; the whole of it only where the document is read.
+std::optional<XMLNodeList> XMLDocumentFromData(
+    const QByteArray& data, QString* error = nullptr, bool* refused = nullptr,
+    const std::function<void(QStringView)>& sawText = {});
 // Reads and parses the file at path; a file that cannot be read, is no regular file or is larger
 // than RegularFile::MaxBytes() fails like a parse error.
 std::optional<XMLNodeList> XMLDocumentFromURL(const QString& path, QString* error = nullptr);
