@@ -1,18 +1,16 @@
 #include "PostToMain.h"
 
-#include "MainBacklog.h"
 #include "PrintLine.h"
 #include "TsanHandOff.h"
 
-#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
-#include <QPointer>
 #include <QThread>
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -25,8 +23,6 @@ struct Task {
   // Or an observer and what it is called with.
   std::shared_ptr<const NotificationCenter::Observer> observer;
   Notification notification;
-  // Counted in its poster's backlog until it has run.
-  MainBacklog::Share share;
 
   void Run() const {
     if (observer) {
@@ -120,8 +116,12 @@ class TaskList {
 struct MainQueue {
   std::mutex mutex;
   TaskList functions;
+  // Functions ever queued: the first one queued now is number queued - functions.Size().
+  std::uint64_t queued = 0;
   // A wake-up event is on its way and not yet delivered.
   bool wakeUpPending = false;
+
+  std::uint64_t FrontNumber() const { return queued - functions.Size(); }
 };
 
 MainQueue& Queue() {
@@ -129,12 +129,30 @@ MainQueue& Queue() {
   return queue;
 }
 
-void Drain();
+// Runs a batch, in order: what was queued when a wake-up arrived, or the rest of the batch a
+// continuation names.
+void Drain(const std::uint64_t* continuationEnd);
 
-// Receives the wake-up events on the main thread and drains the queue. Any event on the main
-// thread drains, so the event is never read here: it was written on the posting thread, behind
-// Qt's invisible locks. (Moving the object to the main thread sends it an event on the creating
-// thread, which must not drain.)
+// The rest of a batch, for a nested event loop that one of the batch's functions runs: that
+// loop delivers it before the events the function queued, and a drain that finished the batch
+// finds nothing left to do for it. Made and read on the main thread.
+class Continuation final : public QEvent {
+ public:
+  static const QEvent::Type kType;
+  explicit Continuation(std::uint64_t end) : QEvent(kType), end_(end) {}
+  // The batch is the functions numbered below it.
+  const std::uint64_t* End() const { return &end_; }
+
+ private:
+  const std::uint64_t end_;
+};
+
+const QEvent::Type Continuation::kType = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+// Receives the wake-up events on the main thread and drains the queue. A wake-up drains what is
+// queued when it arrives, a continuation the rest of its batch. A wake-up is never read beyond
+// its type: it was written on the posting thread, behind Qt's invisible locks. (Moving the
+// object to the main thread sends it an event on the creating thread, which must not drain.)
 class Drainer final : public QObject {
  public:
   static const QEvent::Type kWakeUp;
@@ -142,7 +160,13 @@ class Drainer final : public QObject {
   bool event(QEvent* e) override {
     // Qt deletes the event after this returns; it was made on the posting thread.
     TsanAcquire(e);
-    if (QThread::currentThread() == QCoreApplication::instance()->thread()) Drain();
+    if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
+      if (e->type() == kWakeUp) {
+        Drain(nullptr);
+      } else if (e->type() == Continuation::kType) {
+        Drain(static_cast<const Continuation*>(e)->End());
+      }
+    }
     return QObject::event(e);
   }
 };
@@ -172,59 +196,39 @@ void PostWakeUp() {
   QCoreApplication::postEvent(MainDrainer(QCoreApplication::instance()), wakeUp);
 }
 
-// How many posted functions are running on the main thread now, one inside another's nested
-// event loop counted too. Touched by the main thread alone.
-int runningTasks = 0;
-
-// A posted function that runs a nested event loop (a modal dialog) expects the functions queued
-// behind it to run inside that loop. A wake-up left as that loop is about to wait drains them
-// there, behind the events queued before it; none is left where no loop nests, so a function
-// posted during a drain still comes after the events queued before it.
-void WakeUpANestedLoop() {
-  if (runningTasks == 0) return;
+void Drain(const std::uint64_t* continuationEnd) {
   MainQueue& queue = Queue();
-  bool schedule = false;
-  {
-    std::lock_guard lock(queue.mutex);
-    schedule = !queue.functions.Empty() && !std::exchange(queue.wakeUpPending, true);
-  }
-  if (schedule) PostWakeUp();
-}
-
-// The main thread's dispatcher tells when a loop is about to wait; a new application has a new one.
-void WatchForNestedLoops() {
-  static QPointer<QAbstractEventDispatcher> watched;
-  QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
-  if (dispatcher == nullptr || dispatcher == watched) return;
-  watched = dispatcher;
-  QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock,
-                   MainDrainer(QCoreApplication::instance()), &WakeUpANestedLoop);
-}
-
-// Runs what is queued, in order, a batch a turn. The wake-up counts as delivered before the
-// first function runs.
-void Drain() {
-  WatchForNestedLoops();
-  MainQueue& queue = Queue();
-  std::size_t batch = 0;
-  {
-    std::lock_guard lock(queue.mutex);
-    queue.wakeUpPending = false;
-    batch = queue.functions.Size();
-  }
   const auto deadline = std::chrono::steady_clock::now() + kTurnBudget;
-  for (; batch > 0; --batch) {
+  std::uint64_t end = 0;
+  bool first = true;
+  bool continuationPosted = false;
+  for (bool moreOfTheBatch = true; moreOfTheBatch;) {
     Task task;
     {
       std::lock_guard lock(queue.mutex);
+      if (std::exchange(first, false)) {
+        if (continuationEnd != nullptr) {
+          end = *continuationEnd;
+        } else {
+          // The wake-up counts as delivered before the first function runs.
+          queue.wakeUpPending = false;
+          end = queue.queued;
+        }
+      }
       // A nested loop may have run part of the batch already.
-      if (queue.functions.Empty()) break;
+      if (queue.functions.Empty() || queue.FrontNumber() >= end) break;
       task = queue.functions.TakeFront();
+      moreOfTheBatch = !queue.functions.Empty() && queue.FrontNumber() < end;
     }
-    ++runningTasks;
+    // A function that runs a nested event loop (a modal dialog) expects the ones queued behind it
+    // to run inside that loop; where no loop nests, the continuation finds nothing to do. A
+    // wake-up left at every run instead would let a function posted during the drain pass the
+    // events queued before it.
+    if (moreOfTheBatch && !std::exchange(continuationPosted, true)) {
+      QCoreApplication::postEvent(MainDrainer(QCoreApplication::instance()), new Continuation(end));
+    }
     task.Run();
-    --runningTasks;
-    if (std::chrono::steady_clock::now() >= deadline) break;
+    if (moreOfTheBatch && std::chrono::steady_clock::now() >= deadline) break;
   }
   // What remains may have no wake-up on its way (the turn's budget ran out before the batch did):
   // made sure of, as that costs one lock.
@@ -249,6 +253,7 @@ void Post(Task&& task) {
   {
     std::lock_guard lock(queue.mutex);
     queue.functions.PushBack(std::move(task));
+    ++queue.queued;
     schedule = !std::exchange(queue.wakeUpPending, true);
   }
   if (schedule) PostWakeUp();
@@ -256,11 +261,9 @@ void Post(Task&& task) {
 
 }  // namespace
 
-void PostToMain(std::function<void()> fn) {
-  Post(Task{std::move(fn), nullptr, {}, MainBacklog::Share::OfThisThread()});
-}
+void PostToMain(std::function<void()> fn) { Post(Task{std::move(fn), nullptr, {}}); }
 
 void PostToMain(std::shared_ptr<const NotificationCenter::Observer> observer,
                 Notification notification) {
-  Post(Task{{}, std::move(observer), std::move(notification), MainBacklog::Share::OfThisThread()});
+  Post(Task{{}, std::move(observer), std::move(notification)});
 }

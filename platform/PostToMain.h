@@ -2,8 +2,7 @@
 // Runs a function later on the main (GUI) thread. Functions submitted from one thread run in
 // submission order; the caller returns at once, also when it is the main thread itself. The
 // queue runs in batches, each a turn of the event loop, so a flood of posts never starves
-// timers, input or painting. A post from a thread that counts its posts in a MainBacklog stays
-// counted there until it has run.
+// timers, input or painting.
 
 #include "NotificationCenter.h"
 

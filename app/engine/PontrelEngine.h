@@ -9,7 +9,9 @@
 #include "EncoderAssignmentMode.h"
 #include "FeedbackKeyIndex.h"
 #include "KeyElementPontrel.h"
+#include "LatestValueQueue.h"
 #include "MQTTMessage.h"
+#include "MainThreadWake.h"
 #include "MidiMessage.h"
 #include "OSCMessage.h"
 
@@ -17,6 +19,8 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -100,11 +104,26 @@ class PontrelEngine {
 
   // --- Received-value feedback.
 
-  // Observes the OSC and MQTT message events; OSC messages, which arrive on the receive thread,
-  // are handled later on the main thread in arrival order.
+  // Observes the OSC and MQTT message events. OSC messages arrive on the receive thread and are
+  // handled later on the main thread, in arrival order while it keeps up; while it is behind, a
+  // message takes the place of a waiting one of its address and shape (FeedbackShape), and the
+  // waiting messages are handled in the order of their latest arrival.
   void AddFeedbackObservers();
+  // Any thread: hands the message to the main thread.
   void OSC_MessageReceived(const Notification& notification);
   void MQTT_MessageReceived(const Notification& notification);
+
+  // What waits for the main thread: at most this many addresses and about this many bytes, the
+  // oldest addresses going first. A workstation's whole mixer is a few thousand addresses.
+  static constexpr std::size_t kMaxWaitingAddresses = 16384;
+  static constexpr std::size_t kMaxWaitingBytes = std::size_t{4} << 20;
+  // What one waiting message weighs beside what it holds: its entry and its shared block.
+  static constexpr std::size_t kWaitingEntryBytes = 160;
+  // How long one turn of the main thread applies waiting messages before letting the event
+  // loop turn.
+  static constexpr std::chrono::milliseconds kFeedbackTurn{2};
+  using ReceivedOSCQueue = LatestValueQueue<OSCMessagePtr>;
+  ReceivedOSCQueue& ReceivedOSC() { return receivedOSC_; }
 
   // The filters keep list order. The handlers find the same keys through an index.
   static KeyElementList KeysForOSCAddress(const KeyElementList& keys, const OSCMessage& message);
@@ -190,6 +209,9 @@ class PontrelEngine {
   std::shared_ptr<LedRingElement> RingOf(const KeyElementPontrel& key) const;
   void SetFaderFromFraction(const KeyElementPontrel& key, double fraction);
   bool KnobFeedbackShown(const KeyElementPontrel& key) const;
+  // The main thread's turn at the OSC messages that wait, and one message's feedback.
+  void TakeReceivedOSC();
+  void HandleOSCMessage(const OSCMessage& message);
   // Pontrel mode is on in the application and, when there is a device, on the surface.
   bool FeedbackGatesOpen() const;
   OSC& Osc() const;
@@ -214,4 +236,7 @@ class PontrelEngine {
   // Queued work items and the observers' hops to the main thread belong to this object: they are
   // dropped when it goes.
   std::unique_ptr<QObject> workContext_ = std::make_unique<QObject>();
+  ReceivedOSCQueue receivedOSC_{kMaxWaitingAddresses, kMaxWaitingBytes};
+  // Wakes the main thread for its turn at receivedOSC_.
+  MainThreadWake takeReceivedOSC_{[this] { TakeReceivedOSC(); }};
 };

@@ -7,6 +7,7 @@
 #include "PontrelEngine.h"
 
 #include "EngineEvents.h"
+#include "FeedbackShape.h"
 #include "IsPontrelActive.h"
 #include "LedRingElement.h"
 #include "NotificationCenter.h"
@@ -34,9 +35,7 @@ using Layer = EncoderAssignmentMode;
 constexpr double kFaderScale = 4095;
 constexpr double kFaderMax = 4096;
 constexpr double kVuScale = 64;
-constexpr double kRgbScale = 255;
 constexpr double kMaxVelocity = 127;
-constexpr int kMaxRgb = 255;
 constexpr std::chrono::seconds kIgnoreAfterPublishing{3};
 
 // Key numbers: transport volume encoder; fader unit rings, faders, display fields, VU meters.
@@ -54,6 +53,20 @@ constexpr int kFirstTrackNo = 16;
 constexpr int kFirstEncoderFunction = 24;
 constexpr int kFirstVuLeft = OrvaneConsts::IDVUMeterLeft1;
 constexpr int kFirstVuRight = OrvaneConsts::IDVUMeterRight1;
+
+// Calls apply for each key of a copy of keys: applying a value may run code that edits the keys.
+// Most addresses reach one key, copied without a list made for it.
+template <class Apply>
+void ForEachCopied(const KeyElementList& keys, Apply&& apply) {
+  if (keys.size() == 1) {
+    const KeyElementPontrelPtr key = keys.front();
+    apply(key);
+    return;
+  }
+  const KeyElementList copy = keys;
+  for (const auto& key : copy)
+    apply(key);
+}
 
 bool InStrip(int id, int first) { return id >= first && id < first + kStrips; }
 
@@ -75,33 +88,14 @@ std::optional<int> LayerIndex(Layer layer) {
   return RawValue(layer) - 1;
 }
 
-// The colour of an OSC RGB message: 3 arguments, or 4 of which the first gives no component,
-// all of one kind; floats scale from 0..1. Nothing when a component falls outside 0..255.
-std::optional<std::array<std::uint8_t, 3>> RgbFromOSC(const std::vector<OSCArgument>& arguments) {
-  if (arguments.size() != 3 && arguments.size() != 4) return std::nullopt;
-  const char kind = arguments.front().Tag();
-  if (kind != 'f' && kind != 'd' && kind != 'i') return std::nullopt;
-  std::array<std::uint8_t, 3> rgb{};
-  const std::size_t first = arguments.size() - 3;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    if (arguments[i].Tag() != kind) return std::nullopt;
-    if (i < first) continue;
-    double component = OSC::ValueToDouble(arguments[i]);
-    // A 32-bit float scaled in doubles truncates as in its own width: every float times 255
-    // lands on the same side of a whole number either way.
-    if (kind != 'i') component = std::trunc(component * kRgbScale);
-    if (!(component >= 0 && component <= kMaxRgb)) return std::nullopt;  // NaN fails too
-    rgb[i - first] = static_cast<std::uint8_t>(component);
-  }
-  return rgb;
-}
-
 }  // namespace
 
 void PontrelEngine::AddFeedbackObservers() {
   auto& center = NotificationCenter::Default();
-  center.AddObserver(EngineEvents::EventKeyOSCMessageReceived, workContext_.get(),
-                     [this](const Notification& n) { OSC_MessageReceived(n); });
+  // On the receive thread: the message is handed to the main thread here.
+  center.AddObserver(
+      EngineEvents::EventKeyOSCMessageReceived,
+      [this](const Notification& n) { OSC_MessageReceived(n); }, this);
   center.AddObserver(EngineEvents::EventKeyMQTTMessageReceived, workContext_.get(),
                      [this](const Notification& n) { MQTT_MessageReceived(n); });
 }
@@ -113,15 +107,29 @@ bool PontrelEngine::FeedbackGatesOpen() const {
 }
 
 void PontrelEngine::OSC_MessageReceived(const Notification& notification) {
-  const OSCMessagePtr message = OSCMessagePayload::MessageOf(notification);
-  if (!message || !FeedbackGatesOpen()) return;
+  OSCMessagePtr message = OSCMessagePayload::MessageOf(notification);
+  // A message without arguments shows nothing.
+  if (!message || message->Arguments().empty()) return;
+  const std::uint32_t shape = FeedbackShape::OfOSC(message->Arguments());
+  const std::size_t weight = kWaitingEntryBytes + message->HeldBytes();
+  const QString& address = message->Address();
+  if (receivedOSC_.Push(address, shape, std::move(message), weight)) takeReceivedOSC_.Wake();
+}
+
+void PontrelEngine::TakeReceivedOSC() {
+  const bool done = receivedOSC_.TakeAll(
+      kFeedbackTurn, [this](const OSCMessagePtr& message) { HandleOSCMessage(*message); });
+  // The rest keeps its place, where newer values can still take theirs, until the next turn.
+  if (!done) takeReceivedOSC_.Wake();
+}
+
+void PontrelEngine::HandleOSCMessage(const OSCMessage& message) {
+  if (!FeedbackGatesOpen()) return;
   const auto preset = Presets::CurrentPreset();
-  if (!preset || message->Arguments().empty()) return;
-  // A copy: applying a value may run code that edits the keys.
-  const KeyElementList keys = feedbackKeys_.OSCKeys(*preset, message->Address());
-  for (const auto& key : keys) {
-    ApplyOSCMessage(key, message->Arguments());
-  }
+  if (!preset || message.Arguments().empty()) return;
+  ForEachCopied(
+      feedbackKeys_.OSCKeys(*preset, message.Address()),
+      [&](const KeyElementPontrelPtr& key) { ApplyOSCMessage(key, message.Arguments()); });
 }
 
 void PontrelEngine::MQTT_MessageReceived(const Notification& notification) {
@@ -129,10 +137,8 @@ void PontrelEngine::MQTT_MessageReceived(const Notification& notification) {
   if (!message || !FeedbackGatesOpen()) return;
   const auto preset = Presets::CurrentPreset();
   if (!preset || message->Topic.isEmpty() || message->Payload.isEmpty()) return;
-  const KeyElementList keys = feedbackKeys_.MQTTKeys(*preset, message->Topic);
-  for (const auto& key : keys) {
-    ApplyMQTTValue(key, message->Payload);
-  }
+  ForEachCopied(feedbackKeys_.MQTTKeys(*preset, message->Topic),
+                [&](const KeyElementPontrelPtr& key) { ApplyMQTTValue(key, message->Payload); });
 }
 
 KeyElementList PontrelEngine::KeysForOSCAddress(const KeyElementList& keys,
@@ -227,7 +233,7 @@ void PontrelEngine::ApplyOSCMessage(const KeyElementPontrelPtr& key,
       return;
     }
     case KeyElementType::RGB: {
-      const auto rgb = RgbFromOSC(arguments);
+      const auto rgb = FeedbackShape::ColourOfOSC(arguments);
       if (!rgb || CurrentDevice_ == nullptr) return;
       CurrentDevice_->SetRgbLedValues((*rgb)[0], (*rgb)[1], (*rgb)[2], key->IDLed,
                                       static_cast<std::uint8_t>(key->IDExtension + 1));

@@ -11,6 +11,7 @@
 #include "SimSurfaceFixture.h"
 #include "StaticState.h"
 #include "UserInfoKeys.h"
+#include "WaitFor.h"
 
 #include <memory>
 
@@ -45,11 +46,28 @@ class EngineFixture : public SimSurfaceFixture {
     return std::make_shared<KeyElementPontrel>();
   }
 
-  void ReceiveOSC(const QString& address, std::vector<OSCArgument> arguments) {
+  // The element (as Key() finds it) in mode, sending to target (an OSC address or MQTT topic).
+  KeyElementPontrelPtr Assign(int ext, int id, Type type, Mode mode, const QString& target) const {
+    auto key = Key(ext, id, type);
+    key->SetOperatingMode(mode);
+    if (mode == Mode::MQTT) {
+      key->SetMQTTTopic(target);
+    } else {
+      key->SetOSCPath(target);
+    }
+    return key;
+  }
+
+  // Handed over as by the receive thread; applied as the main thread gets to it.
+  void ReceiveOSCLater(const QString& address, std::vector<OSCArgument> arguments) {
     auto message = std::make_shared<const OSCMessage>(address, std::move(arguments));
     engine->OSC_MessageReceived(
         {EngineEvents::EventKeyOSCMessageReceived,
          {{UserInfoKeys::Msg, QVariant::fromValue<OSCMessagePtr>(message)}}});
+  }
+  void ReceiveOSC(const QString& address, std::vector<OSCArgument> arguments) {
+    ReceiveOSCLater(address, std::move(arguments));
+    DrainEvents();
   }
   void ReceiveMQTT(const QString& topic, const QByteArray& payload) {
     auto message = std::make_shared<const MQTTMessage>(MQTTMessage{topic, payload});

@@ -200,6 +200,42 @@ TEST_F(FeedbackTest, OscDisplaysTrackNumbersAndVuMetersBeforeAndAfterTheFirstRes
   EXPECT_EQ(bottom->CurrentValue(), 0);
 }
 
+// While the main thread is behind, a message takes the place of a waiting one of its address
+// only where both would change the same controls; what waits is applied in the order of each
+// one's latest arrival. So the controls end as the whole stream would have left them, also where
+// the last message would do nothing for one of them.
+TEST_F(FeedbackTest, BehindTheMainThreadEachControlEndsAsTheWholeStreamWouldLeaveIt) {
+  ResetSurface();
+  OscKey(2, 10, Type::Fader, u"/fader"_s);    // fader 3 of unit 2
+  OscKey(3, 17, Type::Display, u"/track"_s);  // display 2's track number and
+  OscKey(3, 1, Type::Display, u"/track"_s);   // its top line
+  OscKey(3, 21, Type::RGB, u"/rgb"_s);        // strip 2's colour, LED 21
+  OscKey(3, 72, Type::VUMeter, u"/vu"_s);     // display 1's right meter
+  const auto before = engine->ReceivedOSC().Now();
+  ReceiveOSCLater(u"/fader"_s, {A::Float(0.25f)});
+  ReceiveOSCLater(u"/track"_s, {A::Int32(5)});
+  ReceiveOSCLater(u"/rgb"_s, {A::Float(0), A::Float(0.5f), A::Float(1)});
+  ReceiveOSCLater(u"/vu"_s, {A::Float(0.5f)});
+  ReceiveOSCLater(u"/fader"_s, {A::Float(0.5f)});          // takes 0.25's place
+  ReceiveOSCLater(u"/track"_s, {A::Float(7)});             // "7.0": a line, no track number
+  ReceiveOSCLater(u"/rgb"_s, {A::Float(0), A::Float(2)});  // no colour
+  ReceiveOSCLater(u"/fader"_s, {A::Double(kNaN)});         // moves no fader
+  ReceiveOSCLater(u"/vu"_s, {A::String(u"x"_s)});          // a string reads as 0
+  ReceiveOSCLater(u"/silent"_s, {});                       // shows nothing: nothing waits
+  const auto waiting = engine->ReceivedOSC().Now();
+  EXPECT_EQ(waiting.keys, 7u);
+  EXPECT_EQ(waiting.replaced - before.replaced, 2u);
+  EXPECT_EQ(Unit(2)->Fader3Position(), 0) << "nothing is applied before the main thread's turn";
+
+  DrainEvents();
+  EXPECT_EQ(Unit(2)->Fader3Position(), 2047);
+  EXPECT_EQ(Unit(3)->Displays().at(1)->TrackNo(), 5);
+  EXPECT_EQ(Unit(3)->Displays().at(1)->TextLineTop(), u"7.0"_s);
+  EXPECT_EQ(Surface().RgbLed(4, 21), (std::array<std::uint8_t, 3>{0, 127, 255}));
+  EXPECT_EQ(Unit(3)->Displays().at(0)->VUMeterRight(), 0);
+  EXPECT_EQ(engine->ReceivedOSC().Now().keys, 0u);
+}
+
 TEST_F(FeedbackTest, KnobFeedbackOfALayerShowsOnlyWhileTheTableShowsIt) {
   const auto eq = OscKey(2, 146, Type::Knob, u"/click"_s, Layer::EQ);  // LED 194
   const auto plain = OscKey(2, 146, Type::Knob, u"/click"_s);

@@ -7,12 +7,10 @@
 #include "EventRecorder.h"
 #include "FakeClock.h"
 #include "MonitorList.h"
-#include "NestedLoop.h"
 #include "OSC.h"
 #include "OSCMessagePayload.h"
 #include "OSCValueMessage.h"
 #include "OscBytes.h"
-#include "PostToMain.h"
 #include "QStringPrinter.h"
 #include "StaticState.h"
 #include "UdpPeer.h"
@@ -21,11 +19,11 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -99,12 +97,20 @@ TEST_F(OSCEndpointTest, ReceivesFromOscsendRecordsThenAnnouncesOnTheReceiveThrea
   const std::uint16_t port = UdpPeer::FreePort();
   ASSERT_TRUE(Listen(port));
   EventRecorder events({EventKeyOSCMessageReceived});
-  // Each observer sees the monitor entry already written.
+  // Each observer sees the monitor entry already written. Written on the receive thread: read
+  // under the lock, once the observer has run for every message.
+  std::mutex seenMutex;
   QStringList seenByObserver;
+  const auto seen = [&] {
+    std::lock_guard lock(seenMutex);
+    return seenByObserver;
+  };
   const auto token = NotificationCenter::Default().AddObserver(
       EventKeyOSCMessageReceived, [&](const Notification& n) {
         const auto message = OSCMessagePayload::MessageOf(n);
-        seenByObserver << MonitorValue(message->Address());
+        const QString value = MonitorValue(message->Address());
+        std::lock_guard lock(seenMutex);
+        seenByObserver << value;
       });
 
   ASSERT_EQ(OscSend(port, {u"/x"_s, u"is"_s, u"1"_s, u"hi"_s}), 0);
@@ -135,6 +141,8 @@ TEST_F(OSCEndpointTest, ReceivesFromOscsendRecordsThenAnnouncesOnTheReceiveThrea
     ASSERT_EQ(OscSend(port, args), 0) << f.address;
   }
   ASSERT_TRUE(events.WaitForCount(EventKeyOSCMessageReceived, 8));
+  // The recorder is called before this observer: its count says nothing of this one's.
+  ASSERT_TRUE(WaitFor([&] { return seen().size() == 8; }));
   NotificationCenter::Default().RemoveObserver(token);
 
   EXPECT_EQ(MonitorAddresses(), QStringList({"/x", "/f", "/d", "/T", "/h", "/s", "/n"}));
@@ -145,7 +153,7 @@ TEST_F(OSCEndpointTest, ReceivesFromOscsendRecordsThenAnnouncesOnTheReceiveThrea
     EXPECT_EQ(MonitorValue(QString::fromLatin1(f.address)), QString::fromLatin1(f.text))
         << f.address;
   }
-  EXPECT_EQ(seenByObserver, QStringList({"1", "1", "0.25", "1.0", "true", "", "0.5", ""}));
+  EXPECT_EQ(seen(), QStringList({"1", "1", "0.25", "1.0", "true", "", "0.5", ""}));
 }
 
 TEST_F(OSCEndpointTest, RawBundlesArraysColoursAndIPv6ArriveWhileMalformedDatagramsVanishSilently) {
@@ -480,74 +488,6 @@ TEST_F(OSCEndpointTest, ATargetTheSystemRefusesIsToldOnceForEveryAddress) {
       u"OSC: cannot send to 127.0.0.1 port 0: %1 (first refused: \"/fader/0\")"_s.arg(
           QString::fromLocal8Bit(std::strerror(EINVAL)));
   EXPECT_EQ(out.Lines(), QStringList({line, line}));
-}
-
-// Runs no event meanwhile, so the main thread drains nothing; bounded.
-bool WaitWithoutEvents(const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
-
-// While the main thread drains nothing, the receive thread takes datagrams only up to its
-// backlog's bound; the rest wait in the socket. Once the main thread drains, here inside a nested
-// event loop as a modal dialog runs one, every message arrives, in order. Stopping the receiver
-// while its thread waits for the main thread returns.
-TEST_F(OSCEndpointTest, PastItsBacklogTheReceiveThreadWaitsForTheMainThread) {
-  const std::uint16_t port = UdpPeer::FreePort();
-  ASSERT_TRUE(Listen(port));
-  // Some ten messages' worth.
-  osc.OSCListener->SetBacklogBound(10 * OSCReceiver::kPostBytes);
-  constexpr int kSent = 64;
-  const auto address = [](int i) { return u"/m/%1"_s.arg(i); };
-  std::atomic<int> taken{0};
-  QStringList handled;
-  NestedLoop nested;
-  auto& center = NotificationCenter::Default();
-  const auto token = center.AddObserver(EventKeyOSCMessageReceived,
-                                        [&](const Notification&) { taken.fetch_add(1); });
-  QObject mainThread;
-  center.AddObserver(EventKeyOSCMessageReceived, &mainThread, [&](const Notification& n) {
-    handled << OSCMessagePayload::MessageOf(n)->Address();
-    if (handled.size() == kSent) nested.Quit();
-  });
-  UdpPeer sender;
-  const auto sendAll = [&] {
-    for (int i = 0; i < kSent; ++i)
-      ASSERT_TRUE(sender.SendTo(port, Message(address(i).toUtf8(), "i", Int32(i))));
-  };
-  const OSCReceiver& receiver = *osc.OSCListener;
-
-  sendAll();
-  ASSERT_TRUE(WaitWithoutEvents([&] { return receiver.Backlog().IsWaiting(); }));
-  const int takenWhileWaiting = taken.load();
-  EXPECT_LT(takenWhileWaiting, kSent / 2);
-  EXPECT_EQ(receiver.Backlog().Posts(), static_cast<std::size_t>(takenWhileWaiting))
-      << "one post each, to the observer on the main thread";
-
-  bool drainedInside = false;
-  bool nestedDone = false;
-  PostToMain([&] {
-    drainedInside = nested.Run();
-    nestedDone = true;
-  });
-  ASSERT_TRUE(WaitFor([&] { return nestedDone; }, std::chrono::seconds(20)));
-  EXPECT_TRUE(drainedInside);
-  QStringList expected;
-  for (int i = 0; i < kSent; ++i)
-    expected << address(i);
-  EXPECT_EQ(handled, expected);
-  EXPECT_EQ(receiver.Backlog().Posts(), 0u);
-
-  sendAll();
-  ASSERT_TRUE(WaitWithoutEvents([&] { return receiver.Backlog().IsWaiting(); }));
-  osc.OSCListener->Stop();
-  EXPECT_FALSE(receiver.IsReceiving());
-  center.RemoveObserver(token);
-  DrainEvents();
 }
 
 TEST_F(OSCEndpointTest, AnIPv6HostTakesItsLongerDatagrams) {

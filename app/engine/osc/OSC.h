@@ -3,9 +3,7 @@
 // messages go into the monitor list and out as "mvk.EventKeyOSCMessageReceived" on the receive
 // thread, and one sender to the preset's host and port. The message handler and the conversions
 // it calls (ValueToAscii, ValueToString) run on the receive thread, everything else on the main
-// thread. The receive thread takes datagrams only while what it handed the main thread stays
-// under a bound (OSCReceiver): a sender faster than the main thread loses datagrams at the
-// socket rather than growing a queue.
+// thread. The receive thread takes datagrams as they come, whatever the main thread is doing.
 //
 // StartListener binds before it returns and says whether it could, so that a port held by
 // another program shows as OSC not running; asking again for a port that failed tries again.

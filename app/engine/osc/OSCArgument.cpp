@@ -17,3 +17,16 @@ bool OSCArgument::operator==(const OSCArgument& other) const {
   }
   return value_ == other.value_;
 }
+
+std::size_t OSCArgument::HeldBytes() const {
+  std::size_t bytes = sizeof(OSCArgument);
+  if (const auto* s = std::get_if<QString>(&value_)) {
+    bytes += static_cast<std::size_t>(s->size()) * sizeof(QChar);
+  } else if (const auto* b = std::get_if<QByteArray>(&value_)) {
+    bytes += static_cast<std::size_t>(b->size());
+  } else if (const auto* elements = std::get_if<std::shared_ptr<const Elements>>(&value_)) {
+    for (const OSCArgument& element : **elements)
+      bytes += element.HeldBytes();
+  }
+  return bytes;
+}

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <variant>
@@ -34,6 +35,9 @@ class OSCArgument {
   const Value& Data() const { return value_; }
 
   bool operator==(const OSCArgument& other) const;
+
+  // The memory the argument holds, itself included.
+  std::size_t HeldBytes() const;
 
  private:
   char tag_;

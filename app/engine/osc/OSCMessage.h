@@ -7,6 +7,7 @@
 #include <QMetaType>
 #include <QString>
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -17,6 +18,15 @@ class OSCMessage {
 
   const QString& Address() const { return address_; }
   const std::vector<OSCArgument>& Arguments() const { return arguments_; }
+
+  // The memory the message holds, itself included.
+  std::size_t HeldBytes() const {
+    std::size_t bytes =
+        sizeof(OSCMessage) + static_cast<std::size_t>(address_.size()) * sizeof(QChar);
+    for (const OSCArgument& argument : arguments_)
+      bytes += argument.HeldBytes();
+    return bytes;
+  }
 
  private:
   QString address_;

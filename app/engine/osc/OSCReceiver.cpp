@@ -8,7 +8,6 @@
 #include <unistd.h>
 #include <cerrno>
 
-#include <algorithm>
 #include <vector>
 
 namespace {
@@ -27,14 +26,12 @@ bool OSCReceiver::Start(QString* error) {
     if (error != nullptr) *error = QStringLiteral("OSC: cannot create the receiver's wake-up");
     return false;
   }
-  backlog_ = std::make_shared<MainBacklog>();
-  thread_ = std::thread([this, backlog = backlog_] { Receive(backlog); });
+  thread_ = std::thread([this] { Receive(); });
   return true;
 }
 
 void OSCReceiver::Stop() {
   if (thread_.joinable()) {
-    backlog_->Stop();
     const std::uint64_t one = 1;
     [[maybe_unused]] const auto written = ::write(wake_, &one, sizeof one);
     thread_.join();
@@ -50,14 +47,12 @@ void OSCReceiver::SetMessageHandler(MessageHandler handler) {
   handler_ = std::move(shared);
 }
 
-void OSCReceiver::Receive(const std::shared_ptr<MainBacklog>& backlog) {
+void OSCReceiver::Receive() {
   pthread_setname_np(pthread_self(), "osc-receive");
   std::vector<char> buffer(kMaxDatagram);
   std::vector<OSCMessagePtr> messages;
   pollfd fds[2] = {{socket_.Fd(), POLLIN, 0}, {wake_, POLLIN, 0}};
   for (;;) {
-    const std::size_t bound = backlogBound_.load(std::memory_order_relaxed);
-    if (!backlog->WaitWhileAbove(bound, bound / 2)) return;
     if (::poll(fds, 2, -1) < 0) {
       if (errno == EINTR) continue;
       return;
@@ -75,9 +70,6 @@ void OSCReceiver::Receive(const std::shared_ptr<MainBacklog>& backlog) {
       handler = handler_;
     }
     if (!handler) continue;
-    const MainBacklog::Counting counting(
-        backlog,
-        kPostBytes + static_cast<std::size_t>(size) / std::max<std::size_t>(messages.size(), 1));
     for (const auto& message : messages)
       (*handler)(message);
     // Released now rather than at the next datagram, which may be long in coming.

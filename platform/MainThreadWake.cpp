@@ -1,0 +1,79 @@
+#include "MainThreadWake.h"
+
+#include "PrintLine.h"
+#include "TsanHandOff.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+#include <QThread>
+
+#include <utility>
+
+struct MainThreadWake::State {
+  std::function<void()> function;
+  // Main thread only.
+  bool alive = true;
+};
+
+namespace {
+
+class WakeEvent final : public QEvent {
+ public:
+  static const QEvent::Type kType;
+  explicit WakeEvent(std::shared_ptr<MainThreadWake::State> state)
+      : QEvent(kType), state_(std::move(state)) {}
+  const std::shared_ptr<MainThreadWake::State>& State() const { return state_; }
+
+ private:
+  std::shared_ptr<MainThreadWake::State> state_;
+};
+
+const QEvent::Type WakeEvent::kType = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+// Lives as long as the process, so no wake is ever removed unread; events of other kinds are not
+// its own. (Moving it to the main thread sends it an event on the creating thread.)
+class Receiver final : public QObject {
+ public:
+  bool event(QEvent* e) override {
+    // Made on the waking thread, behind Qt's lock, which a race detector cannot see.
+    TsanAcquire(e);
+    if (e->type() == WakeEvent::kType) {
+      const auto& state = static_cast<const WakeEvent*>(e)->State();
+      if (state->alive) state->function();
+      return true;
+    }
+    return QObject::event(e);
+  }
+};
+
+// Made by whichever thread wakes first, then handed to the main thread, which is allowed only
+// from the creating thread.
+Receiver* MainReceiver(QCoreApplication* app) {
+  static Receiver* const receiver = [app] {
+    auto* r = new Receiver;
+    r->moveToThread(app->thread());
+    return r;
+  }();
+  return receiver;
+}
+
+}  // namespace
+
+MainThreadWake::MainThreadWake(std::function<void()> function)
+    : state_(std::make_shared<State>(State{std::move(function)})) {}
+
+MainThreadWake::~MainThreadWake() { state_->alive = false; }
+
+void MainThreadWake::Wake() const {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (app == nullptr) {
+    // Without an event loop nothing would ever run it; dropping it silently would hide a wiring
+    // fault.
+    PrintLine("MainThreadWake: no application object, wake dropped");
+    return;
+  }
+  auto* event = new WakeEvent(state_);
+  TsanRelease(event);
+  QCoreApplication::postEvent(MainReceiver(app), event);
+}
