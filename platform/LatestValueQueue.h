@@ -109,7 +109,10 @@ class LatestValueQueue {
       if (!more) return true;
       const auto now = std::chrono::steady_clock::now();
       if (!deadline) {
-        deadline = now + budget;
+        // A budget beyond the clock's range stands for no bound.
+        deadline = budget < std::chrono::steady_clock::time_point::max() - now
+                       ? now + budget
+                       : std::chrono::steady_clock::time_point::max();
       } else if (now >= *deadline) {
         return false;
       }

@@ -1,5 +1,6 @@
 #include "MQTTConnection.h"
 
+#include "FeedbackShape.h"
 #include "HostLookup.h"
 #include "PostToMain.h"
 #include "PrintLine.h"
@@ -112,6 +113,9 @@ struct MQTTConnection::Link {
   // the broker accepted (after that no other address is tried).
   int disconnectRc = MOSQ_ERR_SUCCESS;
   bool accepted = false;
+  // Publications on their way to the main thread: while it is behind, the last of each topic
+  // and shape.
+  LatestValueQueue<MQTTMessagePtr> received{kMaxWaitingTopics, kMaxWaitingBytes};
 };
 
 struct MQTTConnection::Event {
@@ -123,7 +127,9 @@ struct MQTTConnection::Event {
     // A setting the broker would never take: not worth another start.
     bool refused = false;
   };
-  std::variant<Connected, MQTTMessagePtr, Ended> what;
+  // Publications wait in the link's queue.
+  struct Received {};
+  std::variant<Connected, Received, Ended> what;
 };
 
 MQTTConnection::MQTTConnection(QString host, std::uint16_t port, QString clientId,
@@ -214,7 +220,13 @@ void MQTTConnection::Connect(Completion done) {
     }
     message->MessageId = m->mid;
     message->Retain = m->retain;
-    Deliver(l->generation, {MQTTMessagePtr(std::move(message))});
+    const std::uint32_t shape = FeedbackShape::OfMQTT(message->Payload);
+    const std::size_t weight = kWaitingEntryBytes +
+                               static_cast<std::size_t>(message->Topic.size()) * sizeof(QChar) +
+                               static_cast<std::size_t>(message->Payload.size());
+    const QString& topic = message->Topic;
+    if (l->received.Push(topic, shape, std::move(message), weight))
+      Deliver(l->generation, {Event::Received{}});
   });
   link->lookup = HostLookup::Start(SystemHostResolver::Instance(), host_.toUtf8(), SOCK_STREAM);
   link_ = link;
@@ -301,18 +313,35 @@ void MQTTConnection::Handle(const Event& event) {
     } else {
       Complete(Error{QString::fromUtf8(mosquitto_connack_string(connected->connackCode)), true});
     }
-  } else if (const auto* message = std::get_if<MQTTMessagePtr>(&event.what)) {
-    if (connected_ && delegate_ != nullptr) delegate_->MessageArrived(*message);
+  } else if (std::holds_alternative<Event::Received>(event.what)) {
+    TakeReceived(kTurn);
   } else if (const auto* ended = std::get_if<Event::Ended>(&event.what)) {
     if (done_) {
       Complete(
           Error{ended->error.value_or(QStringLiteral("The connection was lost.")), ended->refused});
     } else if (connected_) {
+      // What arrived before the end reaches the delegate before it, also where a turn's budget
+      // left some of it for a later turn.
+      TakeReceived(std::chrono::steady_clock::duration::max());
       connected_ = false;
       EndLink();
       if (delegate_ != nullptr) delegate_->Disconnected(ended->error);
     }
   }
+}
+
+std::optional<LatestValueQueue<MQTTMessagePtr>::Figures> MQTTConnection::Waiting() const {
+  if (!link_) return std::nullopt;
+  return link_->received.Now();
+}
+
+void MQTTConnection::TakeReceived(std::chrono::steady_clock::duration budget) {
+  if (!link_) return;
+  const bool done = link_->received.TakeAll(budget, [this](const MQTTMessagePtr& message) {
+    if (connected_ && delegate_ != nullptr) delegate_->MessageArrived(message);
+  });
+  // The rest keeps its place, where newer publications can still take theirs.
+  if (!done) Deliver(generation_, {Event::Received{}});
 }
 
 void MQTTConnection::Complete(const std::optional<Error>& error) {

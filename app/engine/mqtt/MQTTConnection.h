@@ -2,10 +2,14 @@
 // One MQTT 3.1.1 client connection to a broker over TCP (no TLS), over libmosquitto.
 //
 // Each connection runs a network thread of its own, which hands every event to the main
-// thread, where the connect completion and the delegate run. Each connection carries a
-// generation number; events of a connection that was released are dropped on the main thread,
-// so replacing or releasing a connection ends it without any callback. The library never
-// reconnects by itself here, and the connect time-out is ours (libmosquitto has none).
+// thread, where the connect completion and the delegate run. It takes publications as they come,
+// whatever the main thread is doing: while the main thread is behind, a publication takes the
+// place of a waiting one of its topic and shape (FeedbackShape), and the waiting ones reach the
+// delegate in the order of their latest arrival, at most kMaxWaitingTopics of them (the oldest
+// going first). Each connection carries a generation number; events of a connection that was
+// released are dropped on the main thread, so replacing or releasing a connection ends it
+// without any callback. The library never reconnects by itself here, and the connect time-out
+// is ours (libmosquitto has none).
 //
 // No network thread outlives its connection: releasing one, or its connect failing or timing
 // out, ends and joins its thread and closes its socket, and the application object's end does
@@ -13,6 +17,7 @@
 // blocks: a host name is looked up on a thread that posts nothing, and the connect does not
 // wait for the broker.
 
+#include "LatestValueQueue.h"
 #include "MQTTMessage.h"
 #include "RefusalNotices.h"
 
@@ -21,6 +26,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -73,12 +79,22 @@ class MQTTConnection {
   // them a 16-bit length.
   static constexpr qsizetype kMaxStringBytes = 65535;
 
+  // What waits for the main thread: at most this many topics and about this many bytes.
+  static constexpr std::size_t kMaxWaitingTopics = 16384;
+  static constexpr std::size_t kMaxWaitingBytes = std::size_t{4} << 20;
+  // What one waiting publication weighs beside its topic and payload.
+  static constexpr std::size_t kWaitingEntryBytes = 200;
+  // How long one turn of the main thread hands waiting publications on.
+  static constexpr std::chrono::milliseconds kTurn{2};
+
   // The connect time-out's handler: a connect still pending fails with a time-out.
   void ConnectTimeout_Tick();
 
   const QString& ClientId() const { return clientId_; }
   std::uint64_t Generation() const { return generation_; }
   bool IsConnectPending() const { return static_cast<bool>(done_); }
+  // What waits for the main thread and the most that ever did; nothing before the connect.
+  std::optional<LatestValueQueue<MQTTMessagePtr>::Figures> Waiting() const;
 
  private:
   struct Link;
@@ -90,6 +106,8 @@ class MQTTConnection {
   static void Deliver(std::uint64_t generation, Event event);
   static void EndEveryLink();
   void Handle(const Event& event);
+  // The main thread's turn at the publications that wait, for at most budget.
+  void TakeReceived(std::chrono::steady_clock::duration budget);
   void Complete(const std::optional<Error>& error);
   // Stops the network thread, waits for it to end and closes the socket.
   void EndLink();
