@@ -14,7 +14,8 @@
 // the programs take turns in short rounds, in an order that rotates, so the machine's other work
 // weighs on all alike.
 // Then the same under real-time priority, the instructions per event under callgrind (which
-// counts the same whatever else the machine does), the CPU time per event under a load of 1,000
+// counts the same whatever else the machine does; each program in a process of its own, a bare
+// one without the application beside it), the CPU time per event under a load of 1,000
 // reports per second in and 1,000 values per second out, and the send queue's drain of a
 // backlog.
 //
@@ -245,12 +246,15 @@ struct Contender {
 // The programs, each with its own surface and sockets.
 class Contenders {
  public:
-  bool Start() {
-    if (!app_.Start()) return false;
-    all_ = {Contender{&app_.Surface(), &app_.Sink(), app_.ListenPort()},
-            Contender{&shapeWriter_.Surface(), &shapeWriterSink_, shapeWriter_.ListenPort()},
-            Contender{&shapeInline_.Surface(), &shapeInlineSink_, shapeInline_.ListenPort()},
-            Contender{&single_.Surface(), &singleSink_, single_.ListenPort()}};
+  // Without the application, a bare program is counted alone: nothing of the application's
+  // (its connections to the event dispatcher among them) weighs on it.
+  bool Start(bool withApplication = true) {
+    if (withApplication && !app_.Start()) return false;
+    all_ = {
+        withApplication ? Contender{&app_.Surface(), &app_.Sink(), app_.ListenPort()} : Contender{},
+        Contender{&shapeWriter_.Surface(), &shapeWriterSink_, shapeWriter_.ListenPort()},
+        Contender{&shapeInline_.Surface(), &shapeInlineSink_, shapeInline_.ListenPort()},
+        Contender{&single_.Surface(), &singleSink_, single_.ListenPort()}};
     return true;
   }
   void Stop() { app_.Stop(); }
@@ -520,7 +524,7 @@ bool MeasureLoad(const Contenders& programs, double seconds) {
 // it measures.
 int CountedChild(Program program, int count) {
   Contenders programs;
-  if (!programs.Start()) return 1;
+  if (!programs.Start(program == kOurs)) return 1;
   const Contender& c = programs[program];
   UdpPeer sender;
   const auto counted = [](const char* part, const std::function<bool()>& once, int n) {
