@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QThread>
 
+#include <algorithm>
 #include <utility>
 
 struct MainThreadWake::State {
@@ -58,14 +59,10 @@ Receiver* MainReceiver(QCoreApplication* app) {
   return receiver;
 }
 
-}  // namespace
+// The innermost Batch of this thread, if any.
+thread_local MainThreadWake::Batch* currentBatch = nullptr;
 
-MainThreadWake::MainThreadWake(std::function<void()> function)
-    : state_(std::make_shared<State>(State{std::move(function)})) {}
-
-MainThreadWake::~MainThreadWake() { state_->alive = false; }
-
-void MainThreadWake::Wake() const {
+void Post(std::shared_ptr<MainThreadWake::State> state) {
   QCoreApplication* app = QCoreApplication::instance();
   if (app == nullptr) {
     // Without an event loop nothing would ever run it; dropping it silently would hide a wiring
@@ -73,7 +70,31 @@ void MainThreadWake::Wake() const {
     PrintLine("MainThreadWake: no application object, wake dropped");
     return;
   }
-  auto* event = new WakeEvent(state_);
+  auto* event = new WakeEvent(std::move(state));
   TsanRelease(event);
   QCoreApplication::postEvent(MainReceiver(app), event);
+}
+
+}  // namespace
+
+MainThreadWake::Batch::Batch() : outer_(currentBatch) { currentBatch = this; }
+
+MainThreadWake::Batch::~Batch() {
+  currentBatch = outer_;
+  for (auto& state : wakes_)
+    Post(std::move(state));
+}
+
+MainThreadWake::MainThreadWake(std::function<void()> function)
+    : state_(std::make_shared<State>(State{std::move(function)})) {}
+
+MainThreadWake::~MainThreadWake() { state_->alive = false; }
+
+void MainThreadWake::Wake() const {
+  if (Batch* batch = currentBatch) {
+    if (std::find(batch->wakes_.begin(), batch->wakes_.end(), state_) == batch->wakes_.end())
+      batch->wakes_.push_back(state_);
+    return;
+  }
+  Post(state_);
 }

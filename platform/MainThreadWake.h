@@ -9,9 +9,12 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class MainThreadWake {
  public:
+  struct State;
+
   explicit MainThreadWake(std::function<void()> function);
   ~MainThreadWake();
   MainThreadWake(const MainThreadWake&) = delete;
@@ -20,7 +23,21 @@ class MainThreadWake {
   // Any thread, while this object lives.
   void Wake() const;
 
-  struct State;
+  // While one lives on a thread, that thread's wakes wait for its end and each object is woken
+  // once then: a thread that handles a batch of input (the datagrams a socket holds) hands the
+  // main thread one wake for all of it.
+  class Batch {
+   public:
+    Batch();
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+   private:
+    friend class MainThreadWake;
+    std::vector<std::shared_ptr<State>> wakes_;
+    Batch* outer_;
+  };
 
  private:
   std::shared_ptr<State> state_;

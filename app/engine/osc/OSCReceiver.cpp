@@ -1,5 +1,6 @@
 #include "OSCReceiver.h"
 
+#include "MainThreadWake.h"
 #include "OSCCodec.h"
 
 #include <poll.h>
@@ -13,6 +14,8 @@
 namespace {
 // The largest UDP payload.
 constexpr std::size_t kMaxDatagram = 65535;
+// Datagrams taken between two waits at the most, so that a stop is heard within a batch.
+constexpr int kDatagramsABatch = 64;
 }  // namespace
 
 std::uint16_t OSCReceiver::BoundPort() const { return IsReceiving() ? socket_.LocalPort() : 0; }
@@ -59,20 +62,25 @@ void OSCReceiver::Receive() {
     }
     if (fds[1].revents != 0) return;
     if (fds[0].revents == 0) continue;
-    const ssize_t size = ::recv(socket_.Fd(), buffer.data(), buffer.size(), MSG_DONTWAIT);
-    if (size <= 0) continue;
-    if (!OSCCodec::DecodeDatagram(buffer.data(), static_cast<std::size_t>(size), messages)) {
-      continue;
-    }
     std::shared_ptr<const MessageHandler> handler;
     {
       std::lock_guard lock(handlerMutex_);
       handler = handler_;
     }
-    if (!handler) continue;
-    for (const auto& message : messages)
-      (*handler)(message);
-    // Released now rather than at the next datagram, which may be long in coming.
-    messages.clear();
+    // What the socket holds is taken without waiting in between, and the main thread is woken
+    // once for all of it.
+    const MainThreadWake::Batch batch;
+    for (int taken = 0; taken < kDatagramsABatch; ++taken) {
+      const ssize_t size = ::recv(socket_.Fd(), buffer.data(), buffer.size(), MSG_DONTWAIT);
+      if (size < 0) break;
+      if (size == 0 || !handler ||
+          !OSCCodec::DecodeDatagram(buffer.data(), static_cast<std::size_t>(size), messages)) {
+        continue;
+      }
+      for (const auto& message : messages)
+        (*handler)(message);
+      // Released now rather than at the next datagram, which may be long in coming.
+      messages.clear();
+    }
   }
 }
