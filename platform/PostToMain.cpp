@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
-#include <QThread>
 
 #include <chrono>
 #include <cstddef>
@@ -150,9 +149,9 @@ class Continuation final : public QEvent {
 const QEvent::Type Continuation::kType = static_cast<QEvent::Type>(QEvent::registerEventType());
 
 // Receives the wake-up events on the main thread and drains the queue. A wake-up drains what is
-// queued when it arrives, a continuation the rest of its batch. A wake-up is never read beyond
-// its type: it was written on the posting thread, behind Qt's invisible locks. (Moving the
-// object to the main thread sends it an event on the creating thread, which must not drain.)
+// queued when it arrives, a continuation the rest of its batch; other events (moving the object
+// to the main thread sends it one on the creating thread) drain nothing. A wake-up is never read
+// beyond its type: it was written on the posting thread, behind Qt's invisible locks.
 class Drainer final : public QObject {
  public:
   static const QEvent::Type kWakeUp;
@@ -160,12 +159,11 @@ class Drainer final : public QObject {
   bool event(QEvent* e) override {
     // Qt deletes the event after this returns; it was made on the posting thread.
     TsanAcquire(e);
-    if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
-      if (e->type() == kWakeUp) {
-        Drain(nullptr);
-      } else if (e->type() == Continuation::kType) {
-        Drain(static_cast<const Continuation*>(e)->End());
-      }
+    // Only the main thread receives these: the drainer lives there before the first is posted.
+    if (e->type() == kWakeUp) {
+      Drain(nullptr);
+    } else if (e->type() == Continuation::kType) {
+      Drain(static_cast<const Continuation*>(e)->End());
     }
     return QObject::event(e);
   }
