@@ -56,7 +56,9 @@ class MQTTFloodTest : public EngineFixture {
     return waiting ? waiting->pushed : 0;
   }
 
-  MosquittoBroker broker;
+  // Queueing without bound: with its default of 1,000, a broker that cannot forward as fast as
+  // the publishers flood drops publications of quality of service 0 itself, the last ones too.
+  MosquittoBroker broker{{}, {}, u"max_queued_messages 0\n"_s};
   MQTT mqtt;
 };
 

@@ -132,15 +132,22 @@ class ChildProcess {
   }
 
   // One line on the process's standard input.
-  void WriteLine(const QString& line) {
+  void WriteLine(const QString& line) { Write((line + u'\n').toUtf8()); }
+  // Bytes on the process's standard input, waiting while the process does not read.
+  void Write(const QByteArray& bytes) {
     if (in_ < 0) return;
-    const QByteArray bytes = (line + u'\n').toUtf8();
     for (qsizetype done = 0; done < bytes.size();) {
       const ssize_t n = ::send(in_, bytes.constData() + done,
                                static_cast<std::size_t>(bytes.size() - done), MSG_NOSIGNAL);
       if (n <= 0) return;
       done += n;
     }
+  }
+  // The end of the process's standard input.
+  void CloseInput() {
+    if (in_ < 0) return;
+    ::close(in_);
+    in_ = -1;
   }
   // Sends a signal to this process alone, by its own process id.
   void Signal(int signal) {
@@ -149,6 +156,11 @@ class ChildProcess {
   bool IsRunning() {
     Reap(std::chrono::milliseconds(0));
     return pid_ > 0;
+  }
+  // The exit code of a process that ended by itself; -1 while it runs or after a signal.
+  int ExitCode() const {
+    if (pid_ > 0 || !status_ || !WIFEXITED(*status_)) return -1;
+    return WEXITSTATUS(*status_);
   }
   // Waits (bounded) for the process to end by itself; its exit code, or -1.
   int WaitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
@@ -226,11 +238,6 @@ class ChildProcess {
         QThread::usleep(500);
       }
     }
-  }
-
-  int ExitCode() const {
-    if (pid_ > 0 || !status_ || !WIFEXITED(*status_)) return -1;
-    return WEXITSTATUS(*status_);
   }
 
   void Read() {

@@ -18,14 +18,17 @@
 
 class MosquittoBroker {
  public:
-  // With a user, only that user with that password may connect.
-  explicit MosquittoBroker(const QString& user = {}, const QString& password = {})
+  // With a user, only that user with that password may connect. settings: lines of the broker's
+  // configuration in place of the log of every packet, which a flood would make large and slow.
+  explicit MosquittoBroker(const QString& user = {}, const QString& password = {},
+                           const QString& settings = QStringLiteral("log_type all\n"))
       : port_(FreeTcpPort()) {
     QString config = QStringLiteral(
                          "listener %1 127.0.0.1\npersistence false\nlog_dest file %2\n"
-                         "log_type all\nset_tcp_nodelay true\n")
+                         "set_tcp_nodelay true\n")
                          .arg(port_)
-                         .arg(dir_.filePath(QStringLiteral("broker.log")));
+                         .arg(dir_.filePath(QStringLiteral("broker.log"))) +
+                     settings;
     if (user.isEmpty()) {
       config += QStringLiteral("allow_anonymous true\n");
     } else {
