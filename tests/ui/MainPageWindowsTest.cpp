@@ -190,20 +190,64 @@ TEST_F(MainPageWindowsTest, ADialogThatClosedItselfDoesNotBlockTheNext) {
   EXPECT_EQ(CurrentTitle(), "Connections");
 }
 
-TEST_F(MainPageWindowsTest, TheMainWindowBecomingActiveClosesTheDialog) {
+// Minimising a dialog makes the main window active too, so its becoming active closes nothing; a
+// press of any mouse button anywhere in it does, and a press into another window does not.
+TEST_F(MainPageWindowsTest, APressIntoTheMainWindowClosesTheDialogItsActivationAloneDoesNot) {
+  const auto throughWindow = [this](const char* name, Qt::MouseButton button) {
+    return [=, this] {
+      QWidget* widget = Outlet(name);
+      QTest::mouseClick(main->windowHandle(), button, {},
+                        widget->mapTo(main.get(), widget->rect().center()));
+    };
+  };
+  const auto toWidget = [](std::function<QWidget*()> widget) {
+    return [=] {
+      QTest::mousePress(widget(), Qt::LeftButton, {}, QPoint(2, 2));
+      QTest::mouseRelease(widget(), Qt::LeftButton, {}, QPoint(2, 2));
+    };
+  };
+  const struct {
+    const char* what;
+    std::function<void()> press;
+  } presses[] = {
+      {"a label, through the main window", throughWindow("LblActivePreset", Qt::LeftButton)},
+      {"the status panel, right button", throughWindow("ViewExtensionsDisp", Qt::RightButton)},
+      {"a label, sent to it", toWidget([this] { return Outlet("LblActivePreset"); })},
+      {"the main window itself", toWidget([this] { return main.get(); })},
+      {"a toolbar button while the surface is away",
+       [&] {
+         page->SetToolbarButtonsEnabled(false);
+         throughWindow("BtnMonitor", Qt::LeftButton)();
+         page->SetToolbarButtonsEnabled(true);
+       }},
+  };
   ShowMain();
-  Click("BtnConnections");
-  QPointer<QWidget> dialog = page->currentDialog();
-  ASSERT_TRUE(WaitFor([&] { return QGuiApplication::focusWindow() == dialog->windowHandle(); }));
-  main->activateWindow();
-  ASSERT_TRUE(WaitFor([&] { return page->currentDialog() == nullptr; }));
-  EXPECT_TRUE(dialog.isNull() || dialog->isHidden());
+  for (const auto& p : presses) {
+    SCOPED_TRACE(p.what);
+    Click("BtnConnections");
+    const QPointer<QWidget> dialog = page->currentDialog();
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(WaitFor([&] { return QGuiApplication::focusWindow() == dialog->windowHandle(); }));
+    main->activateWindow();
+    ASSERT_TRUE(WaitFor([&] { return QGuiApplication::focusWindow() == main->windowHandle(); }));
+    DrainEvents();
+    ASSERT_TRUE(dialog && dialog->isVisible()) << "closed as the main window became active";
+    ASSERT_EQ(page->currentDialog(), dialog.data());
 
-  // Another window's activation changes nothing.
+    p.press();
+    EXPECT_EQ(page->currentDialog(), nullptr);
+    EXPECT_TRUE(dialog.isNull() || dialog->isHidden());
+    DrainEvents();
+    EXPECT_EQ(made["Monitor"], 0) << "a disabled button does nothing";
+  }
+
+  // Another window's activation, or a press into it, changes nothing.
   Click("BtnMisc");
   Click("BtnMonitor");
   ASSERT_TRUE(
       WaitFor([&] { return QGuiApplication::focusWindow() == page->winMonitor->windowHandle(); }));
+  QTest::mouseClick(page->winMonitor, Qt::LeftButton);
+  DrainEvents();
   EXPECT_EQ(CurrentTitle(), "Misc");
 }
 

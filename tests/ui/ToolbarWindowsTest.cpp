@@ -1,9 +1,10 @@
 // The toolbar's windows and the key table's options windows asked for again after the user
-// minimised them or put them away.
+// minimised them or put them away, and the dialogs closed by a click into the main window.
 
 #include "CellViewMainTable.h"
 #include "KeyTableView.h"
 #include "MainPageFixture.h"
+#include "Screenshot.h"
 #include "WinElementOptions.h"
 
 #include <QApplication>
@@ -45,15 +46,21 @@ class ToolbarWindowsTest : public MainPageFixture {
     auto* cell =
         qobject_cast<CellViewMainTable*>(Outlet<KeyTableView>("tableMain")->ViewAtRow(row));
     ASSERT_NE(cell, nullptr) << row;
-    QTest::mouseClick(cell->findChild<QPushButton*>(QStringLiteral("BtnOptionsOSC")),
-                      Qt::LeftButton);
-    DrainEvents();
+    ClickInMain(cell->findChild<QPushButton*>(QStringLiteral("BtnOptionsOSC")));
   }
-  // Makes the main window the active one, as a click into it or the window manager does, and
-  // lets what follows from it happen.
+  // Makes the main window the active one, as the window manager does when the window in front
+  // goes, and lets the event loop turn until nothing follows from it.
   void ActivateMain() {
     main->activateWindow();
     ASSERT_TRUE(WaitFor([&] { return QGuiApplication::focusWindow() == main->windowHandle(); }));
+    DrainEvents();
+  }
+  // The user clicks on widget of the main window: press and release come to the main window as
+  // the window system delivers them, and it hands them to the widget under the pointer.
+  void ClickInMain(QWidget* widget) {
+    ASSERT_TRUE(widget != nullptr && widget->isVisible());
+    QTest::mouseClick(main->windowHandle(), Qt::LeftButton, {},
+                      widget->mapTo(main.get(), widget->rect().center()));
     DrainEvents();
   }
 };
@@ -142,27 +149,43 @@ TEST_F(ToolbarWindowsTest, AMinimisedWindowKeepsItsEditsWhenTheMainWindowBecomes
       {"display", click("BtnDisplay"), [this] { return page->winDisplay.data(); },
        type("TxBLine1", "Hi"), holds("TxBLine1", "Hi")},
   };
+  enum class Order { MinimisedFirst, FocusInTheSameTurn, FocusTurnsBefore };
   const struct {
     const char* what;
-    bool focusFirst;
-  } orders[] = {{"minimised, then the focus moves", false},
-                {"the focus moves, then minimised", true}};
+    Order order;
+  } orders[] = {
+      {"minimised, then the focus moves", Order::MinimisedFirst},
+      {"the focus moves, then minimised", Order::FocusInTheSameTurn},
+      // A loaded desktop tells of the minimise well after the main window became active.
+      {"the focus moves, the event loop turns, then minimised", Order::FocusTurnsBefore},
+  };
   // The display window lists the surface's displays; the connections window shows a preset.
   device->ResetDevice();
   Presets::SetCurrentPreset(Presets::lsPresets().at(2));
   ShowMain();
   ShowFaders();
-  for (const auto& order : orders) {
-    for (const auto& w : windows) {
-      SCOPED_TRACE(std::string(order.what) + ", " + w.what);
-      w.press();
-      const QPointer<QWidget> window = w.window();
-      ASSERT_TRUE(window && window->isVisible());
-      ASSERT_TRUE(WaitFor(
-          [&] { return window && QGuiApplication::focusWindow() == window->windowHandle(); }));
-      if (w.edit) w.edit(window);
+  // Each trial on its own: one that fails ends, and the next starts afresh.
+  const auto trial = [&](const auto& order, const auto& w) {
+    SCOPED_TRACE(std::string(order.what) + ", " + w.what);
+    w.press();
+    const QPointer<QWidget> window = w.window();
+    // A failed trial leaves nothing open for the next.
+    const auto closeIt = qScopeGuard([&] {
+      if (window) window->close();
+      DrainEvents();
+    });
+    ASSERT_TRUE(window && window->isVisible());
+    ASSERT_TRUE(WaitFor(
+        [&] { return window && QGuiApplication::focusWindow() == window->windowHandle(); }));
+    if (w.edit) w.edit(window);
 
-      if (order.focusFirst) {
+    switch (order.order) {
+      case Order::MinimisedFirst:
+        window->showMinimized();
+        DrainEvents();
+        ActivateMain();
+        break;
+      case Order::FocusInTheSameTurn: {
         // The window manager minimises the window as soon as the main window has the focus.
         auto minimise =
             QObject::connect(qApp, &QGuiApplication::focusWindowChanged, [&](QWindow* focus) {
@@ -171,32 +194,102 @@ TEST_F(ToolbarWindowsTest, AMinimisedWindowKeepsItsEditsWhenTheMainWindowBecomes
             });
         const auto disconnect = qScopeGuard([&] { QObject::disconnect(minimise); });
         ActivateMain();
-      } else {
+        break;
+      }
+      case Order::FocusTurnsBefore:
+        ActivateMain();
+        ASSERT_TRUE(window) << "closed as the main window became active";
         window->showMinimized();
         DrainEvents();
-        ActivateMain();
-      }
-      ASSERT_TRUE(window) << "closed as the main window became active";
-      ASSERT_TRUE(window->isMinimized());
+        break;
+    }
+    ASSERT_TRUE(window) << "closed as the main window became active";
+    ASSERT_TRUE(window->isMinimized());
+    // The user clicks about in the main window while the window is put away.
+    ClickInMain(Outlet("LblActivePreset"));
+    ClickInMain(Outlet("TxBSearch"));
+    ASSERT_TRUE(window) << "closed by a click into the main window while minimised";
+    ASSERT_TRUE(window->isMinimized());
 
-      w.press();
-      EXPECT_EQ(w.window(), window.data()) << "the same window";
-      EXPECT_FALSE(window->isMinimized());
-      EXPECT_TRUE(window->isVisible());
-      if (w.kept) {
-        EXPECT_TRUE(w.kept(window)) << "what was typed is still there";
-      }
-      EXPECT_TRUE(
-          WaitFor([&] { return QGuiApplication::focusWindow() == window->windowHandle(); }));
+    w.press();
+    EXPECT_EQ(w.window(), window.data()) << "the same window";
+    EXPECT_FALSE(window->isMinimized());
+    EXPECT_TRUE(window->isVisible());
+    if (w.kept) {
+      EXPECT_TRUE(w.kept(window)) << "what was typed is still there";
+    }
+    if (order.order == Order::FocusTurnsBefore) {
+      const QString name = QString::fromLatin1(w.what).replace(u' ', u'-');
+      EXPECT_TRUE(SaveScreenshot(window, QStringLiteral("ToolbarWindows-back-") + name));
+    }
+    EXPECT_TRUE(WaitFor([&] { return QGuiApplication::focusWindow() == window->windowHandle(); }));
 
-      // Back in view, a click into the main window closes a dialog again; the options window
-      // is no dialog and goes by its own close.
-      ActivateMain();
-      if (window && window != page->winOptions) {
-        EXPECT_TRUE(WaitFor([&] { return window.isNull() || window->isHidden(); }));
-      }
-      if (window) window->close();
+    // Back in view, a click into the main window closes a dialog; the options window is no
+    // dialog and goes by its own close.
+    const bool dialog = window == page->currentDialog();
+    EXPECT_EQ(dialog, window != page->winOptions);
+    ClickInMain(Outlet("LblActivePreset"));
+    EXPECT_EQ(window.isNull() || window->isHidden(), dialog);
+    EXPECT_EQ(page->currentDialog(), nullptr);
+  };
+  for (const auto& order : orders) {
+    for (const auto& w : windows)
+      trial(order, w);
+  }
+}
+
+// A click on a button of the main window closes the dialog in view as the button goes down, so
+// the button's own window opens as it comes up, also one that opens only while no dialog is open.
+TEST_F(ToolbarWindowsTest, AButtonClickedWhileAnotherDialogIsInViewOpensItsOwnWindow) {
+  const auto button = [this](const char* name) { return [=, this] { ClickInMain(Outlet(name)); }; };
+  const auto optionsOf = [this](int row) { return [=, this] { PressOptionsOf(row); }; };
+  const auto field = [this](QPointer<QWidget> ViewControllerOrvane::*window) {
+    return [=, this] { return (page->*window).data(); };
+  };
+  const struct {
+    const char* what;
+    std::function<void()> open;
+    std::function<void()> click;
+    std::function<QWidget*()> opened;
+  } cases[] = {
+      {"display, then connections", button("BtnDisplay"), button("BtnConnections"),
+       field(&ViewControllerOrvane::winConnections)},
+      {"connections, then misc", button("BtnConnections"), button("BtnMisc"),
+       field(&ViewControllerOrvane::winMisc)},
+      {"misc, then display", button("BtnMisc"), button("BtnDisplay"),
+       field(&ViewControllerOrvane::winDisplay)},
+      {"element options, then connections", optionsOf(0), button("BtnConnections"),
+       field(&ViewControllerOrvane::winConnections)},
+      {"connections, then a control's options", button("BtnConnections"), optionsOf(1),
+       field(&ViewControllerOrvane::winElementOptions)},
+      {"a control's options, then another control's", optionsOf(0), optionsOf(1),
+       field(&ViewControllerOrvane::winElementOptions)},
+  };
+  device->ResetDevice();
+  Presets::SetCurrentPreset(Presets::lsPresets().at(2));
+  ShowMain();
+  const KeyElementList faders = ShowFaders();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto closeAll = qScopeGuard([&] {
+      page->CloseCurrentDialog();
       DrainEvents();
+    });
+    c.open();
+    const QPointer<QWidget> first = page->currentDialog();
+    if (!first || !first->isVisible() || first->isMinimized()) {
+      ADD_FAILURE() << "the first dialog is not in view";
+      continue;
+    }
+
+    c.click();
+    EXPECT_TRUE(first.isNull() || first->isHidden()) << "the dialog in view closed";
+    const QPointer<QWidget> opened = c.opened();
+    EXPECT_TRUE(opened && opened != first) << "a new window opened";
+    EXPECT_EQ(page->currentDialog(), opened.data());
+    EXPECT_TRUE(opened && opened->isVisible());
+    if (auto* options = dynamic_cast<WinElementOptions*>(opened.data())) {
+      EXPECT_EQ(options->CurrentElement, faders[1]) << "the clicked control's";
     }
   }
 }

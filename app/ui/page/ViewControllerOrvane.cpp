@@ -32,6 +32,7 @@
 #include "WinMisc.h"
 #include "WinMonitor.h"
 #include "WinOptions.h"
+#include "WindowPressWatcher.h"
 #include "ui_ViewControllerOrvane.h"
 
 #include <QAbstractItemView>
@@ -40,8 +41,6 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QMenu>
-#include <QTimer>
-#include <QWindow>
 
 #include <utility>
 
@@ -232,7 +231,7 @@ void ViewControllerOrvane::AddObservers() {
                      [this](const Notification& n) { CurrentDevice_PresetNameChanged(n); });
   center.AddObserver(EventKeys::EventRefreshPresetCombo, this,
                      [this](const Notification&) { RefreshPresetComboTrigger(); });
-  connect(qApp, &QGuiApplication::focusWindowChanged, this, &ViewControllerOrvane::winBecameKey);
+  new WindowPressWatcher(this, [this] { MainWindowPressed(); });
 }
 
 // --- Device state
@@ -490,19 +489,8 @@ bool ViewControllerOrvane::BringBackMinimised(QWidget* window) {
   return true;
 }
 
-void ViewControllerOrvane::winBecameKey(QWindow* window) {
-  if (window == nullptr || window->title() != kMainWindowTitle || !currentDialog_) return;
-  // Minimising the dialog hands the focus to the main window, and a window manager may do that
-  // before the dialog reads as minimised: the dialog is judged once this turn's window events are
-  // in. A dialog in view closes; one the user minimised keeps its edits until asked for again.
-  QTimer::singleShot(
-      0, this,
-      [this, main = QPointer<QWindow>(window), dialog = QPointer<QWidget>(currentDialog_)] {
-        if (dialog && dialog == currentDialog_ && !dialog->isMinimized() && main &&
-            QGuiApplication::focusWindow() == main) {
-          CloseDialogKeepingResetQuestion();
-        }
-      });
+void ViewControllerOrvane::MainWindowPressed() {
+  if (currentDialog_ && !currentDialog_->isMinimized()) CloseDialogKeepingResetQuestion();
 }
 
 bool ViewControllerOrvane::windowShouldClose() {

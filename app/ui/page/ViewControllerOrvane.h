@@ -19,7 +19,6 @@
 class Orvane;
 class PontrelEngine;
 class QMenu;
-class QWindow;
 class WidgetsPresetFileUi;
 struct Notification;
 
@@ -110,8 +109,11 @@ class ViewControllerOrvane : public QWidget, public PageView, public KeyTableDat
   void BtnMonitorClick();
   void BtnResetDeviceClick();
 
-  // The main window becoming active closes the open dialog, unless the user minimised it.
-  void winBecameKey(QWindow* window);
+  // A mouse button pressed anywhere in the main window closes the open dialog when it is in
+  // view, before the pressed widget acts: a click on a toolbar button finds no dialog open. One
+  // the user minimised keeps its edits. The main window becoming active closes nothing, since
+  // minimising a dialog makes it active too, before or after the dialog reads as minimised.
+  void MainWindowPressed();
   // A request to close the main window: the application hides (where nobody observes
   // EventKeyHideApplication, the main window alone) and the window stays.
   bool windowShouldClose();
@@ -131,7 +133,7 @@ class ViewControllerOrvane : public QWidget, public PageView, public KeyTableDat
   };
   WindowMakers windowMakers;
 
-  // The main window's title, by which its activation is recognised.
+  // The main window's title.
   static inline const QString kMainWindowTitle = QStringLiteral("Morvesk Pontrel");
   // Posted when the main window's close button asks for the whole application to hide.
   static inline const QString EventKeyHideApplication =
@@ -165,8 +167,8 @@ class ViewControllerOrvane : public QWidget, public PageView, public KeyTableDat
   void AddObservers();
   void CurrentDevice_ConnectedInUpdateMode(const Notification&) {}
   void currentDevice_DefaultPresetChanged(const Notification&) {}
-  // The open dialog alone: the main window becoming active, or another dialog opening, leaves
-  // the reset question up, since its preset is still the current one.
+  // The open dialog alone: a press into the main window, or another dialog opening, leaves the
+  // reset question up, since its preset is still the current one.
   void CloseDialogKeepingResetQuestion();
   // Restores window when the user minimised it; false when there is nothing to bring back.
   bool BringBackMinimised(QWidget* window);

@@ -10,7 +10,6 @@
 MainWindowControllerr::MainWindowControllerr(QWidget* parent)
     : QMainWindow(parent), ui_(new Ui::MainWindowControllerr) {
   ui_->setupUi(this);
-  // The main page recognises the main window's activation by this title.
   setWindowTitle(ViewControllerOrvane::kMainWindowTitle);
   //% "Pontrel"
   ui_->MenuApplication->setTitle(qtTrId("sMenuApplication"));
