@@ -82,6 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       rig->engine->OSC_MessageReceived(
           {EngineEvents::EventKeyOSCMessageReceived,
            {{UserInfoKeys::Msg, QVariant::fromValue<OSCMessagePtr>(message)}}});
+      // Handed to the main thread's turn, which comes before the next message's address.
+      FuzzApplication::RunPostedWork();
     }
   }
   key->SetOperatingMode(KeyElementOperatingMode::Off);
