@@ -4,7 +4,14 @@
 
 void KeepLargeBlocksMapped() {
   // Few blocks are this large (a preset file, its decoded text, the reader's buffers), so the
-  // system calls cost nothing a user meets. Setting it also ends glibc's moving threshold.
+  // system calls cost nothing a user meets. Setting it also ends glibc's moving thresholds.
   constexpr int kMappedFrom = 1 << 20;
   mallopt(M_MMAP_THRESHOLD, kMappedFrom);
+  // Frozen otherwise at its default of 128 KiB, where each free of a block between that and
+  // kMappedFrom gives the heap's top back and the next take faults every page in again (a
+  // 256 KiB buffer: 0.7 us became 110 us). glibc's own moving rule keeps twice the mapping
+  // threshold.
+  mallopt(M_TRIM_THRESHOLD, 2 * kMappedFrom);
 }
+
+void ReturnFreedMemory() { malloc_trim(0); }
