@@ -115,8 +115,9 @@ std::vector<Shape> Shapes() {
       {"one CDATA section to the size cap", Repeated("<Preset><![CDATA[", "c", "]]></Preset>")},
       {"the longest comments read, to the size cap",
        Repeated("<Preset>", "<!--" + QByteArray(kXMLMaxSectionLength, 'c') + "-->", "</Preset>")},
-      {"the longest CDATA sections read, to the size cap",
-       Repeated("<Preset>", "<![CDATA[" + QByteArray(kXMLMaxSectionLength, 'c') + "]]>",
+      // Each element keeps its section's text until the tree goes, amid the tree's own blocks.
+      {"the longest CDATA sections, each in an element",
+       Repeated("<Preset>", "<a><![CDATA[" + QByteArray(kXMLMaxSectionLength, 'c') + "]]></a>",
                 "</Preset>")},
       {"an XML declaration padded to the size cap",
        Repeated("<?xml version=\"1.0\"", " ", "?><Preset Dev=\"Orvane\"><Eles/><Txts/></Preset>")},
