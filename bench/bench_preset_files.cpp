@@ -1,7 +1,8 @@
 // What one hostile preset file costs at start-up: the time of reading it (or refusing it) and the
 // memory that adds at its peak, for the shapes that cost most within the file's size cap and the
 // element bound. Each run is a fresh process with its own data folder, as a start is.
-// Then a start with every preset file at the size cap, beside one such file's read.
+// Then a start with every preset file at the size cap, beside one such file's read, and what the
+// program's setting for large blocks costs blocks below it and a save.
 //
 // Usage: bench_preset_files [--runs=3]
 // Google Benchmark's own flags (--benchmark_*) are accepted and ignored.
@@ -10,6 +11,7 @@
 #include "LargeBlocks.h"
 #include "PresetFiles.h"
 #include "PresetXML.h"
+#include "Presets.h"
 #include "RegularFile.h"
 #include "XMLNode.h"
 
@@ -19,6 +21,7 @@
 #include <QStringConverter>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,6 +31,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -111,6 +115,17 @@ std::vector<Shape> Shapes() {
       {"one CDATA section to the size cap", Repeated("<Preset><![CDATA[", "c", "]]></Preset>")},
       {"the longest comments read, to the size cap",
        Repeated("<Preset>", "<!--" + QByteArray(kXMLMaxSectionLength, 'c') + "-->", "</Preset>")},
+      // Each element keeps its section's text until the tree goes, amid the tree's own blocks.
+      {"the longest CDATA sections, each in an element",
+       Repeated("<Preset>", "<a><![CDATA[" + QByteArray(kXMLMaxSectionLength, 'c') + "]]></a>",
+                "</Preset>")},
+      {"an XML declaration padded to the size cap",
+       Repeated("<?xml version=\"1.0\"", " ", "?><Preset Dev=\"Orvane\"><Eles/><Txts/></Preset>")},
+      {"UTF-16, an XML declaration padded to the size cap",
+       Utf16(QStringLiteral("<?xml"), QStringLiteral(" "),
+             QStringLiteral("version=\"1.0\"?><Preset Dev=\"Orvane\"><Eles/><Txts/></Preset>"))},
+      {"one XML declaration of pseudo-attributes to the size cap",
+       Repeated("<?xml version=\"1.0\"", " a", "?><Preset/>")},
       {"character references to the size cap",
        Repeated("<Preset><Eles/><Txts><Txt><ID>1</ID><Line1>", "&#x41;",
                 "</Line1></Txt></Txts></Preset>")},
@@ -164,6 +179,11 @@ struct Figures {
   double ms = -1;
   double addedMiB = -1;
   bool refused = false;
+  // Resident after the read beyond what was before it, then once the start gave back what the
+  // read freed, and the time that took.
+  double keptMiB = -1;
+  double keptReturnedMiB = -1;
+  double returnMs = -1;
 };
 
 // The name under which a fresh process of this program reads the presets: as a start does,
@@ -195,6 +215,12 @@ int ReadPresets(int fd) {
   f.ms = std::chrono::duration<double, std::milli>(end - start).count();
   f.addedMiB = (StatusKiB("VmHWM:") - before) / 1024.0;
   f.refused = QFile::exists(path + QStringLiteral(".unreadable"));
+  f.keptMiB = (StatusKiB("VmRSS:") - before) / 1024.0;
+  const auto returnStart = std::chrono::steady_clock::now();
+  ReturnFreedMemory();
+  const auto returnEnd = std::chrono::steady_clock::now();
+  f.returnMs = std::chrono::duration<double, std::milli>(returnEnd - returnStart).count();
+  f.keptReturnedMiB = (StatusKiB("VmRSS:") - before) / 1024.0;
   const bool written = write(fd, &f, sizeof f) == static_cast<ssize_t>(sizeof f);
   for (int i = 0; i < PresetFiles::kPresetCount; ++i) {
     const QString each = PresetFiles::PresetsFolderPath + PresetFiles::PresetFileName(i);
@@ -206,45 +232,55 @@ int ReadPresets(int fd) {
   return written ? 0 : 1;
 }
 
-// A fresh data folder holding the file as the first preset, or as the first `copies`, read by a
-// fresh process, as a start is: a child forked from here would reuse the memory the shapes were
-// built in, and counts less, or more where that memory moved the allocator's threshold for large
-// blocks.
-Figures RunOnce(const QByteArray& bytes, int copies = 1) {
+// Runs this program afresh with `option` naming the write end of a pipe, then `mode` if any,
+// once prepare has run in the child; what the new program writes there are the figures, empty
+// where it wrote less.
+template <typename Result>
+Result FromFreshProcess(const char* option, const char* mode,
+                        const std::function<void()>& prepare = {}) {
   int fds[2];
   if (pipe(fds) != 0) return {};
   const pid_t pid = fork();
   if (pid == 0) {
     close(fds[0]);
+    if (prepare) prepare();
+    std::string named = option + std::to_string(fds[1]);
+    char program[] = "/proc/self/exe";
+    std::string modeText = mode != nullptr ? mode : "";
+    char* argv[] = {program, named.data(), mode != nullptr ? modeText.data() : nullptr, nullptr};
+    execv(program, argv);
+    _exit(1);
+  }
+  close(fds[1]);
+  Result f;
+  if (pid < 0 || read(fds[0], &f, sizeof f) != static_cast<ssize_t>(sizeof f)) f = {};
+  close(fds[0]);
+  if (pid > 0) waitpid(pid, nullptr, 0);
+  return f;
+}
+
+// A fresh data folder holding the file as the first preset, or as the first `copies`, read by a
+// fresh process, as a start is: a child forked from here would reuse the memory the shapes were
+// built in, and counts less, or more where that memory moved the allocator's threshold for large
+// blocks.
+Figures RunOnce(const QByteArray& bytes, int copies = 1) {
+  return FromFreshProcess<Figures>(kReadOption, nullptr, [&] {
     char home[] = "/tmp/bench_preset_files.XXXXXX";
     if (mkdtemp(home) == nullptr) _exit(1);
     setenv("XDG_DATA_HOME", home, 1);
     // The line that names a file moved aside is not a figure.
     const int null = open("/dev/null", O_WRONLY);
     dup2(null, STDOUT_FILENO);
-    {
-      int argc = 1;
-      char name[] = "bench_preset_files";
-      char* argv[] = {name, nullptr};
-      QCoreApplication app(argc, argv);
-      PresetFiles::CreatePresetsFolder();
-      for (int i = 0; i < copies; ++i) {
-        QFile file(PresetFiles::PresetsFolderPath + PresetFiles::PresetFileName(i));
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) _exit(1);
-      }
+    int argc = 1;
+    char name[] = "bench_preset_files";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    PresetFiles::CreatePresetsFolder();
+    for (int i = 0; i < copies; ++i) {
+      QFile file(PresetFiles::PresetsFolderPath + PresetFiles::PresetFileName(i));
+      if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) _exit(1);
     }
-    const std::string option = kReadOption + std::to_string(fds[1]);
-    char program[] = "/proc/self/exe";
-    char* argv[] = {program, const_cast<char*>(option.c_str()), nullptr};
-    execv(program, argv);
-    _exit(1);
-  }
-  close(fds[1]);
-  Figures f;
-  if (pid < 0 || read(fds[0], &f, sizeof f) != static_cast<ssize_t>(sizeof f)) f = {};
-  close(fds[0]);
-  if (pid > 0) waitpid(pid, nullptr, 0);
-  return f;
+  });
 }
 
 // A start with every preset file at the size cap, each within every bound: one attribute that
@@ -283,6 +319,136 @@ bool StartAtTheCap(int runs) {
   return true;
 }
 
+// What the program's setting for large blocks costs what stays below it, measured in a fresh
+// process with the setting or without it: glibc's moving thresholds are the process's own.
+constexpr char kBlocksOption[] = "--blocks-into-fd=";
+
+// The time of one, and the pages it faulted in, which a loaded machine does not blur.
+struct Cost {
+  double ms = -1;
+  double faults = -1;
+};
+
+struct BlockFigures {
+  Cost loop;
+  Cost save;
+  double fileMiB = -1;
+};
+
+long MinorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
+// The median of `runs` timings of `count` calls of work, each divided by count.
+template <typename Work>
+Cost Measure(int runs, int count, Work work) {
+  std::vector<double> ms, faults;
+  for (int r = 0; r < runs; ++r) {
+    const long faultsBefore = MinorFaults();
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < count; ++i)
+      work(r * count + i);
+    const auto end = std::chrono::steady_clock::now();
+    ms.push_back(std::chrono::duration<double, std::milli>(end - start).count() / count);
+    faults.push_back(static_cast<double>(MinorFaults() - faultsBefore) / count);
+  }
+  std::sort(ms.begin(), ms.end());
+  std::sort(faults.begin(), faults.end());
+  return {ms[ms.size() / 2], faults[faults.size() / 2]};
+}
+
+// A 256 KiB block allocated, written once a page as a buffer is, and freed, in a loop; then a
+// save of the fullest preset, each with an edit so that it writes.
+int MeasureBlocks(int fd, bool mapped) {
+  if (mapped) KeepLargeBlocksMapped();
+  // In memory, where a save's fsync waits for no disk: what is measured is the save's own work.
+  char home[] = "/dev/shm/bench_preset_files.XXXXXX";
+  if (mkdtemp(home) == nullptr) return 1;
+  setenv("XDG_DATA_HOME", home, 1);
+  int argc = 1;
+  char name[] = "bench_preset_files";
+  char* argv[] = {name, nullptr};
+  QCoreApplication app(argc, argv);
+  BlockFigures f;
+
+  constexpr std::size_t kBlock = 256 * 1024;
+  constexpr std::size_t kPage = 4096;
+  f.loop = Measure(5, 2000, [](int i) {
+    char* block = static_cast<char*>(std::malloc(kBlock));
+    for (std::size_t at = 0; at < kBlock; at += kPage)
+      block[at] = static_cast<char>(i);
+    // Keeps the compiler from taking the pair away.
+    asm volatile("" : : "r"(block) : "memory");
+    std::free(block);
+  });
+
+  PresetFiles::CreatePresetsFolder();
+  PresetFiles::CreatePresets();
+  PresetElementPontrel& preset = *Presets::lsPresets().front();
+  MakeFullest(preset);
+  f.save = Measure(21, 1, [&](int i) {
+    preset.MQTTUser = QString::number(i);
+    PresetFiles::SavePresetXML(preset.ID, true);
+  });
+  const QString path = PresetFiles::PresetsFolderPath + PresetFiles::PresetFileName(preset.ID);
+  f.fileMiB = QFile(path).size() / (1024.0 * 1024.0);
+  QFile::remove(path);
+  rmdir(qPrintable(PresetFiles::PresetsFolderPath));
+  rmdir(home);
+  return write(fd, &f, sizeof f) == static_cast<ssize_t>(sizeof f) ? 0 : 1;
+}
+
+BlockFigures RunBlocks(bool mapped) {
+  return FromFreshProcess<BlockFigures>(kBlocksOption, mapped ? "mapped" : "plain");
+}
+
+// Each figure beside the same without the setting; the target is to be as fast, within what
+// runs of the same program differ by.
+bool BlocksBelowTheSetting(int runs) {
+  constexpr double kSameWithin = 1.25;
+  // Without the setting, then with it.
+  std::vector<Cost> loop[2], save[2];
+  double fileMiB = 0;
+  for (int r = 0; r < runs; ++r) {
+    for (const bool mapped : {true, false}) {
+      const BlockFigures f = RunBlocks(mapped);
+      if (f.loop.ms < 0 || f.save.ms < 0) {
+        std::fprintf(stderr, "the large-blocks run failed\n");
+        return false;
+      }
+      loop[mapped].push_back(f.loop);
+      save[mapped].push_back(f.save);
+      fileMiB = f.fileMiB;
+    }
+  }
+  const auto median = [](std::vector<Cost> costs) {
+    std::sort(costs.begin(), costs.end(), [](Cost a, Cost b) { return a.ms < b.ms; });
+    return costs[costs.size() / 2];
+  };
+  const auto line = [&](const char* what, const std::vector<Cost>* costs, double scale,
+                        const char* unit) {
+    const Cost with = median(costs[1]);
+    const Cost without = median(costs[0]);
+    std::printf("  %-46s %8.2f %s, %.0f page faults (runs:", what, with.ms * scale, unit,
+                with.faults);
+    for (const Cost& each : costs[1])
+      std::printf(" %.2f", each.ms * scale);
+    std::printf(
+        "); without: %.2f %s, %.0f page faults; target: as fast as without the setting: "
+        "%s\n",
+        without.ms * scale, unit, without.faults,
+        with.ms <= without.ms * kSameWithin ? "met" : "past it");
+  };
+  std::printf("blocks below the setting for large blocks, %d runs each (medians):\n", runs);
+  line("a 256 KiB block allocated and freed", loop, 1000, "us");
+  char saveName[64];
+  std::snprintf(saveName, sizeof saveName, "a save of the fullest preset (%.1f MiB)", fileMiB);
+  line(saveName, save, 1, "ms");
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -291,6 +457,12 @@ int main(int argc, char** argv) {
     int n = -1;
     std::from_chars(fd.data(), fd.data() + fd.size(), n);
     return ReadPresets(n);
+  }
+  if (argc == 3 && std::string_view(argv[1]).starts_with(kBlocksOption)) {
+    const std::string_view fd = std::string_view(argv[1]).substr(std::strlen(kBlocksOption));
+    int n = -1;
+    std::from_chars(fd.data(), fd.data() + fd.size(), n);
+    return MeasureBlocks(n, std::string_view(argv[2]) == "mapped");
   }
   int runs = 3;
   for (int i = 1; i < argc; ++i) {
@@ -305,13 +477,17 @@ int main(int argc, char** argv) {
   }
   std::printf(
       "one preset file at start-up, %d runs each (median time, largest added peak "
-      "memory); targets %.0f ms and %.0f MiB\n",
+      "memory); targets %.0f ms and %.0f MiB; then the largest resident memory it leaves, before "
+      "and after the start gives back what the read freed, and the longest that takes\n",
       runs, kTargetMs, kTargetMiB);
   std::fflush(stdout);
   bool met = true;
   for (const Shape& shape : Shapes()) {
     std::vector<double> ms;
     double mib = 0;
+    double kept = 0;
+    double keptReturned = 0;
+    double returnMs = 0;
     bool refused = false;
     for (int r = 0; r < runs; ++r) {
       const Figures f = RunOnce(shape.bytes);
@@ -321,16 +497,20 @@ int main(int argc, char** argv) {
       }
       ms.push_back(f.ms);
       mib = std::max(mib, f.addedMiB);
+      kept = std::max(kept, f.keptMiB);
+      keptReturned = std::max(keptReturned, f.keptReturnedMiB);
+      returnMs = std::max(returnMs, f.returnMs);
       refused = f.refused;
     }
     std::sort(ms.begin(), ms.end());
     const double median = ms[ms.size() / 2];
     met = met && median < kTargetMs && mib < kTargetMiB;
-    std::printf("  %-46s %5.1f MiB  %8.1f ms  %6.1f MiB  %s\n", shape.name,
-                shape.bytes.size() / (1024.0 * 1024.0), median, mib,
-                refused ? "moved aside" : "read");
+    std::printf(
+        "  %-46s %5.1f MiB  %8.1f ms  %6.1f MiB  %-11s  kept %5.1f -> %4.1f MiB (%.1f ms)\n",
+        shape.name, shape.bytes.size() / (1024.0 * 1024.0), median, mib,
+        refused ? "moved aside" : "read", kept, keptReturned, returnMs);
     std::fflush(stdout);
   }
   std::printf("%s\n", met ? "every shape within the targets" : "a shape past a target");
-  return StartAtTheCap(runs) ? 0 : 1;
+  return StartAtTheCap(runs) && BlocksBelowTheSetting(runs) ? 0 : 1;
 }

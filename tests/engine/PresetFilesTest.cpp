@@ -66,6 +66,13 @@ QString Declaration(const char* encoding) {
   return QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>").arg(QLatin1String(encoding));
 }
 
+// Padded past the first piece the reader is fed, the encoding named after the padding, as a
+// program that leaves room to rewrite the declaration in place may write it.
+QString PaddedDeclaration(const char* encoding) {
+  return QStringLiteral("<?xml version=\"1.0\"") + QString(70'000, u' ') +
+         QStringLiteral("encoding=\"%1\"?>").arg(QLatin1String(encoding));
+}
+
 // A smaller size cap for the test's length, so that a file past it is quick to make.
 class SizeCap {
  public:
@@ -372,11 +379,12 @@ TEST_F(PresetFilesTest, DamagedFilesAreMovedAsideAndSurviveTheNextSave) {
 
 // Every file meets the same bounds in every encoding the reader takes, because they are counted
 // on the text it is given: UTF-8 with or without a mark, UTF-16 and UTF-32 with theirs, a
-// character split between the pieces the reader is fed read whole. Any other encoding declared,
-// a NUL byte without a mark, bytes invalid in their encoding, markup past a bound hidden from a
-// count of bytes, or a text field longer than any editor makes it: the file is moved aside at
-// start-up with one line naming why, and an import gets the invalid-file alert. Each refused
-// file is well-formed in its encoding, one the reader would otherwise read.
+// character split between the pieces the reader is fed read whole, and a declaration padded past
+// one such piece. Any other encoding declared, a NUL byte without a mark, bytes invalid in their
+// encoding, markup past a bound hidden from a count of bytes, or a text field longer than any
+// editor makes it: the file is moved aside at start-up with one line naming why, and an import
+// gets the invalid-file alert. Each refused file is well-formed in its encoding, one the reader
+// would otherwise read.
 TEST_F(PresetFilesTest, FilesInEveryEncodingMeetTheSameBounds) {
   using Encoding = QStringConverter::Encoding;
   PresetElementPontrel source;
@@ -416,6 +424,9 @@ TEST_F(PresetFilesTest, FilesInEveryEncodingMeetTheSameBounds) {
       {"UTF-8 with a character split between pieces", splitUtf8.toUtf8(), splitUtf8, splitSource},
       {"UTF-16 with a pair split between pieces", Encoded(splitUtf16, Encoding::Utf16LE),
        splitUtf16, splitSource},
+      {"UTF-16, its declaration padded past a piece",
+       Encoded(PaddedDeclaration("UTF-16") + text, Encoding::Utf16LE),
+       PaddedDeclaration("UTF-16") + text, source},
   };
 
   QString hidden = Declaration("UTF-16") + QStringLiteral("<Preset Dev=\"Orvane\" a0=\"\u2200\"");
@@ -515,12 +526,12 @@ TEST_F(PresetFilesTest, FilesInEveryEncodingMeetTheSameBounds) {
   }
 }
 
-// A file is read in the encoding its declaration names, under any of its names: UTF-8 under
-// those Qt's converter knows, and without a byte-order mark US-ASCII and ISO-8859-1, every
-// character intact (references where the encoding has none). Any other encoding, one the mark
-// contradicts, a byte above 0x7F declared US-ASCII, or a second mark that would hide the
-// declaration: the file is moved aside with one line saying what was declared and what the bytes
-// are.
+// A file is read in the encoding its declaration names, under any of its names and however far
+// blanks put the name: UTF-8 under those Qt's converter knows, and without a byte-order mark
+// US-ASCII and ISO-8859-1, every character intact (references where the encoding has none). Any
+// other encoding, one the mark contradicts, a byte above 0x7F declared US-ASCII, or a second mark
+// that would hide the declaration: the file is moved aside with one line saying what was declared
+// and what the bytes are.
 TEST_F(PresetFilesTest, FilesAreReadInTheEncodingTheirDeclarationNames) {
   PresetElementPontrel source;
   Stop(source)->SetOSCPath(QStringLiteral("/stop"));
@@ -548,7 +559,8 @@ TEST_F(PresetFilesTest, FilesAreReadInTheEncodingTheirDeclarationNames) {
                               ascii("ANSI_X3.4-1968"),
                               latin1("latin1"),
                               latin1("ISO-8859-1"),
-                              latin1("l1")};
+                              latin1("l1"),
+                              (PaddedDeclaration("ISO-8859-1") + referenced(0x100)).toLatin1()};
   const QByteArray twoMarks =
       "\xEF\xBB\xBF" + Encoded(Declaration("UTF-7") + text, QStringConverter::Utf8);
   const QByteArray notAscii = utf8("us-ascii");

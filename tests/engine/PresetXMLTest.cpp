@@ -771,4 +771,96 @@ TEST(XMLNode, MarkupPastItsBoundsIsRefusedBeforeItIsRead) {
   }
 }
 
+// An XML declaration padded with blanks, as a program that leaves room to rewrite it in place
+// writes one, is well-formed however long the blanks run: it is read in every encoding, its
+// encoding named after the padding and past the first piece the reader is fed, and the padding
+// counts as one blank each time toward the section bound. What is not blanks still meets it:
+// a declaration of more than that, and a processing instruction of any blanks, are refused; one
+// cut off with the file is broken, not refused.
+TEST(XMLNode, ADeclarationPaddedWithBlanksIsReadHoweverLong) {
+  using Encoding = QStringConverter::Encoding;
+  const QString value = QStringLiteral("J\u00FCrgen");
+  const QString root = QStringLiteral("<P a=\"") + value + QStringLiteral("\"/>");
+  // Past the first piece in every encoding: 64 KiB, and more than the section bound.
+  const QString blanks = QStringLiteral(" \t\r\n").repeated(20'000);
+  const QString some(40'000, u' ');
+  struct Case {
+    const char* name;
+    // %1 where it names its encoding, as each form is named.
+    QString document;
+    bool read;
+    // Why a refused one is refused; a document neither read nor refused is broken.
+    QString refused;
+  };
+  const QString longer = QStringLiteral(" longer than %1 characters").arg(kXMLMaxSectionLength);
+  const QString declarationPast = QStringLiteral("an XML declaration") + longer;
+  const QString instructionPast = QStringLiteral("a processing instruction") + longer;
+  const Case cases[] = {
+      {"40,000 blanks before the end", "<?xml version=\"1.0\"" + some + "?>" + root, true, {}},
+      {"blanks everywhere blanks may stand",
+       "<?xml" + blanks + "version" + blanks + "=" + blanks + "'1.0'" + blanks + "standalone" +
+           blanks + "=" + blanks + "\"yes\"" + blanks + "?>" + root,
+       true,
+       {}},
+      {"the encoding named after the padding",
+       "<?xml version=\"1.0\"" + blanks + "encoding=\"%1\"" + blanks + "?>" + root,
+       true,
+       {}},
+      {"more than the bound besides the blanks",
+       "<?xml version=\"1.0\"" + QStringLiteral(" a").repeated(kXMLMaxSectionLength) + "?>" + root,
+       false, declarationPast},
+      {"a processing instruction of blanks", "<?p" + some + "?>" + root, false, instructionPast},
+      {"an instruction named as the declaration begins", "<?xml-p" + some + "?>" + root, false,
+       instructionPast},
+      {"a declaration after a comment", "<!----><?xml version=\"1.0\"" + some + "?>" + root, false,
+       instructionPast},
+      {"cut off inside the blanks", "<?xml version=\"1.0\"" + blanks, false, {}},
+  };
+  struct Form {
+    const char* name;
+    Encoding encoding;
+    bool mark;
+    // What the document may name.
+    const char* declared;
+  };
+  const Form forms[] = {
+      {"UTF-8", Encoding::Utf8, false, "UTF-8"},
+      {"ISO-8859-1", Encoding::Latin1, false, "ISO-8859-1"},
+      {"UTF-8 with a mark", Encoding::Utf8, true, "utf8"},
+      {"UTF-16LE", Encoding::Utf16LE, true, "UTF-16"},
+      {"UTF-16BE", Encoding::Utf16BE, true, "UTF-16BE"},
+      {"UTF-32LE", Encoding::Utf32LE, true, "UTF-32"},
+      {"UTF-32BE", Encoding::Utf32BE, true, "UTF-32BE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const Form& form : forms) {
+      SCOPED_TRACE(form.name);
+      QString document = c.document;
+      if (document.contains(QStringLiteral("%1"))) {
+        document = document.arg(QLatin1String(form.declared));
+      } else if (form.encoding == Encoding::Latin1) {
+        // Without the name its bytes are read as UTF-8.
+        continue;
+      }
+      QStringEncoder encoder(form.encoding, form.mark ? QStringConverter::Flag::WriteBom
+                                                      : QStringConverter::Flag::Default);
+      const QByteArray bytes = encoder(document);
+      bool refused = false;
+      QString error;
+      const auto doc = XMLDocumentFromData(bytes, &error, &refused);
+      ASSERT_EQ(doc.has_value(), c.read) << error.toStdString();
+      EXPECT_EQ(refused, !c.refused.isEmpty()) << error.toStdString();
+      if (refused) {
+        EXPECT_EQ(error, c.refused);
+      }
+      if (doc) {
+        EXPECT_EQ(XMLNodeText(XMLAttributeNode(XMLNodesNamed(*doc, QStringLiteral("P")),
+                                               QStringLiteral("a"))),
+                  value);
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QStringEncoder>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -61,15 +62,22 @@ bool WriteFile(const QString& path, const QByteArray& data, QString& error) {
 
 // What the unchanged test of a save compares, a document's text after its declaration, as a
 // digest, so that no preset holds its file's text for the run. Blake2b takes a third of SHA-256's
-// time in Qt's own code, and tells texts apart as well.
+// time in Qt's own code, and tells texts apart as well. It digests the text in UTF-8, as a save
+// writes it: half the bytes of the decoded text where a file is mostly ASCII, as a preset is,
+// and one text has one UTF-8 form, so any other text still gives another digest.
 constexpr auto kDigest = QCryptographicHash::Blake2b_256;
 
-QByteArrayView Utf16Bytes(QStringView text) {
-  return {reinterpret_cast<const char*>(text.utf16()), text.size() * 2};
-}
-
-QByteArray DocumentDigest(QStringView text) {
-  return QCryptographicHash::hash(Utf16Bytes(text), kDigest);
+// The bytes a save writes: the declaration, then the text, in UTF-8, encoded into the one block
+// written rather than through a second copy of the text; declarationEnd: where the text starts.
+QByteArray FileBytes(const QString& text, qsizetype& declarationEnd) {
+  QStringEncoder encoder(QStringConverter::Utf8);
+  QByteArray data(encoder.requiredSpace(PresetXML::kDeclaration.size() + text.size()),
+                  Qt::Uninitialized);
+  char* end = encoder.appendToBuffer(data.data(), PresetXML::kDeclaration);
+  declarationEnd = end - data.constData();
+  end = encoder.appendToBuffer(end, text);
+  data.truncate(end - data.constData());
+  return data;
 }
 
 // The digest of a file's text after its first ">", the end of its declaration, given a piece at
@@ -83,12 +91,19 @@ class FileDigest {
       piece = piece.sliced(end + 1);
       inDeclaration_ = false;
     }
-    digest_.addData(Utf16Bytes(piece));
+    // A piece is at most a decoder's worth, so this block is taken once and reused.
+    utf8_.resize(encoder_.requiredSpace(piece.size()));
+    const char* end = encoder_.appendToBuffer(utf8_.data(), piece);
+    digest_.addData(QByteArrayView(utf8_.constData(), end - utf8_.constData()));
   }
   QByteArray Result() const { return inDeclaration_ ? QByteArray() : digest_.result(); }
 
  private:
   QCryptographicHash digest_{kDigest};
+  // Stateful: half a pair at a piece's end would wait for the next, though the decoder never
+  // splits one.
+  QStringEncoder encoder_{QStringConverter::Utf8};
+  QByteArray utf8_;
   bool inDeclaration_ = true;
 };
 
@@ -210,10 +225,12 @@ void PresetFiles::CreatePresets() {
 void PresetFiles::SavePresetXML(int index, bool internal) {
   const auto preset = PresetWithID(index);
   if (!preset) return;
-  const QString text = PresetXML::Write(*preset);
-  const QByteArray digest = internal ? DocumentDigest(text) : QByteArray();
+  qsizetype declarationEnd = 0;
+  const QByteArray data = FileBytes(PresetXML::Write(*preset), declarationEnd);
+  const QByteArray digest =
+      internal ? QCryptographicHash::hash(QByteArrayView(data).sliced(declarationEnd), kDigest)
+               : QByteArray();
   if (internal && digest == preset->RawXMLDigest) return;
-  const QByteArray data = (PresetXML::kDeclaration + text).toUtf8();
   const QString fileName = PresetFileName(index);
   QString error;
 

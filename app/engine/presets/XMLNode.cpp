@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -38,6 +39,51 @@ class Names {
   static constexpr std::size_t kKept = 64;
   std::vector<QString> names_;
 };
+
+bool IsBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
+
+// The text with each run of blanks inside its XML declaration given as one blank. Programs that
+// rewrite a declaration in place pad it with blanks, any number of which mean one there, but the
+// stream reader, as in any section, reads the declaration again from its start for each piece
+// it spans. Both passes are given this text, so the bounds count what the reader reads.
+class DeclarationBlanks {
+ public:
+  // The piece as the reader is to be given it: itself once past the declaration.
+  const QString& Of(const QString& piece);
+
+ private:
+  enum class State { Start, Inside, After };
+  State state_ = State::Start;
+  // Whether the last character kept is a blank, and whether the last one seen is "?".
+  bool blank_ = false;
+  bool question_ = false;
+  QString out_;
+};
+
+const QString& DeclarationBlanks::Of(const QString& piece) {
+  if (state_ == State::Start) {
+    // Nothing but the document's first characters can open its declaration.
+    const bool declaration =
+        piece.startsWith(QLatin1String("<?xml")) && piece.size() > 5 && IsBlank(piece[5]);
+    state_ = declaration ? State::Inside : State::After;
+  }
+  if (state_ == State::After) return piece;
+  out_.clear();
+  const qsizetype size = piece.size();
+  for (qsizetype i = 0; i < size; ++i) {
+    const QChar c = piece[i];
+    if (question_ && c == u'>') {
+      state_ = State::After;
+      out_ += QStringView(piece).sliced(i);
+      return out_;
+    }
+    question_ = c == u'?';
+    const bool blank = IsBlank(c);
+    if (!blank || !blank_) out_ += c;
+    blank_ = blank;
+  }
+  return out_;
+}
 
 // What the stream reader would spend more than a small multiple of the size on, counted on the
 // text before the reader is given it: the reader checks each attribute of an element, and each
@@ -71,6 +117,11 @@ class MarkupBounds {
   bool Ends(char16_t c, char16_t repeated, int run, const char* what, std::optional<QString>& past);
 
   State state_ = State::Text;
+  // The characters of the pieces before this one.
+  qsizetype fed_ = 0;
+  // Whether the instruction so far may be the XML declaration: at the text's start, "xml" and a
+  // blank.
+  bool declaration_ = false;
   qsizetype items_ = 0;
   int attributes_ = 0;
   char16_t quote_ = 0;
@@ -103,6 +154,7 @@ std::optional<QString> MarkupBounds::Feed(QStringView piece) {
   static constexpr char16_t kCData[] = u"[CDATA[";
   const auto doctype = [] { return QStringLiteral("a document type declaration"); };
   const qsizetype size = piece.size();
+  const qsizetype at = std::exchange(fed_, fed_ + size);
   for (qsizetype i = 0; i < size; ++i) {
     const char16_t c = piece[i].unicode();
     std::optional<QString> past;
@@ -121,6 +173,7 @@ std::optional<QString> MarkupBounds::Feed(QStringView piece) {
           // Each comment, CDATA section and instruction is one more token for the reader, as an
           // element is.
           state_ = State::Instruction;
+          declaration_ = at + i == 1;
           past = Add(1);
         } else if (c == u'/') {
           state_ = State::EndTag;
@@ -163,7 +216,13 @@ std::optional<QString> MarkupBounds::Feed(QStringView piece) {
         if (Ends(c, u']', 2, "a CDATA section", past)) state_ = State::Text;
         break;
       case State::Instruction:
-        if (Ends(c, u'?', 1, "a processing instruction", past)) state_ = State::Text;
+        if (declaration_ && sectionLength_ < 4) {
+          declaration_ = sectionLength_ < 3 ? c == u"xml"[sectionLength_] : IsBlank(QChar(c));
+        }
+        if (Ends(c, u'?', 1, declaration_ ? "an XML declaration" : "a processing instruction",
+                 past)) {
+          state_ = State::Text;
+        }
         break;
       case State::EndTag:
         i = piece.indexOf(u'>', i);
@@ -209,10 +268,11 @@ std::optional<XMLNodeList> XMLDocumentFromData(const QByteArray& data, QString* 
   // a refused document costs one pass and never reaches the reader.
   {
     XMLTextDecoder text(data);
+    DeclarationBlanks blanks;
     MarkupBounds bounds;
     QString piece;
     while (text.Next(piece)) {
-      if (auto why = bounds.Feed(piece)) return refuse(*why);
+      if (auto why = bounds.Feed(blanks.Of(piece))) return refuse(*why);
       if (sawText) sawText(piece);
     }
     if (!text.Error().isEmpty()) return refuse(text.Error());
@@ -224,10 +284,11 @@ std::optional<XMLNodeList> XMLDocumentFromData(const QByteArray& data, QString* 
   // Given text a piece at a time, decoded again, the reader keeps to the encoding found here and
   // holds only that much of the document.
   XMLTextDecoder text(data);
+  DeclarationBlanks blanks;
   const auto giveMore = [&] {
     QString piece;
     if (!text.Next(piece)) return false;
-    reader.addData(piece);
+    reader.addData(blanks.Of(piece));
     return true;
   };
   giveMore();

@@ -46,7 +46,9 @@ inline constexpr int kXMLMaxAttributes = 64;
 // A comment, CDATA section or processing instruction (its target and blanks counted) longer than
 // this, in UTF-16 units as the text limits count, makes the document unreadable: the stream
 // reader reads such a section again from its start for each piece of text it is given while the
-// section lasts. As long as the longest text field, which a CDATA section may hold.
+// section lasts. As long as the longest text field, which a CDATA section may hold. The XML
+// declaration meets it too, but is given to the reader with each run of blanks as one blank, so
+// a declaration padded to any length is read.
 inline constexpr qsizetype kXMLMaxSectionLength = 32767;
 
 // refused, when given, tells a document refused for its encoding or one of these bounds (one

@@ -59,10 +59,37 @@ bool AreCodePoints(QByteArrayView bytes, bool littleEndian) {
   return true;
 }
 
+// The code units of UTF-16 or UTF-32 bytes, read where they lie, so that a declaration is read
+// before any text is decoded, however far blanks carry it.
+class WideUnits {
+ public:
+  WideUnits(QByteArrayView bytes, Encoding encoding)
+      : bytes_(bytes), encoding_(encoding), width_(IsUtf32(encoding) ? 4 : 2) {}
+  qsizetype size() const { return bytes_.size() / width_; }
+  char32_t operator[](qsizetype i) const {
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes_.data()) + i * width_;
+    char32_t unit = 0;
+    const bool little = encoding_ == Encoding::Utf16LE || encoding_ == Encoding::Utf32LE;
+    for (int k = 0; k < width_; ++k)
+      unit = unit << 8 | b[little ? width_ - 1 - k : k];
+    return unit;
+  }
+  WideUnits sliced(qsizetype from, qsizetype n) const {
+    return {bytes_.sliced(from * width_, n * width_), encoding_};
+  }
+  QString ToString() const { return QStringDecoder(encoding_)(bytes_); }
+
+ private:
+  QByteArrayView bytes_;
+  Encoding encoding_;
+  int width_;
+};
+
 char16_t Unit(char c) { return static_cast<unsigned char>(c); }
-char16_t Unit(QChar c) { return c.unicode(); }
+// Past the basic plane, no character a declaration's markup is made of.
+char16_t Unit(char32_t c) { return c > 0xFFFF ? char16_t(0xFFFF) : static_cast<char16_t>(c); }
 QString ToString(QByteArrayView bytes) { return QString::fromUtf8(bytes); }
-QString ToString(QStringView text) { return text.toString(); }
+QString ToString(const WideUnits& units) { return units.ToString(); }
 
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 bool IsLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
@@ -105,56 +132,49 @@ std::optional<Encoding> ConverterEncoding(const QString& name) {
 }  // namespace
 
 // Read by hand, a handful of characters a file: nothing is compiled for it. A declaration broken
-// before its encoding names none; the stream reader tells what is wrong with it.
+// before its encoding names none; the stream reader tells what is wrong with it, as it does of one
+// the data ends in.
 template <typename Text>
-XMLTextDecoder::Declaration XMLTextDecoder::ReadDeclaration(Text text) {
-  Declaration found;
+std::optional<QString> XMLTextDecoder::ReadDeclaration(const Text& text) {
   const qsizetype size = text.size();
   // "<?xml-stylesheet" and the like are processing instructions, not the declaration.
   static constexpr char16_t kOpening[] = u"<?xml";
-  if (size < 6 || !IsBlank(Unit(text[5]))) return found;
+  if (size < 6 || !IsBlank(Unit(text[5]))) return std::nullopt;
   for (int i = 0; i < 5; ++i) {
-    if (Unit(text[i]) != kOpening[i]) return found;
+    if (Unit(text[i]) != kOpening[i]) return std::nullopt;
   }
   qsizetype i = 5;
   // Whether anything follows the blanks at i.
   const auto skipBlanks = [&] {
     while (i < size && IsBlank(Unit(text[i])))
       ++i;
-    found.cutOff = i == size;
-    return !found.cutOff;
+    return i < size;
   };
   static constexpr char16_t kEncoding[] = u"encoding";
+  constexpr qsizetype kEncodingSize = std::size(kEncoding) - 1;
   // Its pseudo-attributes: a name, "=" and a quoted value each.
   while (skipBlanks()) {
     const qsizetype name = i;
     while (i < size && IsLetter(Unit(text[i])))
       ++i;
     // "?>", or something the reader refuses.
-    if (i == name) return found;
-    const bool isEncoding = i - name == static_cast<qsizetype>(std::size(kEncoding)) - 1 &&
-                            std::equal(kEncoding, kEncoding + (i - name), text.begin() + name,
-                                       [](char16_t a, auto b) { return a == Unit(b); });
-    if (!skipBlanks()) return found;
-    if (Unit(text[i]) != u'=') return found;
+    if (i == name) return std::nullopt;
+    bool isEncoding = i - name == kEncodingSize;
+    for (qsizetype k = 0; isEncoding && k < kEncodingSize; ++k)
+      isEncoding = Unit(text[name + k]) == kEncoding[k];
+    if (!skipBlanks() || Unit(text[i]) != u'=') return std::nullopt;
     ++i;
-    if (!skipBlanks()) return found;
+    if (!skipBlanks()) return std::nullopt;
     const char16_t quote = Unit(text[i]);
-    if (quote != u'"' && quote != u'\'') return found;
+    if (quote != u'"' && quote != u'\'') return std::nullopt;
     const qsizetype value = ++i;
     while (i < size && Unit(text[i]) != quote)
       ++i;
-    if (i == size) {
-      found.cutOff = true;
-      return found;
-    }
-    if (isEncoding) {
-      found.encoding = ToString(text.sliced(value, i - value));
-      return found;
-    }
+    if (i == size) return std::nullopt;
+    if (isEncoding) return ToString(text.sliced(value, i - value));
     ++i;
   }
-  return found;
+  return std::nullopt;
 }
 
 XMLTextDecoder::XMLTextDecoder(const QByteArray& data) : data_(data) {
@@ -186,9 +206,10 @@ bool XMLTextDecoder::Next(QString& piece) {
   // wider encoding that did not say so.
   if (!marked_ && std::memchr(bytes.data(), 0, static_cast<std::size_t>(n)) != nullptr)
     return Fail(QStringLiteral("a NUL byte and no byte-order mark"));
-  // An 8-bit text is decoded as its declaration says, so that is read from the bytes first.
+  // An 8-bit text is decoded as its declaration says, so that is read from the bytes first, all
+  // of them: blanks may carry the declaration past this piece.
   if (at == 0 && !IsWide(encoding_) &&
-      !TakeDeclaration(ReadDeclaration(bytes.sliced(marked_ ? 3 : 0)), whole)) {
+      !TakeDeclaration(ReadDeclaration(QByteArrayView(data_).sliced(marked_ ? 3 : 0)))) {
     return false;
   }
   if (!asciiName_.isEmpty() && !CheckAscii(bytes, at)) return false;
@@ -207,7 +228,10 @@ bool XMLTextDecoder::Next(QString& piece) {
   // the declaration from the check below.
   if (marked_ && piece.startsWith(QChar(0xFEFF)))
     return Fail(QStringLiteral("more than one byte-order mark"));
-  return !IsWide(encoding_) || TakeDeclaration(ReadDeclaration(QStringView(piece)), whole);
+  if (!IsWide(encoding_)) return true;
+  const qsizetype markSize = IsUtf32(encoding_) ? 4 : 2;
+  return TakeDeclaration(
+      ReadDeclaration(WideUnits(QByteArrayView(data_).sliced(markSize), encoding_)));
 }
 
 bool XMLTextDecoder::CheckPairs(QString& piece) {
@@ -237,13 +261,9 @@ bool XMLTextDecoder::CheckAscii(QByteArrayView bytes, qsizetype at) {
                   .arg(asciiName_));
 }
 
-bool XMLTextDecoder::TakeDeclaration(const Declaration& declaration, bool whole) {
-  if (declaration.cutOff) {
-    // A declaration cut off with the file is the reader's error to report.
-    return whole || Fail(QStringLiteral("an XML declaration that does not end"));
-  }
-  if (!declaration.encoding) return true;
-  const QString& declared = *declaration.encoding;
+bool XMLTextDecoder::TakeDeclaration(const std::optional<QString>& encoding) {
+  if (!encoding) return true;
+  const QString& declared = *encoding;
   const QString name = declared.left(60);
   const std::optional<Encoding> named = ConverterEncoding(declared);
   if (marked_) {

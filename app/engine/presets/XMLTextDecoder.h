@@ -40,20 +40,15 @@ class XMLTextDecoder {
   // Whether every surrogate of a UTF-16 piece is half of a pair; a high one at its end is held
   // for the next piece.
   bool CheckPairs(QString& piece);
-  // What the XML declaration at the start of a text says of its encoding.
-  struct Declaration {
-    // The text ends inside the declaration.
-    bool cutOff = false;
-    // The encoding it names, as written.
-    std::optional<QString> encoding;
-  };
-  // Of the declaration text starts with, if any: the bytes of an 8-bit text, whose declaration
-  // is ASCII in every encoding it can name, or a wider text decoded.
+  // The encoding the XML declaration text starts with names, as written, if any: of the bytes of
+  // an 8-bit text, whose declaration is ASCII in every encoding it can name, or of the units of
+  // a wider one. The whole of the data is given, as blanks may carry the declaration past any
+  // piece.
   template <typename Text>
-  static Declaration ReadDeclaration(Text text);
-  // Whether the declaration agrees with the mark, or without one names an encoding read, which
-  // then decodes the text; whole: the first piece is all of the data.
-  bool TakeDeclaration(const Declaration& declaration, bool whole);
+  static std::optional<QString> ReadDeclaration(const Text& text);
+  // Whether the declared encoding agrees with the mark, or without one names an encoding read,
+  // which then decodes the text.
+  bool TakeDeclaration(const std::optional<QString>& encoding);
   // Whether every byte of a piece of text declared US-ASCII is one; at: where the piece starts.
   bool CheckAscii(QByteArrayView bytes, qsizetype at);
 

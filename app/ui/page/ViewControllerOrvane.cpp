@@ -10,6 +10,7 @@
 #include "DeviceMetaTypes.h"
 #include "EventKeys.h"
 #include "IsPontrelActive.h"
+#include "LargeBlocks.h"
 #include "MainThread.h"
 #include "NotificationCenter.h"
 #include "Orvane.h"
@@ -368,6 +369,8 @@ void ViewControllerOrvane::BtnHamburgerMenuImportClick() {
   // The open panel runs a nested event loop, which may outlive the page.
   const QPointer<ViewControllerOrvane> self(this);
   PresetFiles::LoadPresetXML(preset->ID(), false);
+  // An imported file may be as large as the start's, and the user asks for one at a time.
+  ReturnFreedMemory();
   if (self) BtnTableContentTransport();
 }
 

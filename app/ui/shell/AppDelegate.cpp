@@ -4,6 +4,7 @@
 #include "BringToFront.h"
 #include "DAWList.h"
 #include "IsPontrelHost.h"
+#include "LargeBlocks.h"
 #include "MainWindowControllerr.h"
 #include "MakerAddresses.h"
 #include "NotificationCenter.h"
@@ -111,6 +112,9 @@ void AppDelegate::LoadPresets() {
   PresetFiles::CreatePresets();
   for (int i = 0; i < PresetFiles::kPresetCount; ++i)
     PresetFiles::LoadPresetXML(i, true);
+  // What the reading freed would otherwise stay with the program for the run: tens of MiB where
+  // a file held long sections, in pieces the heap cannot give back by itself.
+  ReturnFreedMemory();
   // The files never carry the passwords: the credential store gives them back.
   PresetPasswords::LoadAll();
   if (pauseWatchdog) device->ActivateDevice();
