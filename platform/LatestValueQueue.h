@@ -10,7 +10,7 @@
 // go, never the newest value.
 //
 // One taker at a time: the pusher that finds no taker scheduled (Push returns true) schedules
-// one, which takes until Take says nothing remains. So a burst costs one hand-off, not one each.
+// one, whose TakeAll runs until nothing remains. So a burst costs one hand-off, not one each.
 
 #include <QHash>
 #include <QString>
@@ -134,12 +134,6 @@ class LatestValueQueue {
     std::lock_guard lock(mutex_);
     return {size_, bytes_, largest_, largestBytes_, pushedCount_, replacedCount_, droppedCount_};
   }
-  // Tests lower the bounds to see them hold.
-  void SetBounds(std::size_t maxKeys, std::size_t maxBytes) {
-    std::lock_guard lock(mutex_);
-    maxKeys_ = maxKeys;
-    maxBytes_ = maxBytes;
-  }
 
  private:
   struct Node {
@@ -233,8 +227,8 @@ class LatestValueQueue {
   }
 
   mutable std::mutex mutex_;
-  std::size_t maxKeys_;
-  std::size_t maxBytes_;
+  const std::size_t maxKeys_;
+  const std::size_t maxBytes_;
   Node* head_ = nullptr;  // the oldest
   Node* tail_ = nullptr;  // the newest
   Node* spare_ = nullptr;
