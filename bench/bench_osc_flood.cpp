@@ -65,7 +65,7 @@
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
-using Figures = LatestValueQueue<int>::Figures;
+using Figures = LatestValueFigures;
 
 constexpr int kStrips = 8;
 // Memory added after the second second that still counts as flat.
@@ -178,10 +178,10 @@ class Receiver {
   }
 
   std::uint16_t Port() const { return port_; }
-  Figures OSCWaiting() { return Cast(engine_->ReceivedOSC().Now()); }
+  Figures OSCWaiting() { return engine_->ReceivedOSC().Now(); }
   Figures MQTTWaiting() const {
     const auto figures = mqtt_.brokerConnection->Waiting();
-    return figures ? Cast(*figures) : Figures{};
+    return figures.value_or(Figures{});
   }
   // From any thread, while the connection made at the start stays: the publications its network
   // thread took.
@@ -195,11 +195,6 @@ class Receiver {
   }
 
  private:
-  template <class F>
-  static Figures Cast(const F& f) {
-    return {f.keys, f.bytes, f.largestKeys, f.largestBytes, f.pushed, f.replaced, f.dropped};
-  }
-
   SurfaceSimulator sim_;
   std::unique_ptr<Orvane> device_;
   std::unique_ptr<PontrelEngine> engine_;

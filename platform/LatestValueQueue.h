@@ -26,6 +26,19 @@
 #include <utility>
 #include <vector>
 
+// What a LatestValueQueue holds and has held.
+struct LatestValueFigures {
+  std::size_t keys = 0;
+  std::size_t bytes = 0;
+  // The most keys and bytes that ever waited at once.
+  std::size_t largestKeys = 0;
+  std::size_t largestBytes = 0;
+  // Values pushed, values that took a waiting one's place, and keys that went past a bound.
+  std::size_t pushed = 0;
+  std::size_t replaced = 0;
+  std::size_t dropped = 0;
+};
+
 template <class Value>
 class LatestValueQueue {
  public:
@@ -119,17 +132,7 @@ class LatestValueQueue {
     }
   }
 
-  struct Figures {
-    std::size_t keys = 0;
-    std::size_t bytes = 0;
-    // The most keys and bytes that ever waited at once.
-    std::size_t largestKeys = 0;
-    std::size_t largestBytes = 0;
-    // Values pushed, values that took a waiting one's place, and keys that went past a bound.
-    std::size_t pushed = 0;
-    std::size_t replaced = 0;
-    std::size_t dropped = 0;
-  };
+  using Figures = LatestValueFigures;
   Figures Now() const {
     std::lock_guard lock(mutex_);
     return {size_, bytes_, largest_, largestBytes_, pushedCount_, replacedCount_, droppedCount_};

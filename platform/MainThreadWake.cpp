@@ -1,12 +1,11 @@
 #include "MainThreadWake.h"
 
-#include "PrintLine.h"
+#include "MainThreadReceiver.h"
 #include "TsanHandOff.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
-#include <QThread>
 
 #include <algorithm>
 #include <utility>
@@ -48,31 +47,15 @@ class Receiver final : public QObject {
   }
 };
 
-// Made by whichever thread wakes first, then handed to the main thread, which is allowed only
-// from the creating thread.
-Receiver* MainReceiver(QCoreApplication* app) {
-  static Receiver* const receiver = [app] {
-    auto* r = new Receiver;
-    r->moveToThread(app->thread());
-    return r;
-  }();
-  return receiver;
-}
-
 // The innermost Batch of this thread, if any.
 thread_local MainThreadWake::Batch* currentBatch = nullptr;
 
 void Post(std::shared_ptr<MainThreadWake::State> state) {
-  QCoreApplication* app = QCoreApplication::instance();
-  if (app == nullptr) {
-    // Without an event loop nothing would ever run it; dropping it silently would hide a wiring
-    // fault.
-    PrintLine("MainThreadWake: no application object, wake dropped");
-    return;
-  }
+  auto* receiver = MainThreadReceiver<Receiver>("MainThreadWake", "wake");
+  if (receiver == nullptr) return;
   auto* event = new WakeEvent(std::move(state));
   TsanRelease(event);
-  QCoreApplication::postEvent(MainReceiver(app), event);
+  QCoreApplication::postEvent(receiver, event);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "PostToMain.h"
 
-#include "PrintLine.h"
+#include "MainThreadReceiver.h"
 #include "TsanHandOff.h"
 
 #include <QCoreApplication>
@@ -171,16 +171,7 @@ class Drainer final : public QObject {
 
 const QEvent::Type Drainer::kWakeUp = static_cast<QEvent::Type>(QEvent::registerEventType());
 
-// Created by whichever thread posts first, then handed to the main thread, which is allowed only
-// from the creating thread.
-Drainer* MainDrainer(QCoreApplication* app) {
-  static Drainer* const drainer = [app] {
-    auto* d = new Drainer;
-    d->moveToThread(app->thread());
-    return d;
-  }();
-  return drainer;
-}
+Drainer* MainDrainer() { return MainThreadReceiver<Drainer>("PostToMain", "function"); }
 
 // One turn of the drain runs only what was queued when it began, and stops early once this
 // long has passed: under a sustained flood of posts the event loop still turns between two
@@ -191,7 +182,7 @@ constexpr std::chrono::milliseconds kTurnBudget{2};
 void PostWakeUp() {
   auto* wakeUp = new QEvent(Drainer::kWakeUp);
   TsanRelease(wakeUp);
-  QCoreApplication::postEvent(MainDrainer(QCoreApplication::instance()), wakeUp);
+  QCoreApplication::postEvent(MainDrainer(), wakeUp);
 }
 
 void Drain(const std::uint64_t* continuationEnd) {
@@ -223,7 +214,7 @@ void Drain(const std::uint64_t* continuationEnd) {
     // wake-up left at every run instead would let a function posted during the drain pass the
     // events queued before it.
     if (moreOfTheBatch && !std::exchange(continuationPosted, true)) {
-      QCoreApplication::postEvent(MainDrainer(QCoreApplication::instance()), new Continuation(end));
+      QCoreApplication::postEvent(MainDrainer(), new Continuation(end));
     }
     task.Run();
     if (moreOfTheBatch && std::chrono::steady_clock::now() >= deadline) break;
@@ -239,13 +230,7 @@ void Drain(const std::uint64_t* continuationEnd) {
 }
 
 void Post(Task&& task) {
-  QCoreApplication* app = QCoreApplication::instance();
-  if (app == nullptr) {
-    // Without an event loop nothing would ever run the function; dropping it silently would
-    // hide a wiring fault.
-    PrintLine("PostToMain: no application object, function dropped");
-    return;
-  }
+  if (MainDrainer() == nullptr) return;
   MainQueue& queue = Queue();
   bool schedule = false;
   {

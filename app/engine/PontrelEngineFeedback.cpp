@@ -126,7 +126,7 @@ void PontrelEngine::TakeReceivedOSC() {
 void PontrelEngine::HandleOSCMessage(const OSCMessage& message) {
   if (!FeedbackGatesOpen()) return;
   const auto preset = Presets::CurrentPreset();
-  if (!preset || message.Arguments().empty()) return;
+  if (!preset) return;
   ForEachCopied(
       feedbackKeys_.OSCKeys(*preset, message.Address()),
       [&](const KeyElementPontrelPtr& key) { ApplyOSCMessage(key, message.Arguments()); });

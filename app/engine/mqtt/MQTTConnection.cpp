@@ -330,7 +330,7 @@ void MQTTConnection::Handle(const Event& event) {
   }
 }
 
-std::optional<LatestValueQueue<MQTTMessagePtr>::Figures> MQTTConnection::Waiting() const {
+std::optional<LatestValueFigures> MQTTConnection::Waiting() const {
   if (!link_) return std::nullopt;
   return link_->received.Now();
 }

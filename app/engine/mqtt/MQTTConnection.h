@@ -94,7 +94,7 @@ class MQTTConnection {
   std::uint64_t Generation() const { return generation_; }
   bool IsConnectPending() const { return static_cast<bool>(done_); }
   // What waits for the main thread and the most that ever did; nothing before the connect.
-  std::optional<LatestValueQueue<MQTTMessagePtr>::Figures> Waiting() const;
+  std::optional<LatestValueFigures> Waiting() const;
 
  private:
   struct Link;
