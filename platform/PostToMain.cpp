@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QObject>
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include <mutex>
 #include <new>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -128,21 +130,29 @@ MainQueue& Queue() {
   return queue;
 }
 
+class Continuation;
+
 // Runs a batch, in order: what was queued when a wake-up arrived, or the rest of the batch a
 // continuation names.
-void Drain(const std::uint64_t* continuationEnd);
+void Drain(const Continuation* continuation);
 
 // The rest of a batch, for a nested event loop that one of the batch's functions runs: that
-// loop delivers it before the events the function queued, and a drain that finished the batch
-// finds nothing left to do for it. Made and read on the main thread.
+// loop delivers it before the events the function queued. It is open only while that function
+// runs; once its drain has returned it is spent and drains nothing, since the next wake-up takes
+// what the drain left. Otherwise, under a flood, every drain cut short by the turn's budget would
+// leave one more drain behind it, and a turn of the event loop would run several back to back
+// before the timers get theirs. Made and read on the main thread.
 class Continuation final : public QEvent {
  public:
   static const QEvent::Type kType;
-  explicit Continuation(std::uint64_t end) : QEvent(kType), end_(end) {}
+  Continuation(std::uint64_t serial, std::uint64_t end)
+      : QEvent(kType), serial_(serial), end_(end) {}
+  std::uint64_t Serial() const { return serial_; }
   // The batch is the functions numbered below it.
-  const std::uint64_t* End() const { return &end_; }
+  std::uint64_t End() const { return end_; }
 
  private:
+  const std::uint64_t serial_;
   const std::uint64_t end_;
 };
 
@@ -163,7 +173,7 @@ class Drainer final : public QObject {
     if (e->type() == kWakeUp) {
       Drain(nullptr);
     } else if (e->type() == Continuation::kType) {
-      Drain(static_cast<const Continuation*>(e)->End());
+      Drain(static_cast<const Continuation*>(e));
     }
     return QObject::event(e);
   }
@@ -185,19 +195,58 @@ void PostWakeUp() {
   QCoreApplication::postEvent(MainDrainer(), wakeUp);
 }
 
-void Drain(const std::uint64_t* continuationEnd) {
+// Main thread only: the serials of the open continuations, innermost last (drains nest).
+struct OpenContinuations {
+  std::vector<std::uint64_t> serials;
+  std::uint64_t lastSerial = 0;
+};
+
+OpenContinuations& Open() {
+  static OpenContinuations open;
+  return open;
+}
+
+// Opens a continuation for the rest of a drain's batch and closes it when the drain returns.
+class ContinuationScope {
+ public:
+  ContinuationScope() = default;
+  ContinuationScope(const ContinuationScope&) = delete;
+  ContinuationScope& operator=(const ContinuationScope&) = delete;
+  ~ContinuationScope() {
+    if (serial_ != 0) Open().serials.pop_back();
+  }
+
+  void OpenFor(std::uint64_t end) {
+    if (serial_ != 0) return;
+    OpenContinuations& open = Open();
+    serial_ = ++open.lastSerial;
+    open.serials.push_back(serial_);
+    QCoreApplication::postEvent(MainDrainer(), new Continuation(serial_, end));
+  }
+
+ private:
+  std::uint64_t serial_ = 0;
+};
+
+bool IsOpen(const Continuation& continuation) {
+  const auto& serials = Open().serials;
+  return std::find(serials.begin(), serials.end(), continuation.Serial()) != serials.end();
+}
+
+void Drain(const Continuation* continuation) {
+  if (continuation != nullptr && !IsOpen(*continuation)) return;
   MainQueue& queue = Queue();
   const auto deadline = std::chrono::steady_clock::now() + kTurnBudget;
   std::uint64_t end = 0;
   bool first = true;
-  bool continuationPosted = false;
+  ContinuationScope rest;
   for (bool moreOfTheBatch = true; moreOfTheBatch;) {
     Task task;
     {
       std::lock_guard lock(queue.mutex);
       if (std::exchange(first, false)) {
-        if (continuationEnd != nullptr) {
-          end = *continuationEnd;
+        if (continuation != nullptr) {
+          end = continuation->End();
         } else {
           // The wake-up counts as delivered before the first function runs.
           queue.wakeUpPending = false;
@@ -210,12 +259,9 @@ void Drain(const std::uint64_t* continuationEnd) {
       moreOfTheBatch = !queue.functions.Empty() && queue.FrontNumber() < end;
     }
     // A function that runs a nested event loop (a modal dialog) expects the ones queued behind it
-    // to run inside that loop; where no loop nests, the continuation finds nothing to do. A
-    // wake-up left at every run instead would let a function posted during the drain pass the
-    // events queued before it.
-    if (moreOfTheBatch && !std::exchange(continuationPosted, true)) {
-      QCoreApplication::postEvent(MainDrainer(), new Continuation(end));
-    }
+    // to run inside that loop. A wake-up left at every run instead would let a function posted
+    // during the drain pass the events queued before it.
+    if (moreOfTheBatch) rest.OpenFor(end);
     task.Run();
     if (moreOfTheBatch && std::chrono::steady_clock::now() >= deadline) break;
   }

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -120,6 +121,36 @@ TEST(PostToMain, AFloodOfPostsLetsTimersFire) {
   ASSERT_TRUE(WaitFor([&] { return ran == kQueued; }, std::chrono::seconds(60)));
   EXPECT_GE(ranWhenFired, 0);
   EXPECT_LT(ranWhenFired, kQueued) << "one turn ran the whole queue";
+}
+
+// A drain cut short by the turn's budget leaves the rest to the next turn alone: the timers get
+// their turn after each drain instead of after a growing run of them. Each function here lasts
+// longer than a turn's budget, so each drain runs one; the queued ones outnumber the turns the
+// test watches, and a zero-interval timer notes how many ran since its last tick. (Qt's glib
+// dispatcher lets a timer that fired fire again only after the next delivery of posted events,
+// so two drains may stand between two ticks.)
+TEST(PostToMain, EachTurnOfTheEventLoopRunsOneDrain) {
+  constexpr int kQueued = 40;
+  int ran = 0;
+  for (int i = 0; i < kQueued; ++i) {
+    PostToMain([&] {
+      const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(3);
+      while (std::chrono::steady_clock::now() < until) {
+      }
+      ++ran;
+    });
+  }
+  std::vector<int> ranAtTicks;
+  QTimer ticker;
+  ticker.setInterval(0);
+  ticker.callOnTimeout([&] { ranAtTicks.push_back(ran); });
+  ticker.start();
+  ASSERT_TRUE(WaitFor([&] { return ran == kQueued; }, std::chrono::seconds(60)));
+  ticker.stop();
+  int most = 0;
+  for (std::size_t i = 1; i < ranAtTicks.size(); ++i)
+    most = std::max(most, ranAtTicks[i] - ranAtTicks[i - 1]);
+  EXPECT_LE(most, 2) << "ticks: " << ranAtTicks.size();
 }
 
 }  // namespace
