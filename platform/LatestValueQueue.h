@@ -10,7 +10,9 @@
 // go, never the newest value.
 //
 // One taker at a time: the pusher that finds no taker scheduled (Push returns true) schedules
-// one, whose TakeAll runs until nothing remains. So a burst costs one hand-off, not one each.
+// one, whose TakeAll runs until nothing remains, including what is pushed while it hands values
+// over. So a burst costs one hand-off, not one each, and a taker whose handler runs a nested
+// event loop is never overtaken by a second one.
 
 #include <QHash>
 #include <QString>
@@ -101,25 +103,36 @@ class LatestValueQueue {
     // Made only as they are taken: a turn of one value builds one.
     alignas(Value) std::byte storage[kChunk * sizeof(Value)];
     Value* const taken = reinterpret_cast<Value*>(storage);
+    // The turn ends only once everything taken has been used: a value pushed while use runs (a
+    // nested event loop in it) waits for this taker rather than scheduling a second one, which
+    // would apply it before this one applies an older value of the same key.
+    const auto endIfEmpty = [this] {
+      if (head_ != nullptr) return false;
+      takerScheduled_ = false;
+      return true;
+    };
     for (;;) {
       std::size_t count = 0;
       bool more = false;
       {
         std::lock_guard lock(mutex_);
+        if (endIfEmpty()) return true;
         for (; count < kChunk && head_ != nullptr; ++count) {
           Node* node = TakeFront();
           ::new (static_cast<void*>(taken + count)) Value(std::move(node->value));
           Release(node);
         }
         more = head_ != nullptr;
-        if (!more) takerScheduled_ = false;
       }
       for (std::size_t i = 0; i < count; ++i) {
         Value* value = std::launder(taken + i);
         use(std::move(*value));
         std::destroy_at(value);
       }
-      if (!more) return true;
+      if (!more) {
+        std::lock_guard lock(mutex_);
+        if (endIfEmpty()) return true;
+      }
       const auto now = std::chrono::steady_clock::now();
       if (!deadline) {
         // A budget beyond the clock's range stands for no bound.

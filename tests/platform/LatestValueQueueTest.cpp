@@ -5,8 +5,11 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
+#include <map>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -87,6 +90,38 @@ TEST(LatestValueQueue, OneTakerATurnAndWhatATurnLeavesStaysReplaceable) {
   EXPECT_EQ(taken.size() + rest.size(), 1002u);
   EXPECT_EQ(rest.back(), "999 again");
   EXPECT_TRUE(queue.Push(u"/a"_s, 0, "a2", 1)) << "the turn is over";
+}
+
+// A handler that runs a nested event loop: what is pushed meanwhile schedules no second taker,
+// which the nested loop would run at once, applying a key's newer value before the outer turn
+// applies the older one it already took. The outer turn takes it after its own.
+TEST(LatestValueQueue, AValuePushedWhileTheTakerHandsOverWaitsForThatTaker) {
+  for (const int behind : {0, 100}) {
+    SCOPED_TRACE(behind);
+    Queue queue(10000, 1 << 20);
+    // Values are "key=value".
+    queue.Push(u"/a"_s, 0, "/a=1", 1);
+    queue.Push(u"/b"_s, 0, "/b=1", 1);
+    for (int i = 0; i < behind; ++i)
+      queue.Push(QString::number(i), 0, std::to_string(i) + "=x", 1);
+    std::map<std::string, std::string> shown;
+    bool nested = false;
+    std::function<bool()> take = [&] {
+      return queue.TakeAll(1h, [&](const std::string& v) {
+        const auto at = v.find('=');
+        const std::string key = v.substr(0, at);
+        shown[key] = v.substr(at + 1);
+        if (key == "/a" && !std::exchange(nested, true)) {
+          // Inside the nested loop a value arrives; the loop runs any taker it schedules.
+          if (queue.Push(u"/b"_s, 0, "/b=2", 1)) take();
+        }
+      });
+    };
+    EXPECT_TRUE(take());
+    EXPECT_EQ(shown["/b"], "2");
+    EXPECT_EQ(shown.size(), static_cast<std::size_t>(2 + behind));
+    EXPECT_TRUE(queue.Push(u"/a"_s, 0, "/a=3", 1)) << "the turn is over";
+  }
 }
 
 // A pusher on another thread while the taker takes: nothing is lost, each key's last value
