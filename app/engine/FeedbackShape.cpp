@@ -30,13 +30,7 @@ std::uint32_t FeedbackShape::OfOSC(const std::vector<OSCArgument>& arguments) {
   if (arguments.empty()) return 0;
   const OSCArgument& first = arguments.front();
   std::uint32_t shape = std::isfinite(OSC::ValueToDouble(first)) ? kFinite : 0;
-  // The text of a float, a double or a boolean always holds more than digits.
-  if (first.Tag() == 'i') {
-    shape |= kWholeText;
-  } else if (first.Tag() == 's') {
-    const auto* text = std::get_if<QString>(&first.Data());
-    if (text != nullptr && NumberText::ToInt32(*text)) shape |= kWholeText;
-  }
+  if (TrackNumberOfOSC(first)) shape |= kWholeText;
   if (ColourOfOSC(arguments)) shape |= kColour;
   return shape;
 }
@@ -51,6 +45,17 @@ std::uint32_t FeedbackShape::OfMQTT(const QByteArray& payload) {
   if (number && std::isfinite(*number)) shape |= kNumber;
   if (payload.size() == 3 || payload.size() == 4) shape |= kColourBytes;
   return shape;
+}
+
+std::optional<std::int32_t> FeedbackShape::TrackNumberOfOSC(const OSCArgument& argument) {
+  // The text the display lines show (OSC::ValueToString), read without making it.
+  NumberText::Buffer buffer;
+  if (const auto ascii = OSC::ValueToAscii(argument, buffer)) return NumberText::ToInt32(*ascii);
+  if (argument.Tag() == 's') {
+    if (const auto* text = std::get_if<QString>(&argument.Data()))
+      return NumberText::ToInt32(*text);
+  }
+  return std::nullopt;
 }
 
 std::optional<FeedbackShape::Rgb> FeedbackShape::ColourOfOSC(

@@ -27,6 +27,9 @@ class FeedbackShape {
   static std::uint32_t OfOSC(const std::vector<OSCArgument>& arguments);
   static std::uint32_t OfMQTT(const QByteArray& payload);
 
+  // The track number an OSC message's first argument shows: its text, a whole number.
+  static std::optional<std::int32_t> TrackNumberOfOSC(const OSCArgument& argument);
+
   // The colour of an OSC RGB message: 3 arguments, or 4 of which the first gives no component,
   // all of one kind; floats scale from 0..1. Nothing when a component falls outside 0..255.
   static std::optional<Rgb> ColourOfOSC(const std::vector<OSCArgument>& arguments);

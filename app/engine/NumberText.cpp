@@ -113,8 +113,12 @@ std::optional<float> NumberText::ToFloat(QStringView text) { return ParseReal<fl
 
 std::optional<std::int32_t> NumberText::ToInt32(QStringView text) {
   const auto ascii = Ascii(text);
-  if (!ascii || ascii->isEmpty()) return std::nullopt;
-  std::string_view s(ascii->constData(), static_cast<std::size_t>(ascii->size()));
+  if (!ascii) return std::nullopt;
+  return ToInt32(std::string_view(ascii->constData(), static_cast<std::size_t>(ascii->size())));
+}
+
+std::optional<std::int32_t> NumberText::ToInt32(std::string_view s) {
+  if (s.empty()) return std::nullopt;
   if (s.front() == '+') s.remove_prefix(1);
   if (s.empty() || s.front() == '+') return std::nullopt;
   std::int32_t value = 0;

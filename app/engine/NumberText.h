@@ -35,4 +35,5 @@ class NumberText {
   static std::optional<float> ToFloat(QStringView text);
   // An optional sign and the digits 0 to 9 of a value that fits 32 bits, filling the text.
   static std::optional<std::int32_t> ToInt32(QStringView text);
+  static std::optional<std::int32_t> ToInt32(std::string_view text);
 };

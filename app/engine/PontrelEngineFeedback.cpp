@@ -212,7 +212,7 @@ void PontrelEngine::ApplyOSCMessage(const KeyElementPontrelPtr& key,
         if (const auto d = At(displays, id - kFirstBottomLine)) d->SetTextLineBottom(text);
       } else if (InStrip(id, kFirstTrackNo)) {
         const auto d = At(displays, id - kFirstTrackNo);
-        const auto trackNo = NumberText::ToInt32(text);
+        const auto trackNo = FeedbackShape::TrackNumberOfOSC(value);
         if (d && trackNo) d->SetTrackNo(*trackNo);
       } else if (InStrip(id, kFirstEncoderFunction)) {
         if (const auto d = At(displays, id - kFirstEncoderFunction)) {
