@@ -7,9 +7,18 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <utility>
+
 namespace {
 
+FrameReader& Reader() {
+  static FrameReader reader;
+  return reader;
+}
+
 QMargins FrameMargins(const QWidget* window) {
+  if (const QWindow* handle = window->windowHandle(); handle != nullptr && Reader())
+    return Reader()(*handle);
   const QRect frame = window->frameGeometry();
   const QRect inner = window->geometry();
   return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
@@ -80,6 +89,13 @@ QRect FittedGeometry(const QRect& available, const QMargins& frame, const QRect&
   if (framed.top() < available.top()) framed.moveTop(available.top());
   return framed.marginsRemoved(frame);
 }
+
+QEvent::Type FrameReportEvent() {
+  static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+  return type;
+}
+
+void SetFrameReader(FrameReader reader) { Reader() = std::move(reader); }
 
 void FitToScreen(QWidget* window) {
   if (window == nullptr || !window->isWindow()) return;
