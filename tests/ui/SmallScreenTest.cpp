@@ -12,15 +12,19 @@
 #include "ShowCentered.h"
 #include "SurfaceSimulator.h"
 #include "UserDefaults.h"
+#include "WaitFor.h"
 #include "WinHelp.h"
 #include "WinUpdateSoftware.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
 
 #include <functional>
 #include <memory>
@@ -101,6 +105,80 @@ TEST_F(SmallScreenTest, TheMainWindowOpensWithinTheScreen) {
   EXPECT_EQ(window.width(), width) << "narrower than it need be";
   EXPECT_EQ(window.frameGeometry().height(), kScreen.height()) << "shorter than it need be";
   EXPECT_TRUE(SaveScreenshot(&window, u"MainWindow-1024x600"_s));
+}
+
+// The window manager reports the frame of a window it framed some time after the window shows,
+// under fluxbox often after its first expose. Here the frame is reported by the test: none while
+// the window opens, then a title bar of 24 pixels.
+class ReportedFrameTest : public SmallScreenTest {
+ protected:
+  void SetUp() override {
+    SmallScreenTest::SetUp();
+    SetFrameReader([this](const QWindow&) { return reported; });
+    QSettings().setValue(UserDefaults::FirstTimeOpening, 5);
+    bus = std::make_unique<SurfaceSimulator>();
+    bus->InstallAsDefaultTransport();
+    delegate = std::make_unique<AppDelegate>();
+  }
+  void TearDown() override {
+    window.reset();
+    delegate.reset();
+    bus.reset();
+    SetFrameReader(nullptr);
+  }
+  void Open() {
+    reported = {};
+    window = std::make_unique<MainWindowControllerr>();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    DrainEvents();
+    ASSERT_EQ(window->size(), QSize(900, 600)) << "fitted without a frame";
+  }
+  // As the window manager does: the frame first, then the notice.
+  void ReportFrame(const QMargins& frame) {
+    reported = frame;
+    QCoreApplication::postEvent(window->windowHandle(), new QEvent(FrameReportEvent()));
+    DrainEvents();
+  }
+
+  ShellEnvironment env;
+  std::unique_ptr<SurfaceSimulator> bus;
+  std::unique_ptr<AppDelegate> delegate;
+  std::unique_ptr<MainWindowControllerr> window;
+  QMargins reported;
+};
+
+TEST_F(ReportedFrameTest, TheMainWindowIsFittedAgainOnceItsFrameIsReported) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  ReportFrame({1, 24, 1, 1});
+  EXPECT_EQ(window->geometry(), QRect(2, 24, 900, 575));
+  // A larger frame later (another theme) fits it again; a smaller one leaves it as it is.
+  ReportFrame({4, 30, 4, 4});
+  EXPECT_EQ(window->geometry(), QRect(4, 30, 900, 566));
+  ReportFrame({1, 24, 1, 1});
+  EXPECT_EQ(window->geometry(), QRect(4, 30, 900, 566));
+}
+
+// The user moves a window only once it is framed, so after the frame was reported and fitted.
+TEST_F(ReportedFrameTest, AWindowTheUserMovedOrResizedIsNotMovedBack) {
+  const struct {
+    const char* what;
+    QRect geometry;
+  } acts[] = {
+      {"moved", {124, 24, 900, 575}},
+      {"resized", {2, 24, 1000, 560}},
+  };
+  for (const auto& act : acts) {
+    ASSERT_NO_FATAL_FAILURE(Open());
+    ReportFrame({1, 24, 1, 1});
+    ASSERT_EQ(window->geometry(), QRect(2, 24, 900, 575)) << act.what;
+    window->setGeometry(act.geometry);
+    ASSERT_TRUE(WaitFor([&] { return window->windowHandle()->geometry() == act.geometry; }))
+        << act.what;
+    DrainEvents();
+    ReportFrame({4, 30, 4, 4});
+    EXPECT_EQ(window->geometry(), act.geometry) << act.what;
+  }
 }
 
 // Opened over a main window the user moved to an edge, a window centred over it would stand
