@@ -515,8 +515,9 @@ TEST_F(MQTTEndpointTest, APortOutOfRangeLeavesNoConnection) {
 // The broker goes away twice. Each loss logs and restarts four seconds later with a new id; a
 // restart while the broker is still down schedules the next one, until the broker is back.
 TEST_F(MQTTEndpointTest, AfterALostConnectionItRestartsUntilTheBrokerIsBack) {
-  ASSERT_TRUE(StartAndWait());
+  // From before the first start: a change is told after the start is over.
   EventRecorder events({EventKeyMQTTConnectionStateChanged});
+  ASSERT_TRUE(StartAndWait());
   QStringList ids{mqtt->brokerConnection->ClientId()};
   for (int round = 0; round < 2; ++round) {
     LogCapture log;
@@ -534,8 +535,10 @@ TEST_F(MQTTEndpointTest, AfterALostConnectionItRestartsUntilTheBrokerIsBack) {
                            "MQTT DidDisconnect with Error: The connection was lost.", "StartMQTT",
                            "MQTT IsConnected: false", "StartMQTT", "MQTT IsConnected: true"}));
   }
+  // Connected, then lost and back again in each round.
+  EXPECT_TRUE(events.WaitForCount(EventKeyMQTTConnectionStateChanged, 5));
   DrainEvents();
-  EXPECT_EQ(events.Count(EventKeyMQTTConnectionStateChanged), 4u);
+  EXPECT_EQ(events.Count(EventKeyMQTTConnectionStateChanged), 5u);
   EXPECT_EQ(QSet<QString>(ids.begin(), ids.end()).size(), 3);
 }
 

@@ -1,6 +1,7 @@
 #include "MQTT.h"
 
 #include "EngineEvents.h"
+#include "FeedbackShape.h"
 #include "MonitorList.h"
 #include "NotificationCenter.h"
 #include "PostToMain.h"
@@ -53,8 +54,9 @@ void MQTT::Start(std::function<void(bool)> finished) {
     return;
   }
   const QString clientId = QLatin1String(kClientIdPrefix) + RandomString(kClientIdRandomLength);
-  brokerConnection = std::make_unique<MQTTConnection>(IP, static_cast<std::uint16_t>(Port),
-                                                      clientId, true, kKeepAlive, kConnectTimeout);
+  brokerConnection =
+      std::make_unique<MQTTConnection>(IP, static_cast<std::uint16_t>(Port), clientId, true,
+                                       kKeepAlive, kConnectTimeout, &FeedbackShape::OfMQTT);
   brokerConnection->SetDelegate(this);
   brokerConnection->SetUserName(User);
   brokerConnection->SetPassword(Password);

@@ -1,6 +1,5 @@
 #include "MQTTConnection.h"
 
-#include "FeedbackShape.h"
 #include "HostLookup.h"
 #include "PostToMain.h"
 #include "PrintLine.h"
@@ -92,13 +91,15 @@ QByteArray NumericHost(const HostResolver::Address& address) {
 // What the network thread and the main thread share. The main thread destroys it, after the
 // thread has ended.
 struct MQTTConnection::Link {
-  Link(std::uint64_t g, int p, int k) : generation(g), port(p), keepAlive(k) {}
+  Link(std::uint64_t g, int p, int k, ShapeOf s)
+      : generation(g), port(p), keepAlive(k), shapeOf(s) {}
   ~Link() {
     if (mosq != nullptr) mosquitto_destroy(mosq);
   }
   const std::uint64_t generation;
   const int port;
   const int keepAlive;
+  const ShapeOf shapeOf;
   mosquitto* mosq = nullptr;
   // The broker's addresses; a name is looked up on a thread of its own, which is never waited
   // for on the main thread.
@@ -134,12 +135,13 @@ struct MQTTConnection::Event {
 
 MQTTConnection::MQTTConnection(QString host, std::uint16_t port, QString clientId,
                                bool cleanSession, std::chrono::seconds keepAlive,
-                               std::chrono::milliseconds connectTimeout)
+                               std::chrono::milliseconds connectTimeout, ShapeOf shapeOf)
     : host_(std::move(host)),
       port_(port),
       clientId_(std::move(clientId)),
       cleanSession_(cleanSession),
       keepAlive_(keepAlive),
+      shapeOf_(shapeOf),
       generation_(nextGeneration++) {
   static std::once_flag init;
   std::call_once(init, [] {
@@ -186,7 +188,8 @@ void MQTTConnection::EndEveryLink() {
 void MQTTConnection::Connect(Completion done) {
   if (link_ || !done) return;
   done_ = std::move(done);
-  auto link = std::make_shared<Link>(generation_, int{port_}, static_cast<int>(keepAlive_.count()));
+  auto link = std::make_shared<Link>(generation_, int{port_}, static_cast<int>(keepAlive_.count()),
+                                     shapeOf_);
   const QByteArray id = clientId_.toUtf8();
   link->mosq = mosquitto_new(id.constData(), cleanSession_, link.get());
   if (link->mosq == nullptr) {
@@ -220,7 +223,7 @@ void MQTTConnection::Connect(Completion done) {
     }
     message->MessageId = m->mid;
     message->Retain = m->retain;
-    const std::uint32_t shape = FeedbackShape::OfMQTT(message->Payload);
+    const std::uint32_t shape = l->shapeOf(message->Payload);
     const std::size_t weight = kWaitingEntryBytes +
                                static_cast<std::size_t>(message->Topic.size()) * sizeof(QChar) +
                                static_cast<std::size_t>(message->Payload.size());

@@ -4,12 +4,12 @@
 // Each connection runs a network thread of its own, which hands every event to the main
 // thread, where the connect completion and the delegate run. It takes publications as they come,
 // whatever the main thread is doing: while the main thread is behind, a publication takes the
-// place of a waiting one of its topic and shape (FeedbackShape), and the waiting ones reach the
-// delegate in the order of their latest arrival, at most kMaxWaitingTopics of them (the oldest
-// going first). Each connection carries a generation number; events of a connection that was
-// released are dropped on the main thread, so replacing or releasing a connection ends it
-// without any callback. The library never reconnects by itself here, and the connect time-out
-// is ours (libmosquitto has none).
+// place of a waiting one of its topic and shape (as its owner's shape function tells them apart),
+// and the waiting ones reach the delegate in the order of their latest arrival, at most
+// kMaxWaitingTopics of them (the oldest going first). Each connection carries a generation number;
+// events of a connection that was released are dropped on the main thread, so replacing or
+// releasing a connection ends it without any callback. The library never reconnects by itself here,
+// and the connect time-out is ours (libmosquitto has none).
 //
 // No network thread outlives its connection: releasing one, or its connect failing or timing
 // out, ends and joins its thread and closes its socket, and the application object's end does
@@ -44,6 +44,9 @@ class MQTTConnection {
     bool Refused = false;
   };
   using Completion = std::function<void(const std::optional<Error>& error)>;
+  // Which payloads of one topic the owner treats alike: a publication takes the place of a
+  // waiting one of its topic only where both have the same shape. Called on the network thread.
+  using ShapeOf = std::uint32_t (*)(const QByteArray& payload);
 
   // Receives the connection's events on the main thread, after its connect succeeded.
   class Delegate {
@@ -55,7 +58,8 @@ class MQTTConnection {
   };
 
   MQTTConnection(QString host, std::uint16_t port, QString clientId, bool cleanSession,
-                 std::chrono::seconds keepAlive, std::chrono::milliseconds connectTimeout);
+                 std::chrono::seconds keepAlive, std::chrono::milliseconds connectTimeout,
+                 ShapeOf shapeOf);
   ~MQTTConnection();
   MQTTConnection(const MQTTConnection&) = delete;
   MQTTConnection& operator=(const MQTTConnection&) = delete;
@@ -117,6 +121,7 @@ class MQTTConnection {
   const QString clientId_;
   const bool cleanSession_;
   const std::chrono::seconds keepAlive_;
+  const ShapeOf shapeOf_;
   const std::uint64_t generation_;
   QString user_;
   QString password_;
