@@ -191,35 +191,39 @@ TEST_F(MainPageWindowsTest, ADialogThatClosedItselfDoesNotBlockTheNext) {
 }
 
 // Minimising a dialog makes the main window active too, so its becoming active closes nothing; a
-// press of any mouse button anywhere in it does, and a press into another window does not.
+// press of any mouse button anywhere in it, or a key pressed in it, does, and a press into another
+// window does not.
 TEST_F(MainPageWindowsTest, APressIntoTheMainWindowClosesTheDialogItsActivationAloneDoesNot) {
-  const auto throughWindow = [this](const char* name, Qt::MouseButton button) {
+  const auto at = [this](std::function<QPoint()> point, Qt::MouseButton button) {
+    return [=, this] { QTest::mouseClick(main->windowHandle(), button, {}, point()); };
+  };
+  const auto centreOf = [this](const char* name) {
     return [=, this] {
       QWidget* widget = Outlet(name);
-      QTest::mouseClick(main->windowHandle(), button, {},
-                        widget->mapTo(main.get(), widget->rect().center()));
+      return widget->mapTo(main.get(), widget->rect().center());
     };
   };
-  const auto toWidget = [](std::function<QWidget*()> widget) {
-    return [=] {
-      QTest::mousePress(widget(), Qt::LeftButton, {}, QPoint(2, 2));
-      QTest::mouseRelease(widget(), Qt::LeftButton, {}, QPoint(2, 2));
+  const auto typedInto = [this](const char* name, Qt::Key key) {
+    return [=, this] {
+      Outlet(name)->setFocus();
+      QTest::keyClick(main->windowHandle(), key);
     };
   };
   const struct {
     const char* what;
     std::function<void()> press;
   } presses[] = {
-      {"a label, through the main window", throughWindow("LblActivePreset", Qt::LeftButton)},
-      {"the status panel, right button", throughWindow("ViewExtensionsDisp", Qt::RightButton)},
-      {"a label, sent to it", toWidget([this] { return Outlet("LblActivePreset"); })},
-      {"the main window itself", toWidget([this] { return main.get(); })},
+      {"a label", at(centreOf("LblActivePreset"), Qt::LeftButton)},
+      {"the status panel, right button", at(centreOf("ViewExtensionsDisp"), Qt::RightButton)},
+      {"the main window's corner", at([] { return QPoint(1, 1); }, Qt::LeftButton)},
       {"a toolbar button while the surface is away",
        [&] {
          page->SetToolbarButtonsEnabled(false);
-         throughWindow("BtnMonitor", Qt::LeftButton)();
+         at(centreOf("BtnMonitor"), Qt::LeftButton)();
          page->SetToolbarButtonsEnabled(true);
        }},
+      {"a letter typed into the search field", typedInto("TxBSearch", Qt::Key_A)},
+      {"Escape", typedInto("TxBSearch", Qt::Key_Escape)},
   };
   ShowMain();
   for (const auto& p : presses) {

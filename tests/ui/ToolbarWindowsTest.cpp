@@ -1,10 +1,11 @@
 // The toolbar's windows and the key table's options windows asked for again after the user
-// minimised them or put them away, and the dialogs closed by a click into the main window.
+// minimised them or put them away, and the dialogs closed by a click or a key in the main window.
 
 #include "CellViewMainTable.h"
 #include "KeyTableView.h"
 #include "MainPageFixture.h"
 #include "Screenshot.h"
+#include "WidgetsAlerts.h"
 #include "WinElementOptions.h"
 
 #include <QApplication>
@@ -12,9 +13,12 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QShortcut>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -63,6 +67,39 @@ class ToolbarWindowsTest : public MainPageFixture {
                       widget->mapTo(main.get(), widget->rect().center()));
     DrainEvents();
   }
+  // The alert a window shows over itself, while it is up.
+  static QMessageBox* AlertOf(QWidget* window) {
+    if (window == nullptr) return nullptr;
+    for (auto* box : window->findChildren<QMessageBox*>())
+      if (box->isVisible()) return box;
+    return nullptr;
+  }
+  // The user types text into edit and saves, which the window refuses with an alert over itself.
+  static void SaveRefused(QWidget* window, QLineEdit* edit, const char* text) {
+    ASSERT_NE(edit, nullptr);
+    edit->selectAll();
+    QTest::keyClicks(edit, QString::fromLatin1(text));
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("BtnSave")), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return AlertOf(window) != nullptr; })) << "no alert";
+    DrainEvents();
+  }
+  static void PortRefused(QWidget* connections) {
+    connections->findChild<QCheckBox*>(QStringLiteral("ChkOSCEnabled"))->setChecked(true);
+    SaveRefused(connections,
+                connections->findChild<QLineEdit*>(QStringLiteral("TxBOSCReceivePort")), "70000");
+  }
+  static void ValueRefused(QWidget* options) {
+    SaveRefused(options, options->findChild<QComboBox*>(QStringLiteral("CobValueMax"))->lineEdit(),
+                "many");
+  }
+  // The window, or the alert it shows, has the keyboard.
+  static bool InFront(QWidget* window) {
+    QWindow* focus = QGuiApplication::focusWindow();
+    QMessageBox* alert = AlertOf(window);
+    return window != nullptr && focus != nullptr &&
+           (focus == window->windowHandle() ||
+            (alert != nullptr && focus == alert->windowHandle()));
+  }
 };
 
 // Each press brings its window back in front of the others, ready for the keyboard, as the user
@@ -106,9 +143,12 @@ TEST_F(ToolbarWindowsTest, AMinimisedWindowComesBackWhenItsButtonIsPressedAgain)
 }
 
 // Minimising a window hands the focus to the main window; depending on the window manager the
-// window reads as minimised before or after that. Either way it stays, and its button brings the
-// same window back with what the user typed or ticked in it.
+// window reads as minimised before or after that. Either way it stays, also with an alert of its
+// own up, and its button brings the same window back with what the user typed or ticked in it.
 TEST_F(ToolbarWindowsTest, AMinimisedWindowKeepsItsEditsWhenTheMainWindowBecomesActive) {
+  WidgetsAlerts boxes;
+  Alerts::SetCurrent(&boxes);
+  const auto recordAgain = qScopeGuard([this] { Alerts::SetCurrent(&alerts); });
   const auto type = [](const char* field, const char* text) {
     return [=](QWidget* window) {
       auto* edit = window->findChild<QLineEdit*>(QString::fromLatin1(field));
@@ -132,6 +172,12 @@ TEST_F(ToolbarWindowsTest, AMinimisedWindowKeepsItsEditsWhenTheMainWindowBecomes
   const auto click = [this](const char* button) {
     return [=, this] { Outlet<QPushButton>(button)->click(); };
   };
+  const auto then = [](std::function<void(QWidget*)> first, void (*second)(QWidget*)) {
+    return [=](QWidget* window) {
+      first(window);
+      second(window);
+    };
+  };
   const struct {
     const char* what;
     std::function<void()> press;
@@ -145,11 +191,17 @@ TEST_F(ToolbarWindowsTest, AMinimisedWindowKeepsItsEditsWhenTheMainWindowBecomes
       {"element options", [this] { PressOptionsOf(0); },
        [this] { return page->winElementOptions.data(); }, type("TxBReceiveAddress", "/in"),
        holds("TxBReceiveAddress", "/in")},
+      {"connections with its alert up", click("BtnConnections"),
+       [this] { return page->winConnections.data(); },
+       then(type("TxBMQTTUser", "alice"), PortRefused), holds("TxBMQTTUser", "alice")},
+      {"element options with its alert up", [this] { PressOptionsOf(0); },
+       [this] { return page->winElementOptions.data(); },
+       then(type("TxBReceiveAddress", "/in"), ValueRefused), holds("TxBReceiveAddress", "/in")},
       {"options", click("BtnOptions"), [this] { return page->winOptions.data(); }, tick, ticked},
       {"display", click("BtnDisplay"), [this] { return page->winDisplay.data(); },
        type("TxBLine1", "Hi"), holds("TxBLine1", "Hi")},
   };
-  enum class Order { MinimisedFirst, FocusInTheSameTurn, FocusTurnsBefore };
+  enum class Order { MinimisedFirst, FocusInTheSameTurn, FocusTurnsBefore, MinimisedLater };
   const struct {
     const char* what;
     Order order;
@@ -158,6 +210,7 @@ TEST_F(ToolbarWindowsTest, AMinimisedWindowKeepsItsEditsWhenTheMainWindowBecomes
       {"the focus moves, then minimised", Order::FocusInTheSameTurn},
       // A loaded desktop tells of the minimise well after the main window became active.
       {"the focus moves, the event loop turns, then minimised", Order::FocusTurnsBefore},
+      {"the focus moves, then minimised 300 ms later", Order::MinimisedLater},
   };
   // The display window lists the surface's displays; the connections window shows a preset.
   device->ResetDevice();
@@ -178,6 +231,7 @@ TEST_F(ToolbarWindowsTest, AMinimisedWindowKeepsItsEditsWhenTheMainWindowBecomes
     ASSERT_TRUE(WaitFor(
         [&] { return window && QGuiApplication::focusWindow() == window->windowHandle(); }));
     if (w.edit) w.edit(window);
+    if (::testing::Test::HasFatalFailure()) return;
 
     switch (order.order) {
       case Order::MinimisedFirst:
@@ -202,6 +256,11 @@ TEST_F(ToolbarWindowsTest, AMinimisedWindowKeepsItsEditsWhenTheMainWindowBecomes
         window->showMinimized();
         DrainEvents();
         break;
+      case Order::MinimisedLater:
+        ActivateMain();
+        QTimer::singleShot(300, window, [&] { window->showMinimized(); });
+        ASSERT_TRUE(WaitFor([&] { return window.isNull() || window->isMinimized(); }));
+        break;
     }
     ASSERT_TRUE(window) << "closed as the main window became active";
     ASSERT_TRUE(window->isMinimized());
@@ -222,14 +281,16 @@ TEST_F(ToolbarWindowsTest, AMinimisedWindowKeepsItsEditsWhenTheMainWindowBecomes
       const QString name = QString::fromLatin1(w.what).replace(u' ', u'-');
       EXPECT_TRUE(SaveScreenshot(window, QStringLiteral("ToolbarWindows-back-") + name));
     }
-    EXPECT_TRUE(WaitFor([&] { return QGuiApplication::focusWindow() == window->windowHandle(); }));
+    EXPECT_TRUE(WaitFor([&] { return InFront(window); }));
 
     // Back in view, a click into the main window closes a dialog; the options window is no
     // dialog and goes by its own close.
     const bool dialog = window == page->currentDialog();
     EXPECT_EQ(dialog, window != page->winOptions);
+    const QPointer<QMessageBox> alert = AlertOf(window);
     ClickInMain(Outlet("LblActivePreset"));
     EXPECT_EQ(window.isNull() || window->isHidden(), dialog);
+    EXPECT_TRUE(alert.isNull() || alert->isHidden());
     EXPECT_EQ(page->currentDialog(), nullptr);
   };
   for (const auto& order : orders) {
@@ -291,6 +352,117 @@ TEST_F(ToolbarWindowsTest, AButtonClickedWhileAnotherDialogIsInViewOpensItsOwnWi
     if (auto* options = dynamic_cast<WinElementOptions*>(opened.data())) {
       EXPECT_EQ(options->CurrentElement, faders[1]) << "the clicked control's";
     }
+  }
+}
+
+// Its own alert up, a dialog is still the one in view: a click into the main window closes both
+// without saving, and the main window answers the next click.
+TEST_F(ToolbarWindowsTest, AClickIntoTheMainWindowClosesADialogAndItsAlert) {
+  WidgetsAlerts boxes;
+  Alerts::SetCurrent(&boxes);
+  const auto recordAgain = qScopeGuard([this] { Alerts::SetCurrent(&alerts); });
+  const struct {
+    const char* what;
+    std::function<void()> open;
+    void (*refuse)(QWidget*);
+  } cases[] = {
+      {"connections, a port past 65535", [this] { ClickInMain(Outlet("BtnConnections")); },
+       PortRefused},
+      {"element options, a maximum that is no number", [this] { PressOptionsOf(0); }, ValueRefused},
+  };
+  Presets::SetCurrentPreset(Presets::lsPresets().at(2));
+  const auto receivePort = Presets::CurrentPreset()->OSCReceivePort;
+  ShowMain();
+  const KeyElementList faders = ShowFaders();
+  const double max = faders[0]->ValueMax;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.open();
+    const QPointer<QWidget> dialog = page->currentDialog();
+    ASSERT_TRUE(dialog && dialog->isVisible());
+    ASSERT_TRUE(WaitFor([&] { return QGuiApplication::focusWindow() == dialog->windowHandle(); }));
+    c.refuse(dialog);
+    const QPointer<QMessageBox> alert = AlertOf(dialog);
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->windowModality(), Qt::WindowModal) << "the dialog waits for its alert";
+    ActivateMain();
+    ASSERT_TRUE(dialog && alert && alert->isVisible()) << "closed as the main window became active";
+
+    // On a desktop a press goes to the window system's window under the pointer: no widget of
+    // the main window may have one of its own.
+    EXPECT_EQ(page->windowHandle(), nullptr);
+    ClickInMain(Outlet("TxBSearch"));
+    EXPECT_TRUE(dialog.isNull() || dialog->isHidden());
+    EXPECT_TRUE(alert.isNull() || alert->isHidden());
+    EXPECT_EQ(page->currentDialog(), nullptr);
+
+    ClickInMain(Outlet("BtnMonitor"));
+    EXPECT_TRUE(page->winMonitor && page->winMonitor->isVisible()) << "the main window answers";
+    if (page->winMonitor) page->winMonitor->close();
+    DrainEvents();
+  }
+  EXPECT_EQ(Presets::CurrentPreset()->OSCReceivePort, receivePort);
+  EXPECT_EQ(faders[0]->ValueMax, max);
+}
+
+// A key pressed in the main window is the user's act there as much as a click: the dialog in view
+// closes before the key acts, so Space on the Misc button, reached by Tab, opens that window, and
+// a shortcut of the main window finds no dialog open. A key that only modifies others closes
+// nothing: Alt goes down in the main window as Alt+Tab leaves it for the dialog.
+TEST_F(ToolbarWindowsTest, AKeyInTheMainWindowClosesTheDialogInViewBeforeTheKeyActs) {
+  const auto button = [this](const char* name) { return [=, this] { ClickInMain(Outlet(name)); }; };
+  const struct {
+    const char* what;
+    std::function<void()> open;
+  } dialogs[] = {
+      {"connections", button("BtnConnections")},
+      {"display", button("BtnDisplay")},
+      {"element options", [this] { PressOptionsOf(0); }},
+      {"misc, whose own button makes a fresh one", button("BtnMisc")},
+  };
+  bool shortcutFoundADialog = false;
+  int shortcuts = 0;
+  auto* help = new QShortcut(QKeySequence(Qt::Key_F1), main.get());
+  QObject::connect(help, &QShortcut::activated, [&] {
+    ++shortcuts;
+    shortcutFoundADialog = page->currentDialog() != nullptr;
+  });
+  device->ResetDevice();
+  Presets::SetCurrentPreset(Presets::lsPresets().at(2));
+  ShowMain();
+  ShowFaders();
+  for (const auto& d : dialogs) {
+    SCOPED_TRACE(d.what);
+    const auto closeAll = qScopeGuard([&] {
+      page->CloseCurrentDialog();
+      DrainEvents();
+    });
+    d.open();
+    const QPointer<QWidget> dialog = page->currentDialog();
+    ASSERT_TRUE(dialog && dialog->isVisible());
+    ASSERT_TRUE(WaitFor([&] { return QGuiApplication::focusWindow() == dialog->windowHandle(); }));
+    ActivateMain();
+    Outlet("BtnMisc")->setFocus(Qt::TabFocusReason);
+    for (const Qt::Key modifier : {Qt::Key_Alt, Qt::Key_Shift, Qt::Key_Control, Qt::Key_Meta}) {
+      QTest::keyClick(main->windowHandle(), modifier);
+      DrainEvents();
+      ASSERT_TRUE(dialog && dialog->isVisible()) << "closed by a modifier alone: " << modifier;
+    }
+
+    QTest::keyClick(main->windowHandle(), Qt::Key_Space);
+    DrainEvents();
+    EXPECT_TRUE(dialog.isNull() || dialog->isHidden()) << "the dialog in view closed";
+    EXPECT_TRUE(page->winMisc && page->winMisc != dialog && page->winMisc->isVisible());
+    EXPECT_EQ(page->currentDialog(), page->winMisc.data());
+
+    ASSERT_TRUE(WaitFor([&] { return page->winMisc && InFront(page->winMisc); }));
+    ActivateMain();
+    const int before = shortcuts;
+    QTest::keyClick(main->windowHandle(), Qt::Key_F1);
+    DrainEvents();
+    EXPECT_EQ(shortcuts, before + 1);
+    EXPECT_FALSE(shortcutFoundADialog);
+    EXPECT_EQ(page->currentDialog(), nullptr);
   }
 }
 

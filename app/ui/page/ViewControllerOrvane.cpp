@@ -42,6 +42,7 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QMenu>
+#include <QWindow>
 
 #include <utility>
 
@@ -404,6 +405,8 @@ void ViewControllerOrvane::ShowDialog(QWidget* dialog) {
   CloseDialogKeepingResetQuestion();
   if (window() != this) CentreOn(dialog, window());
   currentDialog_ = dialog;
+  // Still the main window's when the last window closes, though not its transient (below).
+  dialog->setAttribute(Qt::WA_QuitOnClose, false);
   // Closing a dialog does not give the main window the focus back on every desktop, so the
   // dialog is forgotten when it closes rather than when the main window becomes active.
   dialog->installEventFilter(this);
@@ -529,7 +532,13 @@ void ViewControllerOrvane::windowWillClose() {
 // --- Qt events
 
 bool ViewControllerOrvane::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == currentDialog_ && event->type() == QEvent::Hide && !event->spontaneous()) {
+  if (watched == currentDialog_ && event->type() == QEvent::Show) {
+    // A dialog's alert is modal to the dialog alone: were the main window the dialog's transient
+    // parent, Qt would count the main window as blocked too and never hand on the press that
+    // closes both. The window system's window exists by now and is not yet on screen; asking for
+    // it earlier (winId) would make every widget of the main window a native window of its own.
+    if (QWindow* handle = currentDialog_->windowHandle()) handle->setTransientParent(nullptr);
+  } else if (watched == currentDialog_ && event->type() == QEvent::Hide && !event->spontaneous()) {
     currentDialog_ = nullptr;
   } else if (isWindowDelegate_ && watched == window() && event->type() == QEvent::Close) {
     // The application never closes its main window itself, and a close by the window system

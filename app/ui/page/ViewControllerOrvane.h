@@ -109,10 +109,12 @@ class ViewControllerOrvane : public QWidget, public PageView, public KeyTableDat
   void BtnMonitorClick();
   void BtnResetDeviceClick();
 
-  // A mouse button pressed anywhere in the main window closes the open dialog when it is in
-  // view, before the pressed widget acts: a click on a toolbar button finds no dialog open. One
-  // the user minimised keeps its edits. The main window becoming active closes nothing, since
-  // minimising a dialog makes it active too, before or after the dialog reads as minimised.
+  // A mouse button or a key pressed anywhere in the main window closes the open dialog, and an
+  // alert of its own, when it is in view, before the pressed widget or key acts: a click on a
+  // toolbar button finds no dialog open. One the user minimised keeps its edits. The main window
+  // becoming active closes nothing, since minimising a dialog makes it active too, before or
+  // after the dialog reads as minimised; nor does a key that only modifies others, such as the
+  // Alt of Alt+Tab.
   void MainWindowPressed();
   // A request to close the main window: the application hides (where nobody observes
   // EventKeyHideApplication, the main window alone) and the window stays.
