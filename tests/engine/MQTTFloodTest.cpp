@@ -1,7 +1,7 @@
-// Publications received while the main thread handles nothing, as a long import or a modal
-// dialog's caller holds it: the network thread takes every one, what waits for the main thread
-// stays one publication a topic and shape, and once the main thread is back every control shows
-// what the whole stream would have left it showing, also when the connection was lost meanwhile.
+// Publications received while the main thread handles nothing, as a long import holds it: the
+// network thread takes every one, what waits for the main thread stays one publication a topic
+// and shape, and once the main thread is back every control shows what the whole stream would
+// have left it showing, also when the connection was lost meanwhile.
 // A mosquitto broker of the test's own and its command-line publisher on loopback; a connection
 // of our own publishes where one client must send to many topics.
 

@@ -1,7 +1,7 @@
-// Values received over OSC while the main thread handles nothing, as a long import or a modal
-// dialog's caller holds it, and a workstation floods the port with automation: the receive thread
-// takes every datagram, what waits for the main thread stays one message an address, and once the
-// main thread is back every fader shows the last value sent to it.
+// Values received over OSC while the main thread handles nothing, as a long import holds it, and a
+// workstation floods the port with automation: the receive thread takes every datagram, what waits
+// for the main thread stays one message an address, and once the main thread is back every fader
+// shows the last value sent to it.
 
 #include "EngineFixture.h"
 #include "NotificationCenter.h"

@@ -1,6 +1,6 @@
 #pragma once
 // Bounded waiting that runs no event meanwhile: the main thread handles nothing, as while a long
-// import or a modal dialog's caller holds it, and other threads go on.
+// import holds it, and other threads go on.
 
 #include <chrono>
 #include <functional>
